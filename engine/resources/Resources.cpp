@@ -1,0 +1,72 @@
+#include "engine/resources/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+struct Registry {
+    std::map<std::string, Resources::Factory> templates;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::map<std::string, SpriteInfo>> sprites;
+    std::string assetRoot = "assets";
+};
+Registry& R() {
+    static Registry r;
+    return r;
+}
+}  // namespace
+
+void Resources::RegisterTemplate(const std::string& path, Factory factory) { R().templates[path] = std::move(factory); }
+bool Resources::HasTemplate(const std::string& path) { return R().templates.count(path) != 0; }
+
+std::unique_ptr<Node> Resources::Instantiate(const std::string& path) {
+    auto it = R().templates.find(path);
+    if (it == R().templates.end()) {
+        Log::Error("Resources: no template ", path);
+        return nullptr;
+    }
+    return it->second();
+}
+
+void Resources::RegisterText(const std::string& name, std::string text) { R().texts[name] = std::move(text); }
+
+std::optional<std::string> Resources::LoadText(const std::string& name) {
+    auto it = R().texts.find(name);
+    if (it != R().texts.end()) return it->second;
+    // Names are relative resource paths; anything that climbs out of the asset folder is refused.
+    if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) return std::nullopt;
+    for (const char* ext : {"", ".json", ".txt"}) {
+        std::ifstream in(R().assetRoot + "/" + name + ext, std::ios::binary);
+        if (!in) continue;
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    return std::nullopt;
+}
+
+void Resources::SetAssetRoot(std::string folder) { R().assetRoot = std::move(folder); }
+const std::string& Resources::AssetRoot() { return R().assetRoot; }
+
+void Resources::RegisterSprite(const std::string& sheet, const std::string& name, SpriteInfo info) {
+    R().sprites[sheet][name] = std::move(info);
+}
+
+const SpriteInfo* Resources::FindSprite(const std::string& sheet, const std::string& name) {
+    auto s = R().sprites.find(sheet);
+    if (s == R().sprites.end()) return nullptr;
+    auto it = s->second.find(name);
+    return it == s->second.end() ? nullptr : &it->second;
+}
+
+size_t Resources::SpriteCount(const std::string& sheet) {
+    auto s = R().sprites.find(sheet);
+    return s == R().sprites.end() ? 0 : s->second.size();
+}
+
+void Resources::Clear() { R() = Registry{}; }
+
+}  // namespace engine

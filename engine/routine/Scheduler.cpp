@@ -1,0 +1,118 @@
+#include "engine/routine/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Scheduler::~Scheduler() { StopAll(); }
+
+RoutineId Scheduler::Start(Routine routine, const void* owner) {
+    Routine::Handle h = routine.Release();
+    if (!h) return 0;
+    RoutineId id = nextId_++;
+    entries_[id] = Entry{h, owner};
+    Step(id);
+    return IsRunning(id) ? id : 0;
+}
+
+void Scheduler::Step(RoutineId id) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    Routine::Handle h = it->second.handle;
+    RoutineId outer = running_;
+    running_ = id;
+    h.promise().wait = WaitKind::None;
+    h.resume();
+    running_ = outer;
+    it = entries_.find(id);
+    if (it == entries_.end()) return;
+    if (h.promise().error) {
+        try {
+            std::rethrow_exception(h.promise().error);
+        } catch (const std::exception& e) {
+            Log::Error("routine failed: ", e.what());
+        } catch (...) {
+            Log::Error("routine failed");
+        }
+        Destroy(id);
+        return;
+    }
+    if (it->second.stopped || h.done()) {
+        Destroy(id);
+        return;
+    }
+    Entry& e = it->second;
+    e.wait = h.promise().wait;
+    e.wakeAt = now_ + (e.wait == WaitKind::Seconds ? h.promise().waitFor : 0);
+    e.notBefore = frame_ + 1;
+}
+
+void Scheduler::Destroy(RoutineId id) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    Routine::Handle h = it->second.handle;
+    entries_.erase(it);
+    h.destroy();
+}
+
+void Scheduler::Stop(RoutineId id) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    if (id == running_) {
+        it->second.stopped = true;  // destroyed once it suspends
+        return;
+    }
+    Destroy(id);
+}
+
+void Scheduler::StopOwner(const void* owner) {
+    if (!owner) return;
+    std::vector<RoutineId> ids;
+    for (auto& [id, e] : entries_)
+        if (e.owner == owner) ids.push_back(id);
+    for (RoutineId id : ids) Stop(id);
+}
+
+void Scheduler::StopAll() {
+    std::vector<RoutineId> ids;
+    for (auto& [id, e] : entries_) ids.push_back(id);
+    for (RoutineId id : ids) Stop(id);
+}
+
+size_t Scheduler::CountOwner(const void* owner) const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                             [&](auto& kv) { return kv.second.owner == owner; }));
+}
+
+void Scheduler::BeginFrame(std::int64_t frame, Micros now) {
+    frame_ = frame;
+    now_ = now;
+}
+
+void Scheduler::RunDue() {
+    struct Due {
+        Micros wakeAt;
+        RoutineId id;
+    };
+    std::vector<Due> due;
+    for (auto& [id, e] : entries_) {
+        if (e.notBefore > frame_ || e.stopped) continue;
+        if (e.wait == WaitKind::NextFrame || (e.wait == WaitKind::Seconds && e.wakeAt <= now_))
+            due.push_back({e.wait == WaitKind::NextFrame ? 0 : e.wakeAt, id});
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+        return a.wakeAt != b.wakeAt ? a.wakeAt < b.wakeAt : a.id < b.id;
+    });
+    for (const Due& d : due) Step(d.id);
+}
+
+void Scheduler::RunEndOfFrame() {
+    std::vector<RoutineId> due;
+    for (auto& [id, e] : entries_)
+        if (e.wait == WaitKind::EndOfFrame && e.notBefore <= frame_ + 1 && !e.stopped) due.push_back(id);
+    for (RoutineId id : due) Step(id);
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+// Tweens: a value of a node changes over a duration along an ease curve.
+// A tween captures its start value when it starts running (for a sequence
+// step: when the sequence reaches it), so chained moves compose.
+//
+//   auto t = Tweens::Move(card, {0, -35, 1}, 0.3).SetEase(Ease::OutCubic).OnComplete([] {...});
+//   Sequence s; s.Append(Tweens::Move(n, p, 0.5)).AppendInterval(0.3).AppendCallback(f); s.Play();
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+class Node;
+class Image;
+class TweenManager;
+
+struct TweenCore {
+    const void* target = nullptr;  // killed with the target
+    Micros duration = 0;
+    Micros elapsed = 0;
+    Micros delay = 0;
+    Ease ease = DEFAULT_EASE;
+    int loops = 1;  // -1: forever
+    bool yoyo = false;
+    bool relative = false;
+    bool started = false;
+    bool killed = false;
+    bool finished = false;
+    std::function<void(bool relative)> onStart;  // captures the start value
+    std::function<void(float eased)> apply;
+    std::function<void()> onComplete;
+    // Sequence steps: child tweens with their start offsets, run by this one.
+    struct Step {
+        Micros at = 0;
+        std::shared_ptr<TweenCore> tween;
+        std::function<void()> callback;
+        bool done = false;
+    };
+    std::vector<Step> steps;
+    bool isSequence = false;
+
+    void Start();
+    // Advances to `time` within one loop; returns true when the tween ended.
+    void Seek(Micros time);
+    bool Advance(Micros dt);
+};
+
+class Tween {
+public:
+    Tween() = default;
+    explicit Tween(std::shared_ptr<TweenCore> core) : core_(std::move(core)) {}
+
+    Tween& SetEase(Ease ease);
+    Tween& SetRelative(bool relative = true);
+    Tween& SetDelay(double seconds);
+    Tween& SetLoops(int loops, bool yoyo = false);  // -1 repeats without end
+    Tween& OnComplete(std::function<void()> callback);
+    // Stops the tween; with `complete` it jumps to its end value and runs its callback.
+    void Kill(bool complete = false);
+    bool IsActive() const;
+    const std::shared_ptr<TweenCore>& Core() const { return core_; }
+
+private:
+    std::shared_ptr<TweenCore> core_;
+};
+
+class Sequence {
+public:
+    Sequence();
+    Sequence& Append(const Tween& tween);
+    Sequence& Join(const Tween& tween);  // runs with the previous step
+    Sequence& AppendInterval(double seconds);
+    Sequence& AppendCallback(std::function<void()> callback);
+    Sequence& SetTarget(const void* target);
+    Tween Play();  // hands the sequence to the running tweens
+
+private:
+    std::shared_ptr<TweenCore> core_;
+    Micros lastStart_ = 0;
+};
+
+// Factory of tweens on scene nodes; every tween it makes is already running.
+class Tweens {
+public:
+    static Tween Move(Node* node, Vec3 to, double seconds);  // local position
+    static Tween MoveX(Node* node, float to, double seconds);
+    static Tween MoveY(Node* node, float to, double seconds);
+    static Tween Scale(Node* node, Vec3 to, double seconds);
+    static Tween Rotate(Node* node, float degrees, double seconds);
+    static Tween Color(Image* image, engine::Color to, double seconds);
+    static Tween Fade(Image* image, float alpha, double seconds);
+    static Tween SizeY(Node* node, float to, double seconds);
+    // A bare tween calling `apply` with eased progress 0..1.
+    static Tween Custom(const void* target, double seconds, std::function<void(float)> apply);
+    static int KillTarget(const void* target, bool complete = false);
+};
+
+class TweenManager {
+public:
+    void Add(std::shared_ptr<TweenCore> core);
+    void Remove(const std::shared_ptr<TweenCore>& core);
+    void Update(Micros dt);
+    int KillTarget(const void* target, bool complete);
+    size_t ActiveCount() const;
+    bool HasTweensFor(const void* target) const;
+    void Clear() { tweens_.clear(); }
+
+private:
+    std::vector<std::shared_ptr<TweenCore>> tweens_;
+    std::vector<std::shared_ptr<TweenCore>> pending_;  // added while updating
+    bool updating_ = false;
+};
+
+}  // namespace engine

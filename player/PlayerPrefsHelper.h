@@ -1,0 +1,17 @@
+// Thin access to the preference store: plain writes, and Save* writes that
+// flush at once because they must survive a killed process.
+#pragma once
+
+#include <string>
+
+class PlayerPrefsHelper {
+public:
+    static void SetInt(const std::string& key, int value);
+    static void SetString(const std::string& key, const std::string& value);
+    static int GetInt(const std::string& key, int defaultValue);
+    static std::string GetString(const std::string& key, const std::string& defaultValue);
+    static bool HasKey(const std::string& key);
+    static void SaveInt(const std::string& key, int value);
+    static void SaveString(const std::string& key, const std::string& value);
+    static void Save();
+};

@@ -1,0 +1,63 @@
+#include "player/SettingManager.h"
+
+#include "engine/platform/Device.h"
+#include "player/PlayerPrefsHelper.h"
+#include "player/PrefsKey.h"
+
+namespace {
+bool gDeveloperMode = false;
+}
+
+SettingManager& SettingManager::Instance() {
+    static SettingManager instance;
+    return instance;
+}
+
+std::string SettingManager::GetLanguage() { return PlayerPrefsHelper::GetString(PrefsKey::Setting_Language, ""); }
+void SettingManager::SetLanguage(const std::string& id) { PlayerPrefsHelper::SaveString(PrefsKey::Setting_Language, id); }
+int SettingManager::GetDifficulty() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_Difficulty, 10); }
+void SettingManager::SetDifficulty(int code) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Difficulty, code); }
+int SettingManager::GetGameSelected() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_GameSelected, 2); }
+void SettingManager::SetGameSelected(int selected) {
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_GameSelected, selected);
+}
+int SettingManager::GetAutoHint() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_AutoHint, 1); }
+bool SettingManager::IsAutoHint() { return GetAutoHint() == 1; }
+void SettingManager::SetAutoHint(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_AutoHint, value); }
+int SettingManager::GetSound() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_Sound, 1); }
+bool SettingManager::IsPlaySound() { return GetSound() == 1; }
+void SettingManager::SetSound(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Sound, value); }
+int SettingManager::GetLeftHand() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_LeftHand, 1); }
+bool SettingManager::IsLeftHand() { return GetLeftHand() == 0; }
+void SettingManager::SetLeftHand(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_LeftHand, value); }
+int SettingManager::GetRestrictedDeal() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_RestrictedDeal, 1); }
+bool SettingManager::IsRestrictedDeal() { return GetRestrictedDeal() == 0; }
+void SettingManager::SetRestrictedDeal(int value) {
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_RestrictedDeal, value);
+}
+
+MyOrientation SettingManager::GetScreenOrientation() {
+    if (!PlayerPrefsHelper::HasKey(PrefsKey::Setting_Orientation))
+        PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Orientation, engine::Device::IsTablet() ? 1 : 0);
+    int v = PlayerPrefsHelper::GetInt(PrefsKey::Setting_Orientation, 0);
+    if (v < 0 || v > 2) v = 0;  // a stray stored value must not become an invalid enum
+    return static_cast<MyOrientation>(v);
+}
+
+void SettingManager::SetScreenOrientation(MyOrientation orientation) {
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Orientation, static_cast<int>(orientation));
+}
+
+int SettingManager::GetDeveloperWin() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperWin, 1); }
+void SettingManager::SetDeveloperWin(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperWin, value); }
+int SettingManager::GetDeveloperMoveCard() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperMoveCard, 1); }
+void SettingManager::SetDeveloperMoveCard(int value) {
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperMoveCard, value);
+}
+int SettingManager::GetDeveloperPlayCard() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperPlayCard, 1); }
+void SettingManager::SetDeveloperPlayCard(int value) {
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperPlayCard, value);
+}
+
+bool SettingManager::IsDeveloperMode() { return gDeveloperMode; }
+void SettingManager::SetDeveloperMode(bool on) { gDeveloperMode = on; }

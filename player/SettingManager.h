@@ -1,0 +1,44 @@
+// The player's settings with their defaults. Every setter flushes the store.
+#pragma once
+
+#include <string>
+
+#include "player/MyOrientation.h"
+
+class SettingManager {
+public:
+    static SettingManager& Instance();
+
+    std::string GetLanguage();
+    void SetLanguage(const std::string& id);
+    int GetDifficulty();
+    void SetDifficulty(int code);
+    int GetGameSelected();
+    void SetGameSelected(int selected);
+    int GetAutoHint();
+    bool IsAutoHint();
+    void SetAutoHint(int value);
+    int GetSound();
+    bool IsPlaySound();
+    void SetSound(int value);
+    int GetLeftHand();
+    bool IsLeftHand();
+    void SetLeftHand(int value);
+    int GetRestrictedDeal();
+    bool IsRestrictedDeal();
+    void SetRestrictedDeal(int value);
+    // The first read stores the default (landscape on a tablet) for good.
+    MyOrientation GetScreenOrientation();
+    void SetScreenOrientation(MyOrientation orientation);
+    int GetDeveloperWin();
+    void SetDeveloperWin(int value);
+    int GetDeveloperMoveCard();
+    void SetDeveloperMoveCard(int value);
+    int GetDeveloperPlayCard();
+    void SetDeveloperPlayCard(int value);
+
+    // Developer mode is switched on from the hidden developer entry and lasts
+    // for the life of the process; the developer switches act only while it is on.
+    static bool IsDeveloperMode();
+    static void SetDeveloperMode(bool on);
+};

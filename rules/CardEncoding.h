@@ -1,0 +1,55 @@
+// Card ids, ranks, family slots, family tables and pile ids of both variants.
+// Plain constexpr facts, shared by the table code and by the tools that must
+// not pull in the scene (the solver, the level builder).
+#pragma once
+
+#include <array>
+
+namespace rules {
+
+struct VariantShape {
+    int cardCount;        // ids 0 .. cardCount-1
+    int stackCount;       // pile ids 0 .. stackCount-1
+    int lastTableauId;    // tableau is 0 .. lastTableauId
+    int firstFoundationId;
+    int foundationCount;
+    int firstStockId;     // stock piles firstStockId .. stackCount-1; the first is the deal pile
+    int stockCount;
+    int lowestRank;       // 1 for Spider (Ace), 8 for Brisko
+    int runLength;        // cards in a completed King-down run
+    int openingPasses;    // full passes over the tableau in the opening deal
+    int extraOpeningCards;  // piles 0.. that get one more card after the passes
+};
+
+inline constexpr VariantShape SPIDER_SHAPE{104, 23, 9, 10, 8, 18, 5, 1, 13, 5, 4};
+inline constexpr VariantShape BRISKO_SHAPE{48, 17, 5, 6, 8, 14, 3, 8, 6, 5, 0};
+
+inline constexpr int KING = 13;
+inline constexpr int ACE = 1;
+
+constexpr int SpiderRankOf(int id) { return id % 13 + 1; }
+constexpr int SpiderSlotOf(int id) { return (id % 52) / 13; }
+constexpr int BriskoRankOf(int id) { return id % 6 + 8; }
+constexpr int BriskoSlotOf(int id) { return (id % 48) / 12; }
+
+constexpr bool IsBriskoDifficulty(int difficulty) { return difficulty == 10 || difficulty == 11; }
+
+// Family table (colour code of each family slot) for a difficulty number.
+// Any other number keeps `current`.
+constexpr std::array<int, 4> FamilyTableFor(int difficulty, std::array<int, 4> current) {
+    switch (difficulty) {
+        case 4: return {1, 2, 3, 4};
+        case 2: return {2, 3, 2, 3};
+        case 1: return {3, 3, 3, 3};
+        case 11: return {2, 3, 2, 3};
+        case 10: return {3, 3, 3, 3};
+        default: return current;
+    }
+}
+
+inline constexpr std::array<int, 4> INITIAL_FAMILY_TABLE{1, 2, 3, 4};
+
+// Odd codes are the dark suits, even codes the red ones.
+constexpr bool SameColourParity(int a, int b) { return (a % 2) == (b % 2); }
+
+}  // namespace rules

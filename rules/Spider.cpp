@@ -1,0 +1,378 @@
+#include "rules/Spider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "engine/core/Log.h"
+#include "player/EventManager.h"
+#include "player/MsgType.h"
+#include "player/ThemeStyle.h"
+#include "rules/Card.h"
+#include "rules/CardEncoding.h"
+#include "rules/GameScore.h"
+#include "rules/RecordList.h"
+#include "rules/ShareData.h"
+#include "rules/Stack.h"
+#include "ui/sound/SoundManager.h"
+
+using engine::WaitSeconds;
+
+namespace {
+constexpr Spider::Shape kClassic{9, 10, 17, 18, 22, 1, 13};
+}
+
+Spider::Spider() : Spider(kClassic) {
+    SetNumberOfDecks(CARD_COUNT);
+    SetNumberOfStacks(STACK_COUNT);
+    SetTableauStackIDs({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    SetFoundationStackIDs({10, 11, 12, 13, 14, 15, 16, 17});
+    SetMainStackIDs({18, 19, 20, 21, 22});
+}
+
+Spider::Spider(const Shape& shape) : shape_(shape) {}
+
+Stack* Spider::Pile(int id) const {
+    return id >= 0 && id < static_cast<int>(ShareData::stacks.size()) ? ShareData::stacks[id] : nullptr;
+}
+
+int Spider::ColourOfId(int id) const { return ColourOf(rules::SpiderSlotOf(id)); }
+int Spider::RankOfId(int id) const { return rules::SpiderRankOf(id); }
+
+void Spider::InitCardAndStack(engine::Node* parent) {
+    for (int i = 0; i < static_cast<int>(ShareData::stacks.size()); ++i) {
+        Stack* s = Stack::Create(parent);
+        s->SetId(i);
+        ShareData::stacks[i] = s;
+    }
+    int style = ThemeStyle::CurrentCardStyle();
+    for (int id = 0; id < static_cast<int>(ShareData::cards.size()); ++id) {
+        Card* c = Card::Create(parent);
+        c->SetActive(false);
+        c->Set(id, RankOfId(id), ColourOfId(id), style);
+        ShareData::cards[id] = c;
+    }
+}
+
+void Spider::LoadCards() { ApplyFamilies(); }
+
+void Spider::ApplyFamilies() {
+    int difficulty = ShareData::GetGameDifficulty();
+    if (UsesDifficulty(difficulty)) {
+        auto table = rules::FamilyTableFor(difficulty, cardDrawablesOrder);
+        SetCardFamilies(table[0], table[1], table[2], table[3]);
+    }
+    for (Card* c : ShareData::cards) {
+        if (!c) continue;
+        c->Reset();
+        c->SetColor(ColourOfId(c->Id));
+    }
+}
+
+// ---- layout ----
+
+void Spider::SetStacks(bool isLandscape) {
+    SetUpCardWidth(isLandscape, 11, 14);
+    const int tw = ShareData::GetGameTableWidth(isLandscape);
+    const int th = ShareData::GetGameTableHeight(isLandscape);
+    const int top = GetTopMenuHeight(isLandscape);
+    const int off = ShareData::LAYOUT_OFFSET;
+    const int W = Card::width, H = Card::height;
+    const bool left = ShareData::IsLeftHand();
+    auto place = [&](int id, int x, int y) {
+        if (Stack* s = Pile(id)) s->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
+    };
+    if (!isLandscape) {
+        const int s = SetUpHorizontalSpacing(false, 10, 11);
+        const int y0 = th / 2 - top - off - H / 2;
+        const int x1 = left ? W - tw / 2 : tw / 2 - W / 2 - (5 * W) / 3;
+        for (int k = 0; k < 5; ++k) place(18 + k, x1 + (W * k) / 3, y0);
+        for (int k = 0; k < 8; ++k) {
+            int x = left ? tw / 2 - W - (W / 3) * (7 - k) : W - tw / 2 + (W / 3) * k;
+            place(10 + k, x, y0);
+        }
+        const int ty = static_cast<int>(y0 - 1.3 * H);
+        for (int j = 0; j < 10; ++j) place(j, W / 2 + (W + s) * j - (5 * W + 4 * s + s / 2), ty);
+    } else {
+        const int s = SetUpHorizontalSpacing(true, 12, 13);
+        const int yt = th / 2 - top - H / 2;
+        const int xc = left ? off + W / 2 - tw / 2 : tw / 2 - off - W / 2;
+        for (int k = 0; k < 5; ++k) place(18 + k, xc, -2 * (H / 3) - (H / 8) * k);
+        for (int k = 0; k < 8; ++k) place(10 + k, xc, yt - (H / 7) * k - off);
+        for (int j = 0; j < 10; ++j) {
+            int x = left ? (off + 4 * s + 5 * W) + (W + s) * (j - 9) : -(off + 4 * s + 5 * W) + (W + s) * j;
+            place(j, x, yt);
+        }
+    }
+    for (Stack* st : ShareData::stacks)
+        if (st) st->SetBgImageActive(st->id <= LAST_TABLEAU);
+}
+
+// ---- opening deal ----
+
+void Spider::DealCards() {
+    LoadCards();
+    isAutoPlay = true;
+    StartRoutine(DealCardsActionNew());
+}
+
+engine::Routine Spider::DealCardsActionNew() {
+    for (int id = 10; id >= 0; --id)
+        if (Stack* s = Pile(id)) s->SetAsLastSibling();
+    Stack* deal = GetMainStack();
+    auto dealOne = [deal](Stack* to, double seconds) {
+        Card* c = deal->GetTopCard();
+        if (!c) return;
+        c->RemoveFromCurrentStack();
+        to->AddCardWithAnim(c, nullptr, seconds);
+    };
+    for (int pass = 0; pass < 5; ++pass)
+        for (int j = 0; j <= LAST_TABLEAU; ++j) {
+            dealOne(Pile(j), DEAL_MOVE);
+            co_await WaitSeconds{DEAL_PAUSE};
+        }
+    for (int j = 0; j < 4; ++j) {
+        dealOne(Pile(j), DEAL_MOVE);
+        co_await WaitSeconds{DEAL_PAUSE};
+    }
+    for (int stockId : {22, 21, 20, 19})
+        for (int k = 0; k < 10; ++k) dealOne(Pile(stockId), DEAL_MOVE);
+    co_await WaitSeconds{DEAL_BEFORE_TURN};
+    for (int j = 0; j <= LAST_TABLEAU; ++j)
+        if (Card* top = Pile(j)->GetTopCard()) top->Flip(true, true);
+    co_await WaitSeconds{DEAL_AFTER_TURN};
+    ShareData::UpdateStackSpacing(false);
+    isAutoPlay = false;
+}
+
+// ---- rules ----
+
+bool Spider::AddCardToMovementGameTest(Card* card) {
+    if (!card || !card->stack || card->stack->id > shape_.lastTableau) return false;
+    return TestCardsUpToTop(card->stack, card->GetIndexOnStack(), PlayMode::SAME_FAMILY);
+}
+
+bool Spider::CardTest(Stack* stack, Card* card) {
+    if (!stack || stack->id >= shape_.firstFoundation) return false;
+    return CanCardBePlaced(stack, card, PlayMode::DOESNT_MATTER, PlayMode3::DESCENDING);
+}
+
+Stack* Spider::DoubleTapTest(Card* card) {
+    if (!card) return nullptr;
+    std::deque<Stack*> candidates;
+    for (int id = shape_.lastTableau; id >= 0; --id) {
+        Stack* s = Pile(id);
+        if (!s || s == card->stack || s->IsEmpty() || !card->Test(s)) continue;
+        if (s->GetTopCard()->Color == card->Color) candidates.push_front(s);
+        else candidates.push_back(s);
+    }
+    Stack* taken = nullptr;
+    int best = -1;
+    for (Stack* s : candidates) {
+        if (s->GetTopCard()->Color == card->Color) {
+            int run = s->GetOrderedCardSize();
+            if (run > best) {
+                best = run;
+                taken = s;
+            }
+        } else {
+            if (!taken) taken = s;
+            break;
+        }
+    }
+    if (taken) return taken;
+    for (int id = 0; id <= shape_.lastTableau; ++id) {
+        Stack* s = Pile(id);
+        if (s && s->IsEmpty() && card->Test(s)) return s;
+    }
+    return nullptr;
+}
+
+Stack* Spider::NextStockPile() const {
+    for (int id = shape_.lastStock; id >= shape_.firstStock; --id)
+        if (Stack* s = Pile(id); s && !s->IsEmpty()) return s;
+    return nullptr;
+}
+
+int Spider::OnMainStackTouch() {
+    if (ShareData::IsRestrictedDeal())
+        for (int id = 0; id <= shape_.lastTableau; ++id)
+            if (Pile(id)->IsEmpty()) return -1;
+    Stack* from = NextStockPile();
+    if (!from) return 0;
+    isAutoPlay = true;
+    StartRoutine(StartMainStackAction(from->id));
+    return 1;
+}
+
+engine::Routine Spider::StartMainStackAction(int stackID) {
+    for (int id = shape_.lastTableau; id >= 0; --id) Pile(id)->SetAsLastSibling();
+    Stack* stock = Pile(stackID);
+    const int count = shape_.lastTableau + 1;
+    std::vector<Card*> dealt;
+    for (int k = std::max(0, stock->GetSize() - count); k < stock->GetSize(); ++k) dealt.push_back(stock->cardList[k]);
+    if (ShareData::recordList) ShareData::recordList->Add(dealt);
+    for (int j = 0; j < count; ++j) {
+        Card* c = stock->GetTopCard();
+        if (!c) break;
+        c->RemoveFromCurrentStack();
+        Pile(j)->AddCardWithAnim(c, nullptr, STOCK_MOVE);
+        co_await WaitSeconds{STOCK_PAUSE};
+    }
+    co_await WaitSeconds{STOCK_BEFORE_TURN};
+    for (int j = 0; j < count; ++j)
+        if (Card* top = Pile(j)->GetTopCard()) top->Flip(true, true);
+    co_await WaitSeconds{STOCK_AFTER_TURN};
+    ShareData::UpdateStackSpacing(true);
+    // Cleared before the message: the after-move handler may start a run
+    // transfer, which must keep the flag raised until it ends.
+    isAutoPlay = false;
+    EventManager::Instance().PostMessage(MsgType::Game_Card_Move);
+}
+
+Stack* Spider::FirstEmptyFoundation() const {
+    for (int id = shape_.firstFoundation; id <= shape_.lastFoundation; ++id)
+        if (Stack* s = Pile(id); s && s->IsEmpty()) return s;
+    return nullptr;
+}
+
+void Spider::TestAfterMove() { FindCompletedRuns(); }
+
+void Spider::FindCompletedRuns() {
+    for (int id = 0; id <= shape_.lastTableau; ++id) {
+        Stack* pile = Pile(id);
+        if (!pile || pile->IsEmpty()) continue;
+        if (pile->GetTopCard()->Rank != shape_.lowRank) continue;
+        int firstUp = pile->GetFirstUpCardPos();
+        if (firstUp < 0) continue;
+        int king = -1;
+        for (int i = firstUp; i < pile->GetSize(); ++i)
+            if (pile->cardList[i]->Rank == rules::KING && TestCardsUpToTop(pile, i, PlayMode::SAME_FAMILY)) {
+                king = i;
+                break;
+            }
+        if (king < 0) continue;
+        Stack* foundation = FirstEmptyFoundation();
+        if (!foundation) {
+            engine::Log::Error("TestAfterMove: no empty foundation for the run on pile ", id);
+            continue;
+        }
+        isAutoPlay = true;
+        std::vector<Card*> run(pile->cardList.begin() + king, pile->cardList.end());
+        std::vector<Stack*> origins(run.size(), pile);
+        if (ShareData::recordList) ShareData::recordList->AddToLastEntry(run, origins);
+        if (ShareData::gameScore) ShareData::gameScore->Move(run, origins);
+        std::vector<Card*> aceFirst(run.rbegin(), run.rend());
+        StartRoutine(FoundationRoutine(std::move(aceFirst), foundation, pile));
+    }
+}
+
+engine::Routine Spider::FoundationRoutine(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack) {
+    return StartFoundationStackAction(std::move(cards), foundationStack, currentStack);
+}
+
+engine::Routine Spider::StartFoundationStackAction(std::vector<Card*> cards, Stack* foundationStack,
+                                                   Stack* currentStack) {
+    currentStack->SetAsLastSibling();
+    foundationStack->SetAsLastSibling();
+    for (Card* c : cards) {
+        if (c->shadow) c->shadow->SetActive(false);
+        c->RemoveFromCurrentStack();
+        foundationStack->AddCardWithAnim(c, nullptr, RUN_MOVE);
+        co_await WaitSeconds{RUN_PAUSE};
+    }
+    if (Card* top = currentStack->GetTopCard(); top && !top->isUp) top->FlipWithAnim();
+    for (int id = shape_.firstFoundation; id <= shape_.lastFoundation; ++id) Pile(id)->SetAsLastSibling();
+    co_await WaitSeconds{RUN_AFTER};
+    ShareData::UpdateStackSpacing(true);
+    isAutoPlay = false;
+    SoundManager::Instance().PlaySound(SoundRes::cardbacksite);
+    EventManager::Instance().PostMessage(MsgType::Game_Card_Move);
+}
+
+bool Spider::WinTest() {
+    if (ShareData::IsDeveloperWin()) return true;
+    for (int id = shape_.firstFoundation; id <= shape_.lastFoundation; ++id) {
+        Stack* s = Pile(id);
+        if (!s || s->GetSize() != shape_.runLength) return false;
+    }
+    return true;
+}
+
+int Spider::AddPointsToScore(const std::vector<Card*>& cards, const std::vector<int>& originIDs,
+                             const std::vector<int>& destinationIDs, bool) {
+    int points = 0;
+    bool toFoundation = false;
+    for (size_t i = 0; i < cards.size() && i < originIDs.size() && i < destinationIDs.size(); ++i) {
+        if (destinationIDs[i] == originIDs[i]) points += 10;
+        if (destinationIDs[i] >= shape_.firstFoundation && destinationIDs[i] <= shape_.lastFoundation) toFoundation = true;
+    }
+    return points + (toFoundation ? 130 : 0);
+}
+
+// ---- hints ----
+
+MaybeCardAndStack Spider::HintTest() {
+    const int last = shape_.lastTableau;
+    for (int i = 0; i <= last; ++i) {
+        Stack* src = Pile(i);
+        if (!src || src->IsEmpty()) continue;
+        int firstUp = src->GetFirstUpCardPos();
+        if (firstUp < 0) continue;
+        for (int index = firstUp; index < src->GetSize(); ++index) {
+            Card* c = src->cardList[index];
+            if (!TestCardsUpToTop(src, index, PlayMode::SAME_FAMILY)) continue;
+            Card* under = index > 0 ? src->cardList[index - 1] : nullptr;
+            bool inSequence = under && under->isUp && under->Rank == c->Rank + 1;
+            Stack* chosen = nullptr;
+            for (int j = 0; j <= last; ++j) {
+                if (j == i) continue;
+                Stack* dst = Pile(j);
+                if (!dst || dst->IsEmpty() || !c->Test(dst)) continue;
+                Card* top = dst->GetTopCard();
+                if (inSequence && top->Color != c->Color) continue;
+                if (SameCardOnOtherStack(c, dst, PlayMode2::SAME_VALUE_AND_FAMILY)) continue;
+                if (index == 0 && top->Rank == c->Rank + 1 && top->Color != c->Color) continue;
+                if (chosen && (top->Color == chosen->GetTopCard()->Color || top->Color != c->Color)) continue;
+                chosen = dst;
+            }
+            if (chosen) return CardAndStack(c, chosen);
+        }
+    }
+    auto empty = FindBestSequenceToMoveToEmptyStack(PlayMode::SAME_FAMILY);
+    if (empty) engine::Log::Debug("Hint move empty stack : ", empty->ToString());
+    return empty;
+}
+
+MaybeCardAndStack Spider::FindBestSequenceToMoveToEmptyStack(PlayMode playMode) {
+    const int last = shape_.lastTableau;
+    Stack* e = nullptr;
+    for (int id = last; id >= 0; --id)
+        if (Pile(id) && Pile(id)->IsEmpty()) {
+            e = Pile(id);
+            break;
+        }
+    if (!e) return std::nullopt;
+    Card* best = nullptr;
+    int bestLen = 0;
+    for (int id = 0; id <= last; ++id) {
+        Stack* s = Pile(id);
+        if (!s || s->IsEmpty()) continue;
+        int firstUp = s->GetFirstUpCardPos();
+        if (firstUp < 0) continue;
+        for (int index = firstUp; index < s->GetSize(); ++index) {
+            if (!TestCardsUpToTop(s, index, playMode)) continue;
+            Card* c = s->cardList[index];
+            if (index != 0 && CardTest(e, c)) {
+                int len = s->GetSize() - index;
+                if (len > bestLen) {
+                    bestLen = len;
+                    best = c;
+                }
+            }
+            break;  // only the longest movable run of each pile counts
+        }
+    }
+    if (!best || MovementDoneRecently(best, e)) return std::nullopt;
+    return CardAndStack(best, e);
+}

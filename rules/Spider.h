@@ -1,0 +1,80 @@
+// Classic Spider: 104 cards, ten tableau piles, eight foundations, five
+// stock piles of ten cards; one, two or four suits.
+#pragma once
+
+#include <vector>
+
+#include "engine/routine/Routine.h"
+#include "rules/Game.h"
+
+class Spider : public Game {
+public:
+    static constexpr int CARD_COUNT = 104;
+    static constexpr int STACK_COUNT = 23;
+    static constexpr int LAST_TABLEAU = 9;
+    static constexpr int FIRST_FOUNDATION = 10;
+    static constexpr int LAST_FOUNDATION = 17;
+    static constexpr int FIRST_STOCK = 18;
+    static constexpr int LAST_STOCK = 22;
+
+    // Seconds of the timed routines.
+    static constexpr double DEAL_MOVE = 0.2;
+    static constexpr double DEAL_PAUSE = 0.01;
+    static constexpr double DEAL_BEFORE_TURN = 0.1;
+    static constexpr double DEAL_AFTER_TURN = 0.3;
+    static constexpr double STOCK_MOVE = 0.2;
+    static constexpr double STOCK_PAUSE = 0.02;
+    static constexpr double STOCK_BEFORE_TURN = 0.1;
+    static constexpr double STOCK_AFTER_TURN = 0.4;
+    static constexpr double RUN_MOVE = 0.2;
+    static constexpr double RUN_PAUSE = 0.02;
+    static constexpr double RUN_AFTER = 0.3;
+
+    Spider();
+    const char* Name() const override { return "Spider"; }
+
+    MaybeCardAndStack FindBestSequenceToMoveToEmptyStack(PlayMode playMode) override;
+    void InitCardAndStack(engine::Node* parent) override;
+    void DealCards() override;
+    void SetStacks(bool isLandscape) override;
+    void LoadCards() override;
+    Stack* DoubleTapTest(Card* card) override;
+    bool CardTest(Stack* stack, Card* card) override;
+    int OnMainStackTouch() override;
+    bool WinTest() override;
+    MaybeCardAndStack HintTest() override;
+    bool AddCardToMovementGameTest(Card* card) override;
+    int AddPointsToScore(const std::vector<Card*>& cards, const std::vector<int>& originIDs,
+                         const std::vector<int>& destinationIDs, bool isUndoMovement) override;
+    void TestAfterMove() override;
+    int UndoCostScore() override { return 5; }
+
+    engine::Routine DealCardsActionNew();
+    engine::Routine StartMainStackAction(int stackID);
+    engine::Routine StartFoundationStackAction(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack);
+
+    // The numbers that differ between the classic and the compact variant.
+    struct Shape {
+        int lastTableau, firstFoundation, lastFoundation, firstStock, lastStock;
+        int lowRank;    // the card on top of a completed run
+        int runLength;  // cards of a completed run
+    };
+
+protected:
+    explicit Spider(const Shape& shape);
+    Stack* Pile(int id) const;
+    virtual int ColourOfId(int id) const;
+    virtual int RankOfId(int id) const;
+    // The difficulty numbers whose family table this variant applies.
+    virtual bool UsesDifficulty(int difficulty) const { return difficulty == 1 || difficulty == 2 || difficulty == 4; }
+    // Recolours every card from the saved difficulty.
+    void ApplyFamilies();
+    Stack* FirstEmptyFoundation() const;
+    // Highest-id stock pile that still has cards, or none.
+    Stack* NextStockPile() const;
+    // Completed-run search shared with the compact variant.
+    void FindCompletedRuns();
+    virtual engine::Routine FoundationRoutine(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack);
+
+    Shape shape_;
+};
