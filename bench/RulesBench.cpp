@@ -1,0 +1,154 @@
+// Cost of the table's hot paths: a whole opening deal on the virtual clock,
+// one recorded move with its re-spacing and after-move test, and undo.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Widgets.h"
+#include "engine/store/PlayerPrefs.h"
+#include "player/EventManager.h"
+#include "player/MsgType.h"
+#include "player/PlayerPrefsHelper.h"
+#include "player/PrefsKey.h"
+#include "rules/GameLogicState.h"
+#include "rules/GameScore.h"
+#include "rules/MovingCards.h"
+#include "rules/RecordList.h"
+#include "rules/ShareData.h"
+#include "rules/Spider.h"
+#include "rules/Stack.h"
+
+namespace {
+
+struct Table {
+    std::unique_ptr<engine::Canvas> canvas;
+    Spider* game = nullptr;
+
+    Table() {
+        ShareData::ResetAll();
+        EventManager::ResetInstance();
+        engine::Engine::Reset();
+        engine::Log::SetMinLevel(engine::LogLevel::Error);
+        engine::PlayerPrefs::UseMemory();
+        engine::Device::SetScreenSize(720, 1280);
+        PlayerPrefsHelper::SetInt(PrefsKey::GameData_Difficulty, 2);
+        canvas = std::make_unique<engine::Canvas>();
+        canvas->SetScreenSize(720, 1280);
+        ShareData::SetGameTableSize(1, {});
+        engine::Node* table = canvas->CreateChild<engine::Node>("GameCardTable");
+        engine::Node* drag = canvas->CreateChild<engine::Node>("GameMoveCardParent");
+        auto spider = std::make_unique<Spider>();
+        game = spider.get();
+        ShareData::SetCurrentGame(std::move(spider));
+        ShareData::SetMovingCards(std::make_unique<MovingCards>(drag));
+        ShareData::SetGameLogic(std::make_unique<GameLogicState>());
+        ShareData::SetRecordList(std::make_unique<RecordList>());
+        ShareData::SetGameScore(std::make_unique<GameScore>());
+        game->InitCardAndStack(table);
+        game->SetStacks(false);
+        game->LoadCards();
+        game->SetupStackSpacing(false);
+        EventManager::Instance().AddListener(MsgType::Game_Card_Move, [this](const Message&) { game->TestAfterMove(); });
+    }
+    ~Table() {
+        ShareData::ResetAll();
+        canvas.reset();
+        EventManager::ResetInstance();
+        engine::Engine::Reset();
+    }
+    void FillDeal() {
+        Stack* deal = game->GetDealStack();
+        for (Stack* s : ShareData::stacks) s->Reset();
+        for (int k = 0; k < Spider::CARD_COUNT; ++k) {
+            Card* c = ShareData::cards[(k * 37) % Spider::CARD_COUNT];
+            c->stack = nullptr;
+            deal->AddCard(c);
+            c->SetActive(true);
+        }
+    }
+    void RunDeal() {
+        game->DealNewGame();
+        auto& e = engine::Engine::Current();
+        while (game->isAutoPlay) e.Frame(e.NextStandardDelta());
+    }
+};
+
+// All frames of one opening deal, virtual clock.
+void BM_OpeningDeal(benchmark::State& state) {
+    Table t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.FillDeal();
+        state.ResumeTiming();
+        t.RunDeal();
+    }
+    state.SetLabel("per deal");
+}
+BENCHMARK(BM_OpeningDeal)->Unit(benchmark::kMicrosecond);
+
+// One recorded, scored move between tableau piles with re-spacing of the
+// whole table and the after-move test, on a dealt table.
+void BM_MoveWithAfterMoveTest(benchmark::State& state) {
+    Table t;
+    t.FillDeal();
+    t.RunDeal();
+    // Free piles 8 and 9 so a run can shuttle between them, keeping the rest dealt.
+    for (int id : {8, 9}) {
+        Stack* s = ShareData::stacks[id];
+        while (!s->IsEmpty()) ShareData::MoveToStack(s->GetTopCard(), ShareData::stacks[18], ShareData::OPTION_NO_RECORD, false);
+    }
+    Stack* a = ShareData::stacks[8];
+    Stack* b = ShareData::stacks[9];
+    ShareData::MoveToStack(ShareData::stacks[0]->GetTopCard(), a, ShareData::OPTION_NO_RECORD, false);
+    long moves = 0;
+    for (auto _ : state) {
+        Stack* from = a->IsEmpty() ? b : a;
+        Stack* to = from == a ? b : a;
+        ShareData::MoveToStack(from->GetTopCard(), to, false);
+        ++moves;
+        if (ShareData::recordList->Count() > 5000) {
+            state.PauseTiming();
+            ShareData::recordList->Reset();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(moves);
+    state.SetLabel("per move");
+}
+BENCHMARK(BM_MoveWithAfterMoveTest)->Unit(benchmark::kMicrosecond);
+
+// A long series of moves, then undo of every one of them.
+void BM_MovesThenUndoAll(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Table t;
+    t.FillDeal();
+    t.RunDeal();
+    for (int id : {8, 9}) {
+        Stack* s = ShareData::stacks[id];
+        while (!s->IsEmpty()) ShareData::MoveToStack(s->GetTopCard(), ShareData::stacks[18], ShareData::OPTION_NO_RECORD, false);
+    }
+    ShareData::MoveToStack(ShareData::stacks[0]->GetTopCard(), ShareData::stacks[8], ShareData::OPTION_NO_RECORD, false);
+    auto& e = engine::Engine::Current();
+    for (auto _ : state) {
+        Stack* a = ShareData::stacks[8];
+        Stack* b = ShareData::stacks[9];
+        for (int i = 0; i < n; ++i) {
+            Stack* from = a->IsEmpty() ? b : a;
+            ShareData::MoveToStack(from->GetTopCard(), from == a ? b : a, false);
+        }
+        while (ShareData::recordList->Undo()) {
+        }
+        // Let the undo animations land so the next round starts quiet.
+        for (int f = 0; f < 30; ++f) e.Frame(e.NextStandardDelta());
+    }
+    state.SetItemsProcessed(state.iterations() * n * 2);
+    state.SetLabel("per move or undo, with animation frames");
+}
+BENCHMARK(BM_MovesThenUndoAll)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

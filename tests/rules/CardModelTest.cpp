@@ -1,0 +1,127 @@
+// Card identities, colours by difficulty, face composition and save states.
+#include <gtest/gtest.h>
+
+#include "rules/CardEncoding.h"
+#include "support/TableFixture.h"
+
+using namespace testing_support;
+
+struct EncodingCase {
+    bool brisko;
+    int id;
+    int rank;
+    int slot;
+};
+
+TEST(CardEncoding, RankAndSlotOfIds) {
+    const EncodingCase cases[] = {
+        {false, 0, 1, 0},  {false, 12, 13, 0}, {false, 13, 1, 1}, {false, 51, 13, 3},
+        {false, 52, 1, 0}, {false, 103, 13, 3}, {true, 0, 8, 0},  {true, 5, 13, 0},
+        {true, 6, 8, 0},   {true, 11, 13, 0},  {true, 12, 8, 1},  {true, 36, 8, 3}, {true, 47, 13, 3},
+    };
+    for (const auto& c : cases) {
+        int rank = c.brisko ? rules::BriskoRankOf(c.id) : rules::SpiderRankOf(c.id);
+        int slot = c.brisko ? rules::BriskoSlotOf(c.id) : rules::SpiderSlotOf(c.id);
+        EXPECT_EQ(rank, c.rank) << (c.brisko ? "Brisko " : "Spider ") << c.id;
+        EXPECT_EQ(slot, c.slot) << (c.brisko ? "Brisko " : "Spider ") << c.id;
+    }
+}
+
+class CardColours : public TableTest {};
+
+TEST_F(CardColours, FamilyTableFollowsSavedDifficulty) {
+    struct Case {
+        int difficulty;
+        int id;
+        int colour;
+    };
+    for (auto c : {Case{2, 13, 3}, Case{2, 26, 2}, Case{2, 0, 2}, Case{1, 40, 3}, Case{1, 13, 3}, Case{4, 39, 4},
+                   Case{4, 65, 2}}) {
+        Install<Spider>(c.difficulty);
+        EXPECT_EQ(C(c.id)->Color, c.colour) << "difficulty " << c.difficulty << " id " << c.id;
+    }
+    for (auto c : {Case{11, 12, 3}, Case{11, 23, 3}, Case{11, 24, 2}, Case{11, 35, 2}, Case{10, 24, 3}}) {
+        Install<Brisko>(c.difficulty);
+        EXPECT_EQ(C(c.id)->Color, c.colour) << "Brisko difficulty " << c.difficulty << " id " << c.id;
+    }
+}
+
+TEST_F(CardColours, UnknownDifficultyKeepsTheTable) {
+    Spider* game = Install<Spider>(4);
+    PlayerPrefsHelper::SetInt(PrefsKey::GameData_Difficulty, 10);  // a Brisko number means nothing to Spider
+    game->LoadCards();
+    EXPECT_EQ(game->cardDrawablesOrder, (std::array<int, 4>{1, 2, 3, 4}));
+}
+
+TEST_F(CardColours, FaceIsComposedFromStyleColourAndRank) {
+    Install<Spider>(4);
+    Card* queen = C(SpiderId(1, 12));  // colour 2, red
+    queen->Style = 2;
+    queen->SetCardImage();
+    EXPECT_TRUE(queen->colorBigPattern->ActiveSelf());
+    EXPECT_FALSE(queen->colorBigImage->ActiveSelf());
+    EXPECT_EQ(queen->colorBigPattern->sprite, "card_color_s2_2_12");
+    EXPECT_EQ(queen->rankImage->sprite, "card_num_s1_12");
+    EXPECT_EQ(queen->colorSmallImage->sprite, "card_color_s1_2_small");
+    EXPECT_EQ(queen->rankImage->color, engine::Color::FromHtml("#DC1E3C"));
+
+    Card* ten = C(SpiderId(2, 10));  // colour 3, dark
+    ten->Style = 2;
+    ten->SetCardImage();
+    EXPECT_FALSE(ten->colorBigPattern->ActiveSelf());
+    EXPECT_EQ(ten->colorBigImage->sprite, "card_color_s1_3_big");
+    EXPECT_EQ(ten->colorSmallImage->color, engine::Color::FromHtml("#0A0A14"));
+
+    queen->Style = 1;
+    queen->SetCardImage();
+    EXPECT_FALSE(queen->colorBigPattern->ActiveSelf());
+    EXPECT_TRUE(queen->colorBigImage->ActiveSelf());
+}
+
+TEST_F(CardColours, SaveStateAndLoad) {
+    Install<Spider>(1);
+    Card* c = C(5);
+    c->SetActive(true);
+    c->Flip(true, false);
+    EXPECT_EQ(c->GetSaveState(), Card::FACED_UP);
+    c->Flip(false, false);
+    EXPECT_EQ(c->GetSaveState(), Card::FACED_DOWN);
+    c->Flip(true, false);
+    c->SetActive(false);
+    EXPECT_EQ(c->GetSaveState(), Card::INVISBLE);  // hidden wins over the face
+
+    c->Load(Card::FACED_UP);
+    EXPECT_TRUE(c->ActiveSelf());
+    EXPECT_TRUE(c->isUp);
+    EXPECT_TRUE(c->IsIdel());  // loading never animates
+    c->Load(7);                // unknown states change nothing
+    EXPECT_TRUE(c->isUp);
+    c->Load(Card::FACED_DOWN);
+    EXPECT_FALSE(c->isUp);
+    EXPECT_TRUE(c->cardBackImage->ActiveSelf());
+}
+
+TEST_F(CardColours, FlipAnimationReturnsToIdleAtTheClipEnd) {
+    Install<Spider>(1);
+    Card* c = C(3);
+    c->Flip(true, true);
+    EXPECT_EQ(c->state, Card::State::Flip);
+    engine::Engine::Current().RunSeconds(Card::SHOW_SECONDS + 0.05);
+    EXPECT_EQ(c->state, Card::State::Idle);
+    EXPECT_EQ(c->face->localScale, (engine::Vec3{1, 1, 1}));
+
+    c->FlipWithAnim();  // turning down as a result of play is never animated
+    EXPECT_FALSE(c->isUp);
+    EXPECT_EQ(c->state, Card::State::Idle);
+    c->Shake();
+    EXPECT_EQ(c->state, Card::State::Shake);
+    c->StopShake();
+    EXPECT_EQ(c->state, Card::State::Idle);
+    EXPECT_EQ(c->face->localPosition.x, 0);
+}
+
+TEST_F(CardColours, TextForms) {
+    Install<Spider>(2);
+    EXPECT_EQ(C(13)->GetData().ToString(), "[Card.Data] id = 13, color = 3, rank = 1");
+    EXPECT_EQ(C(13)->ToString(), "[Card] id = 13 , color = 3, rank = 1 state = Idle isUp = False");
+}

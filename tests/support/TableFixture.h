@@ -1,0 +1,159 @@
+// A fresh table for rules tests: new engine clock, bus, store and registry,
+// a canvas with a card table, and one variant installed and laid out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Widgets.h"
+#include "engine/store/PlayerPrefs.h"
+#include "player/EventManager.h"
+#include "player/MsgType.h"
+#include "player/PlayerPrefsHelper.h"
+#include "player/PrefsKey.h"
+#include "player/SettingManager.h"
+#include "rules/Brisko.h"
+#include "rules/Card.h"
+#include "rules/GameLogicState.h"
+#include "rules/GameScore.h"
+#include "rules/MovingCards.h"
+#include "rules/RecordList.h"
+#include "rules/ShareData.h"
+#include "rules/Spider.h"
+#include "rules/Stack.h"
+
+namespace testing_support {
+
+// Clears every process-wide piece the table code touches.
+inline void FreshWorld(int screenW = 720, int screenH = 1280) {
+    ShareData::ResetAll();
+    EventManager::ResetInstance();
+    engine::Engine::Reset();
+    engine::PlayerPrefs::UseMemory();
+    engine::Device::Reset();
+    engine::Device::SetScreenSize(screenW, screenH);
+    engine::Log::SetMinLevel(engine::LogLevel::Warning);
+}
+
+// Records the names posted on the game bus.
+struct BusRecorder {
+    std::vector<std::string> names;
+    BusRecorder() {
+        EventManager::Instance().AddObserver([this](const Message& m) { names.push_back(m.name); });
+    }
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (auto& s : names) n += (s == name);
+        return n;
+    }
+};
+
+class TableTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ShareData::ResetAll();
+        canvas.reset();
+        EventManager::ResetInstance();
+        engine::Engine::Reset();
+    }
+
+    // Installs the variant at `difficulty` (the saved difficulty decides the suits).
+    template <typename Variant>
+    Variant* Install(int difficulty, bool landscape = false) {
+        FreshWorld(landscape ? 1280 : 720, landscape ? 720 : 1280);
+        PlayerPrefsHelper::SetInt(PrefsKey::GameData_Difficulty, difficulty);
+        canvas = std::make_unique<engine::Canvas>();
+        canvas->SetScreenSize(engine::Device::ScreenWidth(), engine::Device::ScreenHeight());
+        int rw = ShareData::GetReferenceScreenWidth(), rh = ShareData::GetReferenceScreenHeight();
+        canvas->SetReferenceResolution(landscape ? rh : rw, landscape ? rw : rh);
+        ShareData::SetGameTableSize(landscape ? 3 : 1, {});
+        table = canvas->CreateChild<engine::Node>("GameCardTable");
+        dragLayer = canvas->CreateChild<engine::Node>("GameMoveCardParent");
+        auto game = std::make_unique<Variant>();
+        Variant* raw = game.get();
+        ShareData::SetCurrentGame(std::move(game));
+        ShareData::SetMovingCards(std::make_unique<MovingCards>(dragLayer));
+        ShareData::SetGameLogic(std::make_unique<GameLogicState>());
+        ShareData::SetRecordList(std::make_unique<RecordList>());
+        ShareData::SetGameScore(std::make_unique<GameScore>());
+        raw->InitCardAndStack(table);
+        raw->SetStacks(landscape);
+        raw->LoadCards();
+        raw->SetupStackSpacing(landscape);
+        return raw;
+    }
+
+    // Puts the cards on the deal pile in deal order (the last id ends on top).
+    void FillDealPile(const std::vector<int>& order) {
+        Stack* deal = ShareData::currentGame->GetDealStack();
+        for (Stack* s : ShareData::stacks) s->Reset();
+        for (int id : order) {
+            Card* c = ShareData::cards[id];
+            c->stack = nullptr;
+            deal->AddCard(c);
+            c->SetActive(true);
+        }
+        deal->UpdateSpacing(false);
+    }
+
+    static std::vector<int> IdentityOrder(int n) {
+        std::vector<int> v(n);
+        for (int i = 0; i < n; ++i) v[i] = i;
+        return v;
+    }
+
+    // Frames of 1/60 s until no routine, tween or automatic play is left (at most `seconds`).
+    void RunUntilQuiet(double seconds = 20) {
+        auto& e = engine::Engine::Current();
+        engine::Micros end = e.Now() + engine::SecondsToMicros(seconds);
+        while (e.Now() < end) {
+            e.RunFrames(1);
+            bool moving = false;
+            for (Card* c : ShareData::cards) moving |= (c && !c->IsIdel());
+            if (!moving && !ShareData::currentGame->isAutoPlay && e.scheduler.Count() == 0 && e.tweens.ActiveCount() == 0)
+                return;
+        }
+    }
+
+    // Empties every pile and lays out piles by hand: each entry is a card id,
+    // negative ids stand for face-down cards (-(id+1)).
+    void Arrange(const std::vector<std::pair<int, std::vector<int>>>& piles) {
+        for (Stack* s : ShareData::stacks) s->Reset();
+        for (Card* c : ShareData::cards) {
+            c->stack = nullptr;
+            c->SetActive(false);
+        }
+        for (auto& [pileId, ids] : piles) {
+            Stack* s = ShareData::stacks[pileId];
+            for (int code : ids) {
+                bool up = code >= 0;
+                int id = up ? code : -code - 1;
+                Card* c = ShareData::cards[id];
+                c->SetActive(true);
+                s->AddCard(c);
+                c->Flip(up, false);
+            }
+        }
+        ShareData::UpdateStackSpacing(true);
+    }
+    static int Down(int id) { return -id - 1; }
+
+    Stack* S(int id) const { return ShareData::stacks[id]; }
+    Card* C(int id) const { return ShareData::cards[id]; }
+
+    std::unique_ptr<engine::Canvas> canvas;
+    engine::Node* table = nullptr;
+    engine::Node* dragLayer = nullptr;
+};
+
+// Spider id of a card by colour slot (0..3 first deck, add 52 for the second) and rank.
+inline int SpiderId(int slot, int rank, int deck = 0) { return deck * 52 + slot * 13 + (rank - 1); }
+inline int BriskoId(int slot, int rank, int copy = 0) { return slot * 12 + copy * 6 + (rank - 8); }
+
+}  // namespace testing_support
