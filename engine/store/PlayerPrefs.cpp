@@ -1,0 +1,30 @@
+#include "engine/store/PlayerPrefs.h"
+
+#include <memory>
+
+namespace engine {
+namespace {
+
+// Function-local so it is built on first use and torn down before the
+// logger's globals.
+std::unique_ptr<PrefStore>& Current() {
+    static std::unique_ptr<PrefStore> store;
+    return store;
+}
+
+}  // namespace
+
+void PlayerPrefs::Open(const std::string& path) {
+    // Close the old store first so two connections never share one file.
+    Current().reset();
+    Current() = std::make_unique<PrefStore>(path);
+}
+
+void PlayerPrefs::UseMemory() { Open(":memory:"); }
+
+PrefStore& PlayerPrefs::Store() {
+    if (!Current()) Current() = std::make_unique<PrefStore>(":memory:");
+    return *Current();
+}
+
+}  // namespace engine

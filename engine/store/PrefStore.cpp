@@ -1,0 +1,342 @@
+#include "engine/store/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Long enough to ride out another instance's flush, short enough that a stuck
+// lock does not freeze the game.
+constexpr int kBusyTimeoutMs = 250;
+
+// Durability: rollback journal in TRUNCATE mode with synchronous=FULL. The
+// journal and the database are synced before the commit point, and the commit
+// point (truncating the journal) is synced too, so a kill or a power cut
+// leaves either the old or the new state; a hot journal left by a kill is
+// rolled back by the next open. Chosen over WAL because writes are rare and
+// small, so WAL's faster commits buy nothing, while it needs a shared-memory
+// -shm file (not available on every filesystem) and leaves a -wal file that
+// has to travel with the database. TRUNCATE rather than DELETE because
+// deleting the journal needs a directory sync to be durable, which FULL does
+// not do.
+constexpr const char* kJournalMode = "truncate";
+
+// "value" has no declared type, so SQLite keeps what was bound: an int stays
+// an int and a text such as "42" stays a text.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+bool IsMemoryPath(const std::string& path) { return path.empty() || path == ":memory:"; }
+
+// Codes that blame the file's content. Anything else (permissions, I/O, locks,
+// memory) is the environment's fault and must not cost the player the file.
+bool IsDamage(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_MISMATCH:
+        case SQLITE_ERROR:  // e.g. a "prefs" table of another shape: not our file
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string Describe(sqlite3* db, int rc, const char* what) {
+    std::string text = what;
+    text += ": ";
+    text += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return text;
+}
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+int Prepare(sqlite3* db, const char* sql, Stmt& out) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    out.reset(stmt);
+    return rc;
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Renames the file and its sidecars to "<path>.corrupt-<unix time>[...]" so
+// the player's data can still be looked at, and the fresh file starts clean.
+bool MoveAside(const std::string& path, std::string& movedTo, std::string& error) {
+    const std::string base = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string target = base;
+    for (int n = 1; Exists(target); ++n) target = base + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), target.c_str()) != 0) {
+        error = std::string("rename: ") + std::strerror(errno);
+        return false;
+    }
+    movedTo = target;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::string side = path + suffix;
+        if (!Exists(side) || std::rename(side.c_str(), (target + suffix).c_str()) == 0) continue;
+        // A stale journal beside the fresh file would be replayed onto it.
+        if (std::remove(side.c_str()) != 0) {
+            error = "cannot move or remove " + side + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+struct PrefStore::OpenResult {
+    sqlite3* db = nullptr;  // set only when the file is open and fully read
+    Values values;
+    bool readOnly = false;
+    bool damaged = false;
+    std::string error;
+};
+
+PrefStore::OpenResult PrefStore::OpenFile(const std::string& path) {
+    OpenResult result;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbHandle db(raw);  // open hands back a handle even when it fails
+    auto fail = [&](int code, const char* what) {
+        result.damaged = IsDamage(code);
+        result.error = Describe(db.get(), code, what);
+        return std::move(result);
+    };
+    if (rc != SQLITE_OK) return fail(rc, "open");
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+
+    // The first statements read the header, so they are where a file that is
+    // not a database shows up.
+    Stmt stmt;
+    const std::string setJournal = std::string("PRAGMA journal_mode=") + kJournalMode;
+    if ((rc = Prepare(db.get(), setJournal.c_str(), stmt)) != SQLITE_OK) return fail(rc, "journal_mode");
+    if ((rc = sqlite3_step(stmt.get())) != SQLITE_ROW) return fail(rc, "journal_mode");
+    if (const std::string mode = ColumnText(stmt.get(), 0); mode != kJournalMode) {
+        Log::Warning("PrefStore: ", path, " kept journal mode ", mode);
+    }
+    stmt.reset();
+    if ((rc = Exec(db.get(), "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "synchronous");
+
+    if ((rc = Prepare(db.get(), "PRAGMA quick_check(1)", stmt)) != SQLITE_OK) return fail(rc, "quick_check");
+    if ((rc = sqlite3_step(stmt.get())) != SQLITE_ROW) return fail(rc, "quick_check");
+    if (const std::string verdict = ColumnText(stmt.get(), 0); verdict != "ok") {
+        result.damaged = true;
+        result.error = "quick_check: " + verdict;
+        return result;
+    }
+    stmt.reset();
+
+    if ((rc = Exec(db.get(), kCreateTable)) != SQLITE_OK) return fail(rc, "create table");
+    if ((rc = Prepare(db.get(), "SELECT key, value FROM prefs", stmt)) != SQLITE_OK) return fail(rc, "load");
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        Value value = Unreadable{};
+        switch (sqlite3_column_type(stmt.get(), 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 number = sqlite3_column_int64(stmt.get(), 1);
+                if (number >= INT_MIN && number <= INT_MAX) value = static_cast<int>(number);
+                break;
+            }
+            case SQLITE_TEXT:
+                value = ColumnText(stmt.get(), 1);
+                break;
+            default:
+                break;
+        }
+        result.values.insert_or_assign(ColumnText(stmt.get(), 0), std::move(value));
+    }
+    if (rc != SQLITE_DONE) return fail(rc, "load");
+    stmt.reset();
+
+    result.readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
+    result.db = db.release();
+    return result;
+}
+
+PrefStore::PrefStore(std::string path) : path_(std::move(path)) {
+    if (IsMemoryPath(path_)) {
+        OpenMemory();
+        return;
+    }
+    OpenResult result = OpenFile(path_);
+    if (!result.db && result.damaged) {
+        std::string movedTo;
+        std::string moveError;
+        if (!MoveAside(path_, movedTo, moveError)) {
+            Log::Error("PrefStore: ", path_, " is damaged (", result.error, ") and could not be moved aside (",
+                       moveError, "); using a store in memory, changes will not be saved");
+            OpenMemory();
+            return;
+        }
+        Log::Error("PrefStore: ", path_, " is damaged (", result.error, "); moved it to ", movedTo,
+                   " and started empty");
+        result = OpenFile(path_);
+    }
+    if (!result.db) {
+        Log::Error("PrefStore: cannot open ", path_, " (", result.error,
+                   "); using a store in memory, changes will not be saved");
+        OpenMemory();
+        return;
+    }
+    values_ = std::move(result.values);
+    if (result.readOnly) {
+        // Keep showing the player's values, but never pretend to save them.
+        sqlite3_close_v2(result.db);
+        Log::Error("PrefStore: ", path_, " is read-only; using its values in memory, changes will not be saved");
+        OpenMemory();
+        return;
+    }
+    db_ = result.db;
+    Log::Debug("PrefStore: opened ", path_, " with ", values_.size(), " keys");
+}
+
+PrefStore::~PrefStore() {
+    if (!dirty_.empty() || clearAll_) {
+        Log::Debug("PrefStore: closing ", path_, " without flushing ", dirty_.size(), " changes");
+    }
+    sqlite3_close_v2(db_);
+}
+
+void PrefStore::OpenMemory() {
+    inMemory_ = true;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbHandle db(raw);
+    if (rc == SQLITE_OK) rc = Exec(db.get(), kCreateTable);
+    if (rc != SQLITE_OK) {
+        // Reads and writes still work on values_; only Flush() will report it.
+        Log::Error("PrefStore: cannot create a store in memory (", Describe(db.get(), rc, "open"), ")");
+        return;
+    }
+    db_ = db.release();
+}
+
+void PrefStore::SetInt(const std::string& key, int value) {
+    values_.insert_or_assign(key, value);
+    dirty_.insert(key);
+}
+
+void PrefStore::SetString(const std::string& key, const std::string& value) {
+    values_.insert_or_assign(key, value);
+    dirty_.insert(key);
+}
+
+int PrefStore::GetInt(const std::string& key, int defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string PrefStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+bool PrefStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+
+void PrefStore::DeleteKey(const std::string& key) {
+    // values_ mirrors the file plus pending changes, so an absent key has
+    // nothing to delete on disk either.
+    if (values_.erase(key) > 0) dirty_.insert(key);
+}
+
+void PrefStore::DeleteAll() {
+    values_.clear();
+    dirty_.clear();
+    clearAll_ = true;
+}
+
+bool PrefStore::Flush() {
+    if (dirty_.empty() && !clearAll_) return true;
+    std::string error = "no database";
+    if (db_ && WritePending(error)) {
+        dirty_.clear();
+        clearAll_ = false;
+        return true;
+    }
+    // Statements that fail (a busy COMMIT in particular) can leave the
+    // transaction open; close it so the retry starts clean.
+    if (db_ && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    Log::Error("PrefStore: flushing ", path_, " failed (", error, "); keeping ", dirty_.size(),
+               " changes for a later flush");
+    return false;
+}
+
+bool PrefStore::WritePending(std::string& error) {
+    int rc = SQLITE_OK;
+    auto failed = [&](const char* what) {
+        error = Describe(db_, rc, what);
+        return false;
+    };
+    // IMMEDIATE takes the write lock up front, so a busy file fails here
+    // rather than halfway through.
+    if ((rc = Exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return failed("begin");
+    if (clearAll_ && (rc = Exec(db_, "DELETE FROM prefs")) != SQLITE_OK) return failed("delete all");
+
+    Stmt upsert;
+    Stmt erase;
+    if ((rc = Prepare(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", upsert)) != SQLITE_OK) {
+        return failed("prepare insert");
+    }
+    if ((rc = Prepare(db_, "DELETE FROM prefs WHERE key = ?1", erase)) != SQLITE_OK) return failed("prepare delete");
+
+    for (const std::string& key : dirty_) {
+        const auto it = values_.find(key);
+        sqlite3_stmt* stmt = it == values_.end() ? erase.get() : upsert.get();
+        sqlite3_reset(stmt);
+        rc = sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (rc == SQLITE_OK && it != values_.end()) {
+            if (const int* number = std::get_if<int>(&it->second)) {
+                rc = sqlite3_bind_int(stmt, 2, *number);
+            } else if (const std::string* text = std::get_if<std::string>(&it->second)) {
+                rc = sqlite3_bind_text64(stmt, 2, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+            } else {
+                rc = sqlite3_bind_null(stmt, 2);  // unreachable: only loaded rows are unreadable
+            }
+        }
+        if (rc != SQLITE_OK) return failed("bind");
+        if ((rc = sqlite3_step(stmt)) != SQLITE_DONE) return failed(stmt == erase.get() ? "delete" : "insert");
+    }
+    upsert.reset();
+    erase.reset();
+
+    if ((rc = Exec(db_, "COMMIT")) != SQLITE_OK) return failed("commit");
+    return true;
+}
+
+}  // namespace engine
