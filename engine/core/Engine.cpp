@@ -58,7 +58,13 @@ void Engine::Frame(Micros dt) {
     scheduler.RunDue();
     tweens.Update(dt);
     scheduler.RunEndOfFrame();
-    graveyard_.clear();
+    // Deleting a node can destroy more nodes (a routine frame going away, a
+    // destructor); they land in the graveyard again and go in this frame too.
+    while (!graveyard_.empty()) {
+        std::vector<std::unique_ptr<Node>> dead;
+        dead.swap(graveyard_);
+        dead.clear();
+    }
 }
 
 void Engine::RunFrames(int count) {

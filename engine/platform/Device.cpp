@@ -1,5 +1,7 @@
 #include "engine/platform/Device.h"
 
+#include <utility>
+
 namespace engine {
 namespace {
 struct State {
@@ -8,6 +10,8 @@ struct State {
     bool tablet = false;
     SafeArea safe;
     bool developer = false;
+    int orientation = 0;  // 0: follows the screen's shape
+    std::function<void(int)> handler;
 };
 State& S() {
     static State s;
@@ -29,6 +33,24 @@ SafeArea Device::GetSafeArea() { return S().safe; }
 void Device::SetSafeArea(SafeArea area) { S().safe = area; }
 bool Device::IsDeveloperEditor() { return S().developer; }
 void Device::SetDeveloperEditor(bool on) { S().developer = on; }
+int Device::ScreenOrientation() {
+    if (S().orientation != 0) return S().orientation;
+    return S().width > S().height ? 3 : 1;
+}
+
+void Device::SetScreenOrientation(int kind) {
+    if (kind < 1 || kind > 4) return;
+    S().orientation = kind;
+    if (S().handler) {
+        S().handler(kind);
+        return;
+    }
+    bool wantLandscape = kind >= 3;
+    if (wantLandscape != (S().width > S().height)) std::swap(S().width, S().height);
+}
+
+void Device::SetOrientationHandler(std::function<void(int)> handler) { S().handler = std::move(handler); }
+
 void Device::Reset() { S() = State{}; }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // hardware.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -29,6 +30,12 @@ public:
     // Desktop editor of the developers (solution playback is allowed there).
     static bool IsDeveloperEditor();
     static void SetDeveloperEditor(bool on);
+    // Screen orientation kinds: 1 portrait, 2 portrait upside down, 3 landscape
+    // left, 4 landscape right. Forcing one turns the screen: headless, the
+    // width and height swap to match; a window backend may install its own way.
+    static int ScreenOrientation();
+    static void SetScreenOrientation(int kind);
+    static void SetOrientationHandler(std::function<void(int kind)> handler);
     static void Reset();
 };
 

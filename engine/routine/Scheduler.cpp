@@ -21,13 +21,12 @@ void Scheduler::Step(RoutineId id) {
     auto it = entries_.find(id);
     if (it == entries_.end()) return;
     Routine::Handle h = it->second.handle;
-    RoutineId outer = running_;
-    running_ = id;
+    it->second.running = true;
     h.promise().wait = WaitKind::None;
     h.resume();
-    running_ = outer;
     it = entries_.find(id);
     if (it == entries_.end()) return;
+    it->second.running = false;
     if (h.promise().error) {
         try {
             std::rethrow_exception(h.promise().error);
@@ -60,8 +59,10 @@ void Scheduler::Destroy(RoutineId id) {
 void Scheduler::Stop(RoutineId id) {
     auto it = entries_.find(id);
     if (it == entries_.end()) return;
-    if (id == running_) {
-        it->second.stopped = true;  // destroyed once it suspends
+    // A routine still executing (itself, or one that started the caller) cannot
+    // lose its frame now; it is destroyed when it next suspends.
+    if (it->second.running) {
+        it->second.stopped = true;
         return;
     }
     Destroy(id);
@@ -76,9 +77,14 @@ void Scheduler::StopOwner(const void* owner) {
 }
 
 void Scheduler::StopAll() {
-    std::vector<RoutineId> ids;
-    for (auto& [id, e] : entries_) ids.push_back(id);
-    for (RoutineId id : ids) Stop(id);
+    // A frame being destroyed may start another routine; that one goes too.
+    for (;;) {
+        std::vector<RoutineId> ids;
+        for (auto& [id, e] : entries_)
+            if (!e.stopped) ids.push_back(id);
+        if (ids.empty()) return;
+        for (RoutineId id : ids) Stop(id);
+    }
 }
 
 size_t Scheduler::CountOwner(const void* owner) const {

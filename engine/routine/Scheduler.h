@@ -41,6 +41,7 @@ private:
         Micros wakeAt = 0;
         std::int64_t notBefore = 0;  // first frame allowed to resume it
         bool stopped = false;
+        bool running = false;  // inside resume(), possibly under a routine it started
     };
     void Step(RoutineId id);
     void Destroy(RoutineId id);
@@ -49,7 +50,6 @@ private:
     RoutineId nextId_ = 1;
     std::int64_t frame_ = 0;
     Micros now_ = 0;
-    RoutineId running_ = 0;
 };
 
 }  // namespace engine

@@ -4,8 +4,17 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+// True when `node` is `ancestor` or lies somewhere below it.
+bool IsWithin(const Node* node, const Node* ancestor) {
+    for (const Node* n = node; n; n = n->Parent())
+        if (n == ancestor) return true;
+    return false;
+}
+}  // namespace
 
 Node::Node(std::string name) : name_(std::move(name)) {}
 
@@ -16,6 +25,12 @@ Node::~Node() {
 }
 
 Node* Node::AddChild(std::unique_ptr<Node> child) {
+    if (!child) return nullptr;
+    if (IsWithin(this, child.get())) {
+        // The node would own itself; nothing could ever delete it.
+        Log::Error("Node: ", child->Name(), " cannot become a child of its own subtree");
+        return nullptr;
+    }
     Node* raw = child.get();
     raw->parent_ = this;
     children_.push_back(std::move(child));
@@ -33,6 +48,15 @@ void Node::RemoveChild(Node* child, std::unique_ptr<Node>* out) {
 void Node::SetParent(Node* newParent, bool keepWorldPosition) {
     if (newParent == parent_ && newParent) {
         SetAsLastSibling();
+        return;
+    }
+    if (newParent && IsWithin(newParent, this)) {
+        Log::Error("Node: ", name_, " cannot move under its own subtree");
+        return;
+    }
+    if (newParent && !parent_) {
+        // A root (or a destroyed node) is owned outside the tree; taking it would delete it twice.
+        Log::Error("Node: ", name_, " has no parent to take it from");
         return;
     }
     Vec2 world = WorldPosition();

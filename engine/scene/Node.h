@@ -25,6 +25,7 @@ public:
     Node* ChildAt(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
     size_t ChildCount() const { return children_.size(); }
 
+    // Null (and the child is deleted) when the child would end up owning itself.
     Node* AddChild(std::unique_ptr<Node> child);
     template <typename T, typename... Args>
     T* CreateChild(Args&&... args) {
@@ -32,7 +33,9 @@ public:
     }
 
     // Moves this node under `newParent` (as its last child). With
-    // `keepWorldPosition` the node stays where it is on screen.
+    // `keepWorldPosition` the node stays where it is on screen. Refused (and
+    // logged) for a node under its own subtree and for a root, whose owner is
+    // outside the tree. With no parent the node is deleted at the end of the frame.
     void SetParent(Node* newParent, bool keepWorldPosition = false);
     // Takes the node out of the tree and hands its ownership to the caller.
     std::unique_ptr<Node> Detach();

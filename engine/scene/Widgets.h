@@ -35,7 +35,7 @@ public:
 // pixels with the origin at the lower-left corner, y up.
 class Canvas : public Node {
 public:
-    Canvas() : Node("Canvas") {}
+    Canvas() : Node("Canvas") { Recompute(); }
     void SetScreenSize(int widthPx, int heightPx);
     // The reference resolution for the screen's current shape (width, height as laid out).
     void SetReferenceResolution(int width, int height);

@@ -1,0 +1,327 @@
+#include "app/cli/CliDriver.h"
+
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/DateTime.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Widgets.h"
+#include "engine/store/PlayerPrefs.h"
+#include "flow/GameLogic.h"
+#include "flow/GameManager.h"
+#include "flow/save/GameSaveHelper.h"
+#include "flow/table/GameController.h"
+#include "player/EventManager.h"
+#include "player/MsgType.h"
+#include "player/PlayerPrefsHelper.h"
+#include "player/PrefsKey.h"
+#include "player/SettingManager.h"
+#include "rules/Card.h"
+#include "rules/Game.h"
+#include "rules/GameScore.h"
+#include "rules/RecordList.h"
+#include "rules/ShareData.h"
+#include "rules/Stack.h"
+#include "ui/core/UIManager.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    return w;
+}
+
+struct BadCommand {
+    std::string message;
+};
+
+int ToInt(const std::string& s, const char* what) {
+    try {
+        size_t used = 0;
+        long v = std::stol(s, &used);
+        if (used == s.size() && v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+    } catch (...) {
+    }
+    throw BadCommand{std::string(what) + " must be an integer, not '" + s + "'"};
+}
+
+double ToSeconds(const std::string& s) {
+    try {
+        size_t used = 0;
+        double v = std::stod(s, &used);
+        if (used == s.size() && v >= 0 && v <= 3600) return v;
+    } catch (...) {
+    }
+    throw BadCommand{"seconds must be a number from 0 to 3600, not '" + s + "'"};
+}
+
+ordered_json CardJson(const Card* c) {
+    ordered_json o;
+    o["id"] = c->Id;
+    o["rank"] = c->Rank;
+    o["color"] = c->Color;
+    o["up"] = c->isUp;
+    o["shown"] = c->ActiveSelf();
+    return o;
+}
+
+}  // namespace
+
+CliDriver::CliDriver(AppOptions options) : host_(std::move(options)) {
+    EventManager::Instance().AddObserver([this](const Message& m) { messages_.push_back(m.name); });
+    engine::Audio::TakeRequested();
+}
+
+CliDriver::~CliDriver() = default;
+
+void CliDriver::RequireStarted() const {
+    if (!host_.Started() || !ShareData::currentGame) throw BadCommand{"the game is not started (send 'start' first)"};
+}
+
+void CliDriver::Act() { host_.RunUntilQuiet(20); }
+
+std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
+    std::string line = rawLine;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') return std::nullopt;
+    std::vector<std::string> w = Words(line);
+    const std::string cmd = w[0];
+    auto args = [&](size_t min, size_t max) {
+        if (w.size() - 1 < min || w.size() - 1 > max)
+            throw BadCommand{"wrong number of arguments for '" + cmd + "'"};
+    };
+    try {
+        if (cmd == "set") {
+            if (w.size() < 4) throw BadCommand{"usage: set KEY int V | set KEY text V"};
+            const std::string& key = w[1];
+            if (w[2] == "int") {
+                args(3, 3);
+                engine::PlayerPrefs::SetInt(key, ToInt(w[3], "V"));
+            } else if (w[2] == "text") {
+                // The text is everything after the single space that follows "text".
+                size_t at = line.find(" text ", line.find(key) + key.size());
+                engine::PlayerPrefs::SetString(key, at == std::string::npos ? "" : line.substr(at + 6));
+            } else {
+                throw BadCommand{"set needs 'int' or 'text', not '" + w[2] + "'"};
+            }
+            if (!engine::PlayerPrefs::Save()) throw BadCommand{"the store could not be written"};
+            return Answer(cmd);
+        }
+        if (cmd == "get") {
+            args(1, 1);
+            const std::string& key = w[1];
+            ordered_json o;
+            o["ok"] = true;
+            o["cmd"] = "get";
+            o["key"] = key;
+            bool isInt = engine::PlayerPrefs::HasKey(key) &&
+                         engine::PlayerPrefs::GetInt(key, 0) == engine::PlayerPrefs::GetInt(key, 1);
+            bool isText = engine::PlayerPrefs::HasKey(key) &&
+                          engine::PlayerPrefs::GetString(key, "a") == engine::PlayerPrefs::GetString(key, "b");
+            o["int"] = isInt ? ordered_json(engine::PlayerPrefs::GetInt(key, 0)) : ordered_json(nullptr);
+            o["text"] = isText ? ordered_json(engine::PlayerPrefs::GetString(key, "")) : ordered_json(nullptr);
+            return o.dump();
+        }
+        if (cmd == "start") {
+            args(0, 0);
+            if (host_.Started()) throw BadCommand{"already started"};
+            host_.Start();
+            Act();
+            return Answer(cmd);
+        }
+        if (cmd == "state") {
+            args(0, 0);
+            return Answer(cmd);
+        }
+        if (cmd == "wait") {
+            args(1, 1);
+            host_.RunSeconds(ToSeconds(w[1]));
+            return Answer(cmd);
+        }
+        RequireStarted();
+        auto& bus = EventManager::Instance();
+        if (cmd == "newgame") {
+            args(0, 1);
+            if (w.size() == 2) {
+                int mode = ToInt(w[1], "MODE");
+                if (mode < 1 || mode > 5) throw BadCommand{"MODE must be 1 to 5"};
+                SettingManager::Instance().SetGameSelected(mode);
+            }
+            bus.PostMessage(MsgType::UI_Menu_NewGame);
+        } else if (cmd == "daily") {
+            args(1, 1);
+            int y = 0, m = 0, d = 0;
+            char a = 0, b = 0;
+            std::istringstream in(w[1]);
+            if (!(in >> y >> a >> m >> b >> d) || a != '-' || b != '-' || !in.eof())
+                throw BadCommand{"the date must read Y-M-D"};
+            engine::DateTime date = engine::DateTime::Date(y, m, d);
+            if (!date.IsValid()) throw BadCommand{"no such date: " + w[1]};
+            bus.PostMessageData(MsgType::UI_Menu_DailyGame, date);
+        } else if (cmd == "replay") {
+            args(0, 0);
+            bus.PostMessage(MsgType::UI_Menu_Replay);
+        } else if (cmd == "undo") {
+            args(0, 0);
+            bus.PostMessage(MsgType::UI_Menu_Undo);
+        } else if (cmd == "hint") {
+            args(0, 0);
+            bus.PostMessage(MsgType::UI_Menu_Hit);
+        } else if (cmd == "solve") {
+            args(0, 0);
+            if (!engine::Device::IsDeveloperEditor()) throw BadCommand{"solve needs --developer"};
+            bus.PostMessage(MsgType::Game_AutoPlay);
+            // A playback lasts about a second per move; let it run to its end.
+            for (int i = 0; i < 60 && !host_.RunUntilQuiet(20); ++i) {
+            }
+            return Answer(cmd);
+        } else if (cmd == "tap") {
+            args(1, 2);
+            Tap(ToInt(w[1], "P"), w.size() == 3 ? std::optional<int>(ToInt(w[2], "I")) : std::nullopt);
+        } else if (cmd == "drag") {
+            args(3, 3);
+            Drag(ToInt(w[1], "P"), ToInt(w[2], "I"), ToInt(w[3], "Q"));
+        } else if (cmd == "stock") {
+            args(0, 0);
+            Stock();
+        } else if (cmd == "pause") {
+            args(0, 0);
+            host_.Pause();
+        } else if (cmd == "back") {
+            args(0, 0);
+            host_.Back();
+        } else {
+            throw BadCommand{"unknown command"};
+        }
+        Act();
+        return Answer(cmd);
+    } catch (const BadCommand& e) {
+        return Fail(cmd, e.message);
+    }
+}
+
+engine::Vec2 CliDriver::UncoveredPoint(int pile, int index) const {
+    if (pile < 0 || pile >= static_cast<int>(ShareData::stacks.size())) throw BadCommand{"no pile " + std::to_string(pile)};
+    Stack* s = ShareData::stacks[pile];
+    if (index < 0 || index >= s->GetSize())
+        throw BadCommand{"pile " + std::to_string(pile) + " has no card " + std::to_string(index)};
+    engine::Rect r = engine::ScreenRectOf(*s->cardList[index]);
+    if (index + 1 < s->GetSize() && s->spacingDirection == Stack::SpacingDirection::DOWN) {
+        // The strip between this card's top edge and the top edge of the card above it.
+        engine::Rect above = engine::ScreenRectOf(*s->cardList[index + 1]);
+        float top = r.y + r.height, aboveTop = above.y + above.height;
+        if (top - aboveTop < 1) throw BadCommand{"card " + std::to_string(index) + " is covered"};
+        return {r.x + r.width * 0.5f, (top + aboveTop) * 0.5f};
+    }
+    if (index + 1 < s->GetSize()) throw BadCommand{"card " + std::to_string(index) + " is covered"};
+    return r.Center();
+}
+
+engine::Vec2 CliDriver::PileTarget(int pile) const {
+    if (pile < 0 || pile >= static_cast<int>(ShareData::stacks.size())) throw BadCommand{"no pile " + std::to_string(pile)};
+    Stack* s = ShareData::stacks[pile];
+    return s->IsEmpty() ? engine::ScreenRectOf(*s).Center() : engine::ScreenRectOf(*s->GetTopCard()).Center();
+}
+
+void CliDriver::Tap(int pile, std::optional<int> index) {
+    engine::Vec2 p;
+    if (index) {
+        p = UncoveredPoint(pile, *index);
+    } else {
+        p = PileTarget(pile);
+    }
+    host_.Pointer().Press(p);
+    host_.Pointer().Release(p);
+}
+
+void CliDriver::Drag(int pile, int index, int toPile) {
+    engine::Vec2 start = UncoveredPoint(pile, index);
+    engine::Vec2 cardCentre = engine::ScreenRectOf(*ShareData::stacks[pile]->cardList[index]).Center();
+    engine::Vec2 target = PileTarget(toPile);
+    engine::Vec2 end = start + (target - cardCentre);
+    auto& ptr = host_.Pointer();
+    ptr.Press(start);
+    const int steps = 4;
+    for (int k = 1; k <= steps; ++k) {
+        float t = static_cast<float>(k) / steps;
+        ptr.Move(start + (end - start) * t);
+        host_.Frame();
+    }
+    ptr.Release(end);
+}
+
+void CliDriver::Stock() {
+    Game* g = ShareData::currentGame;
+    if (!g->HasMainStacks()) throw BadCommand{"this table has no stock"};
+    int id = g->GetMainStackIDs().front();
+    const auto& ids = g->GetMainStackIDs();
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        if (!ShareData::stacks[*it]->IsEmpty()) {
+            id = *it;
+            break;
+        }
+    engine::Vec2 p = engine::ScreenRectOf(*ShareData::stacks[id]).Center();
+    host_.Pointer().Press(p);
+    host_.Pointer().Release(p);
+}
+
+std::string CliDriver::Fail(const std::string& cmd, const std::string& error) {
+    ordered_json o;
+    o["ok"] = false;
+    o["cmd"] = cmd;
+    o["error"] = error;
+    return o.dump();
+}
+
+std::string CliDriver::Answer(const std::string& cmd) {
+    ordered_json o;
+    o["ok"] = true;
+    o["cmd"] = cmd;
+    GameManager* gm = GameManager::Instance();
+    GameLogic* logic = GameLogic::Current();
+    GameScore* score = ShareData::gameScore;
+    o["mode"] = gm ? static_cast<int>(gm->gameSelected) : PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 2);
+    o["difficulty"] = logic ? logic->diffculty : GameSaveHelper::GetGameDifficulty();
+    o["levelCode"] = logic ? logic->levelCode : 0;
+    o["type"] = logic ? static_cast<int>(logic->type) : 0;
+    o["date"] = logic ? logic->date.ToMonthDayYear() : engine::DateTime::Now().ToMonthDayYear();
+    o["state"] = logic ? static_cast<int>(logic->state) : 0;
+    o["isWin"] = logic ? logic->isWin : false;
+    o["autoPlay"] = ShareData::currentGame ? ShareData::currentGame->isAutoPlay : false;
+    o["score"] = score ? score->GetScore() : 0;
+    o["step"] = score ? score->GetStep() : 0;
+    o["time"] = score ? score->GetTime() : 0;
+    o["timeText"] = score ? score->TimeString() : "00:00";
+    o["undo"] = ShareData::recordList ? ShareData::recordList->Count() : 0;
+    ordered_json piles = ordered_json::array();
+    for (Stack* s : ShareData::stacks) {
+        ordered_json pile = ordered_json::array();
+        if (s)
+            for (const Card* c : s->cardList) pile.push_back(CardJson(c));
+        piles.push_back(std::move(pile));
+    }
+    o["piles"] = std::move(piles);
+    ordered_json hints = ordered_json::array();
+    if (gm)
+        for (const HintRecord& h : gm->gameController()->TakeHintRecords()) {
+            ordered_json e;
+            e["kind"] = h.kind;
+            if (!h.cards.empty()) e["cards"] = h.cards;
+            if (h.kind == "user") e["to"] = h.to;
+            if (h.kind == "auto" && h.cards.empty()) e["stack"] = h.stack;
+            hints.push_back(std::move(e));
+        }
+    o["hints"] = std::move(hints);
+    o["views"] = UIManager::Instance().TakeRequested();
+    o["sounds"] = engine::Audio::TakeRequested();
+    o["messages"] = messages_;
+    messages_.clear();
+    return o.dump();
+}

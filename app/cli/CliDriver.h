@@ -1,0 +1,36 @@
+// The automation driver: one command a line in, one JSON object a line out.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/common/AppHost.h"
+
+class CliDriver {
+public:
+    explicit CliDriver(AppOptions options);
+    ~CliDriver();
+
+    // The answer line for a command line; none for blank and comment lines.
+    std::optional<std::string> Execute(const std::string& line);
+
+private:
+    struct Failure {
+        std::string message;
+    };
+    std::string Answer(const std::string& cmd);
+    std::string Fail(const std::string& cmd, const std::string& error);
+    void RequireStarted() const;
+    void Act();  // frames until quiet
+
+    void Tap(int pile, std::optional<int> index);
+    void Drag(int pile, int index, int toPile);
+    void Stock();
+    engine::Vec2 UncoveredPoint(int pile, int index) const;
+    engine::Vec2 PileTarget(int pile) const;
+
+    AppHost host_;
+    std::vector<std::string> messages_;
+};

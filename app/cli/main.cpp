@@ -1,0 +1,80 @@
+// spider-cli: the game without a window, driven by one command a line.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/cli/CliDriver.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+int Usage(const char* error) {
+    if (error) std::fprintf(stderr, "spider-cli: %s\n", error);
+    std::fprintf(stderr,
+                 "usage: spider-cli [--data DIR] [--levels FILE] [--screen WxH] [--developer] [--script FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    std::string script;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (a == "--data") {
+            const char* v = value("--data");
+            if (!v) return Usage("--data needs a folder");
+            options.dataDir = v;
+        } else if (a == "--levels") {
+            const char* v = value("--levels");
+            if (!v) return Usage("--levels needs a file");
+            options.levelsFile = v;
+        } else if (a == "--screen") {
+            const char* v = value("--screen");
+            int w = 0, h = 0;
+            char x = 0;
+            if (!v || std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 100 || h < 100 || w > 10000 ||
+                h > 10000)
+                return Usage("--screen needs WxH, for example 720x1280");
+            options.screenWidth = w;
+            options.screenHeight = h;
+        } else if (a == "--developer") {
+            options.developer = true;
+        } else if (a == "--script") {
+            const char* v = value("--script");
+            if (!v) return Usage("--script needs a file");
+            script = v;
+        } else if (a == "--help" || a == "-h") {
+            Usage(nullptr);
+            return 0;
+        } else {
+            return Usage(("unknown option " + a).c_str());
+        }
+    }
+    engine::Log::SetMinLevel(engine::LogLevel::Warning);
+
+    std::ifstream file;
+    if (!script.empty()) {
+        file.open(script);
+        if (!file) return Usage(("cannot read " + script).c_str());
+    }
+    std::istream& in = script.empty() ? std::cin : file;
+    CliDriver driver(options);
+    for (std::string line; std::getline(in, line);) {
+        if (auto answer = driver.Execute(line)) {
+            std::fwrite(answer->data(), 1, answer->size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+    }
+    // End of input: leave as a killed process would, without saving.
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -1,0 +1,104 @@
+#include "app/common/AppHost.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/resources/Resources.h"
+#include "engine/store/PlayerPrefs.h"
+#include "flow/AppPaths.h"
+#include "flow/GameManager.h"
+#include "flow/level/LevelManager.h"
+#include "flow/table/GameController.h"
+#include "player/PlayerManager.h"
+#include "rules/Card.h"
+#include "rules/Game.h"
+#include "rules/ShareData.h"
+#include "rules/Stack.h"
+
+std::string AppHost::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/spider";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/spider";
+    return "./spider-data";
+}
+
+std::string AppHost::StorePath(const std::string& dataDir) { return dataDir + "/prefs.sqlite"; }
+
+AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
+    if (options_.dataDir.empty()) options_.dataDir = DefaultDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec) engine::Log::Error("cannot create the data folder ", options_.dataDir, ": ", ec.message());
+    engine::PlayerPrefs::Open(StorePath(options_.dataDir));
+
+    engine::Device::SetScreenSize(options_.screenWidth, options_.screenHeight);
+    engine::Device::SetDeveloperEditor(options_.developer);
+    engine::Resources::SetAssetRoot(AppPaths::AssetsDir());
+    if (!options_.levelsFile.empty()) LevelManager::SetDatabasePath(options_.levelsFile);
+    LevelManager::SetGamesStartedProvider([] { return PlayerManager::Instance().PlayTime(); });
+    ShareData::ResetReferenceScreenSize();
+    scene_ = GameScene::Build(options_.screenWidth, options_.screenHeight);
+}
+
+AppHost::~AppHost() {
+    GameManager::Destroy();
+    ShareData::ResetAll();
+}
+
+void AppHost::Start() {
+    if (started_) return;
+    started_ = true;
+    GameManager* gm = GameManager::Create(scene_);
+    pointer_.SetHandler(gm->gameController());
+    gm->Start();
+}
+
+void AppHost::Frame() {
+    auto& e = engine::Engine::Current();
+    e.Frame(e.NextStandardDelta());
+}
+
+void AppHost::RunSeconds(double seconds) {
+    auto& e = engine::Engine::Current();
+    engine::Micros end = e.Now() + engine::SecondsToMicros(seconds);
+    while (e.Now() < end) Frame();
+}
+
+bool AppHost::IsQuiet() const {
+    auto& e = engine::Engine::Current();
+    if (e.scheduler.Count() != 0) return false;
+    if (ShareData::currentGame && ShareData::currentGame->isAutoPlay) return false;
+    for (const Card* c : ShareData::cards)
+        if (c && !c->IsIdel()) return false;
+    return e.tweens.ActiveCount() == 0;
+}
+
+bool AppHost::RunUntilQuiet(double maxSeconds) {
+    auto& e = engine::Engine::Current();
+    engine::Micros end = e.Now() + engine::SecondsToMicros(maxSeconds);
+    while (!IsQuiet()) {
+        if (e.Now() >= end) return false;
+        Frame();
+    }
+    return true;
+}
+
+void AppHost::Pause() {
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->OnApplicationPause(true);
+        gm->OnApplicationPause(false);
+    }
+}
+
+void AppHost::Back() {
+    if (GameManager* gm = GameManager::Instance()) gm->OnEscapeKeyDown();
+}
+
+void AppHost::Resize(int width, int height) {
+    engine::Device::SetScreenSize(width, height);
+    ShareData::ResetReferenceScreenSize();
+    if (scene_.canvas) scene_.canvas->SetScreenSize(width, height);
+    if (GameManager* gm = GameManager::Instance()) gm->UpdateReferenceResolution();
+}

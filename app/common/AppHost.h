@@ -1,0 +1,53 @@
+// Hosts the game for a platform main loop: opens the store, wires the
+// services, builds the scene and the application controller, and offers the
+// frame, pointer, pause and back-key entry points. The window and the
+// headless driver are both thin loops around it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/input/Pointer.h"
+#include "flow/GameScene.h"
+
+struct AppOptions {
+    std::string dataDir;     // folder of the preference store; empty: the game's own data folder
+    std::string levelsFile;  // replaces the packaged level database when set
+    int screenWidth = 720;
+    int screenHeight = 1280;
+    bool developer = false;
+};
+
+class AppHost {
+public:
+    explicit AppHost(AppOptions options);
+    ~AppHost();
+
+    static std::string DefaultDataDir();
+    // The store file inside the data folder.
+    static std::string StorePath(const std::string& dataDir);
+
+    // Creation and first frame of the application controller.
+    void Start();
+    bool Started() const { return started_; }
+    void Frame();  // one frame of 1/60 s
+    void RunSeconds(double seconds);
+    // Frames until the table is quiet (nothing moving, no automatic play, no
+    // routine pending), at most `maxSeconds`; false when time ran out.
+    bool RunUntilQuiet(double maxSeconds = 20);
+    bool IsQuiet() const;
+
+    void Pause();  // to the background and back: the game is saved
+    void Back();   // the back key
+    void Resize(int width, int height);
+
+    engine::PointerInput& Pointer() { return pointer_; }
+    GameScene& Scene() { return scene_; }
+    const AppOptions& Options() const { return options_; }
+
+private:
+    AppOptions options_;
+    GameScene scene_;
+    engine::PointerInput pointer_;
+    bool started_ = false;
+};

@@ -1,0 +1,390 @@
+#include "flow/GameManager.h"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Pointer.h"
+#include "engine/platform/Device.h"
+#include "flow/GameLogic.h"
+#include "flow/autoplay/AutoPlay.h"
+#include "flow/save/GameSaveHelper.h"
+#include "flow/table/GameController.h"
+#include "player/DataThemeList.h"
+#include "player/EventManager.h"
+#include "player/MsgType.h"
+#include "player/PlayerManager.h"
+#include "player/PlayerPrefsHelper.h"
+#include "player/PrefsKey.h"
+#include "player/SettingManager.h"
+#include "rules/Brisko.h"
+#include "rules/GameScore.h"
+#include "rules/RecordList.h"
+#include "rules/ShareData.h"
+#include "rules/Spider.h"
+#include "services/AdLogicManager.h"
+#include "services/AdSdk.h"
+#include "services/RateController.h"
+#include "services/SolitaireAnalytics.h"
+#include "ui/core/UIManager.h"
+#include "ui/sound/SoundManager.h"
+
+namespace {
+std::unique_ptr<GameManager> gInstance;
+
+constexpr int PORTRAIT = 1, PORTRAIT_UPSIDE_DOWN = 2, LANDSCAPE_LEFT = 3, LANDSCAPE_RIGHT = 4;
+bool IsLandscapeKind(int kind) { return kind == LANDSCAPE_LEFT || kind == LANDSCAPE_RIGHT; }
+}  // namespace
+
+GameManager* GameManager::Create(GameScene& scene) {
+    gInstance.reset(new GameManager(scene));
+    return gInstance.get();
+}
+GameManager* GameManager::Instance() { return gInstance.get(); }
+void GameManager::Destroy() { gInstance.reset(); }
+
+GameManager::GameManager(GameScene& scene) : scene_(scene) {
+    engine::Log::Debug("LoadingScene show");
+    SolitaireAnalytics::Init();
+    engine::PointerInput::SetDragThreshold(std::ceil(engine::Device::Dpi() / 10.0f));
+    int stored = PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 2);
+    gameSelected = stored >= 0 && stored <= 5 ? static_cast<GameSelected>(stored) : GameSelected::Undefined;
+    engine::Log::Debug("current gameSelected : ", ToString(gameSelected));
+    controller_ = std::make_unique<GameController>(scene_.canvas.get());
+    GameSaveHelper::SetGameSelectedProvider([] {
+        GameManager* gm = GameManager::Instance();
+        return gm ? gm->gameSelected : GameSelected::Medium;
+    });
+}
+
+void GameManager::Start() {
+    if (started_) return;
+    started_ = true;
+    FixRatedState();
+    RegisterHandlers();
+    engine::Engine::Current().StartRoutine(DoInitGame(), this);
+}
+
+void GameManager::FixRatedState() {
+    if (PlayerManager::Instance().PlayTime() > 4 && !RateController::Instance().IsRated())
+        RateController::Instance().SetRated();
+}
+
+void GameManager::RegisterHandlers() {
+    auto& bus = EventManager::Instance();
+    bus.AddListener(MsgType::UI_Menu_Undo, [this](const Message&) { HandleEventUndo(); });
+    bus.AddListener(MsgType::UI_Menu_Hit, [this](const Message&) { controller_->HintRequest(); });
+    bus.AddListener(MsgType::UI_Menu_Replay, [](const Message&) {
+        if (GameLogic* l = GameLogic::Current()) l->ReplayGame();
+    });
+    bus.AddListener(MsgType::UI_Menu_NewGame, [this](const Message&) {
+        StartNewGame(static_cast<GameSelected>(SettingManager::Instance().GetGameSelected()), engine::DateTime::Now(),
+                     GameType::Normal);
+    });
+    bus.AddListener(MsgType::Game_Card_Move, [this](const Message&) { HandleEventAfterCardMove(); });
+    bus.AddListener(MsgType::UI_Setting_Orientation_Changed, [this](const Message& m) {
+        const int* v = m.Get<int>();
+        const MyOrientation* o = m.Get<MyOrientation>();
+        if (o) ChangeOrientationOnSetting(*o);
+        else if (v && *v >= 0 && *v <= 2) ChangeOrientationOnSetting(static_cast<MyOrientation>(*v));
+    });
+    bus.AddListener(MsgType::UI_Setting_LeftHand_Changed, [this](const Message&) { ChangeOrientation(myOrientation); });
+    bus.AddListener(MsgType::UI_Setting_AutoHint_Changed, [this](const Message&) {
+        controller_->StopAllHint();
+        controller_->StartAutoHint();
+    });
+    bus.AddListener(MsgType::UI_Menu_DailyGame, [this](const Message& m) {
+        const engine::DateTime* d = m.Get<engine::DateTime>();
+        StartNewGame(static_cast<GameSelected>(SettingManager::Instance().GetGameSelected()),
+                     d ? *d : engine::DateTime::Now(), GameType::Daily);
+    });
+    bus.AddListener(MsgType::UI_RestrictedDeal_Tip, [](const Message&) { UIManager::Instance().Show("UIToast", std::string("option.dealTip")); });
+    bus.AddListener(MsgType::UI_Theme, [this](const Message&) {
+        UpdateGameTheme();
+        UpdateCardStyle();
+    });
+    bus.AddListener(MsgType::Game_AutoPlay, [this](const Message&) { HandleAutoPlay(); });
+}
+
+engine::Routine GameManager::DoInitGame() {
+    initializing_ = true;
+    // Orientation set-up.
+    myOrientation = SettingManager::Instance().GetScreenOrientation();
+    screenOrientation_ = myOrientation == MyOrientation::Landscape ? LANDSCAPE_LEFT : PORTRAIT;
+    engine::Device::SetScreenOrientation(screenOrientation_);
+    co_await engine::WaitSeconds{1};
+    UpdateReferenceResolution();
+    SetupGameTableSize(true);
+
+    UpdateGameTheme();
+    bool firstPlay = PlayerManager::Instance().IsFirstPlay();
+    InitGameController(!firstPlay);
+    UIManager::Instance().Show("UITop");
+    UIManager::Instance().Show("UIMenu");
+    if (firstPlay)
+        StartNewGame(static_cast<GameSelected>(SettingManager::Instance().GetGameSelected()), engine::DateTime::Now(),
+                     GameType::Normal);
+    initializing_ = false;
+    co_await engine::WaitSeconds{1};
+    SetupAdSdk();
+}
+
+void GameManager::SetupAdSdk() {
+    AdSdk::SetOrientation(IsLandscape(), false, false, 3.0f);
+    AdLogicManager::Instance().InitWithCmpCheck(PlayerManager::Instance().PlayTime() < 2, true, false);
+}
+
+// ---- modes and new games ----
+
+std::unique_ptr<Game> GameManager::CreateGame() {
+    switch (gameSelected) {
+        case GameSelected::Simple:
+            SettingManager::Instance().SetDifficulty(10);
+            return std::make_unique<Brisko>();
+        case GameSelected::Medium:
+            SettingManager::Instance().SetDifficulty(0);
+            return std::make_unique<Spider>();
+        case GameSelected::Expert:
+            SettingManager::Instance().SetDifficulty(1);
+            return std::make_unique<Spider>();
+        case GameSelected::Master:
+            SettingManager::Instance().SetDifficulty(2);
+            return std::make_unique<Spider>();
+        case GameSelected::Nomal:
+            SettingManager::Instance().SetDifficulty(11);
+            return std::make_unique<Brisko>();
+        default: return nullptr;
+    }
+}
+
+void GameManager::InitGameController(bool loadGame) {
+    std::unique_ptr<Game> game = CreateGame();
+    if (!game) return;
+    controller_->Init(std::move(game), IsLandscape(), loadGame);
+    UpdateCardStyle();
+    controller_->StopAllHint();
+}
+
+void GameManager::UpdateStatistics() {
+    try {
+        PlayerManager& pm = PlayerManager::Instance();
+        pm.GetStatistics().UpdatePlayTime();
+        GameLogic* logic = GameLogic::Current();
+        if (logic && logic->state != GameState::UnStart && !logic->isWin)
+            pm.UpdateStatistics(gameSelected, GameSaveHelper::GetGameDifficulty(), false, 0, 0, 0);
+    } catch (const std::exception& e) {
+        engine::Log::Error("UpdateStatistics error:", e.what());
+    }
+}
+
+void GameManager::StartNewGame(GameSelected selected, engine::DateTime date, GameType type) {
+    UpdateStatistics();
+    if (selected != GameSelected::Undefined && selected != gameSelected &&
+        static_cast<int>(selected) >= 1 && static_cast<int>(selected) <= 5) {
+        gameSelected = selected;
+        PlayerPrefsHelper::SaveInt(PrefsKey::Player_GameSelected, static_cast<int>(selected));
+        InitGameController(false);
+    }
+    if (GameLogic* logic = GameLogic::Current()) logic->NewGame(type, date);
+}
+
+// ---- moves, undo, the win ----
+
+void GameManager::HandleEventUndo() {
+    GameLogic* logic = GameLogic::Current();
+    Game* game = ShareData::currentGame;
+    if (!logic || !game || logic->isWin || game->isAutoPlay) return;
+    if (logic->state == GameState::UnStart || logic->state == GameState::Complete) return;
+    if (ShareData::recordList && ShareData::recordList->Undo()) {
+        SoundManager::Instance().PlaySound(SoundRes::undo);
+        controller_->StopAllHint();
+        if (ShareData::gameScore) ShareData::gameScore->Undo();
+    }
+}
+
+void GameManager::HandleEventAfterCardMove() {
+    GameLogic* logic = GameLogic::Current();
+    Game* game = ShareData::currentGame;
+    if (!logic || !game) return;
+    const bool wasWon = logic->isWin;
+    if (!wasWon) {
+        game->TestAfterMove();
+        if (!controller_->startTimer) controller_->StartTimer();
+    }
+    logic->TestIfWon();
+    // Only the move that wins runs the win sequence: two runs can reach their
+    // foundations together, and each announces its move.
+    if (!wasWon && logic->isWin) {
+        controller_->StopAllHint();
+        GameWin();
+        if (!PlayerManager::Instance().IsFirstCompleted()) PlayerManager::Instance().UpdateFirstComplete(logic->diffculty);
+    }
+}
+
+void GameManager::GameWin() {
+    controller_->StopTimer();
+    GameLogic* logic = GameLogic::Current();
+    int d = GameSaveHelper::GetGameDifficulty();
+    GameScore* s = ShareData::gameScore;
+    int score = s ? s->GetScore() : 0;
+    int steps = s ? s->GetStep() : 0;
+    int time = s ? static_cast<int>(s->GetTime()) : 0;
+    PlayerManager& pm = PlayerManager::Instance();
+    UDGameScore data;
+    data.score = score;
+    data.steps = steps;
+    data.record = std::max(pm.GetSuitStatisticsBestScore(d), score);
+    data.today = std::max(pm.GetGameScore().GetTodayBestScore(d), score);
+    data.difficulty = d;
+    data.time = GameScore::TimeString(time);
+    data.type = logic ? logic->type : GameType::Normal;
+    data.date = logic ? logic->date : engine::DateTime::Now();
+    pm.GetGameScore().UpdateScore(score, time, steps, d);
+    pm.UpdateStatistics(gameSelected, d, true, steps, score, time);
+    if (logic) SolitaireAnalytics::LevelComplete(logic->levelCode, static_cast<int>(logic->type));
+    if (RateController::Instance().ShouldShowRate()) {
+        UIManager::Instance().Show("UIRate", std::function<void()>([data] { UIManager::Instance().Show("UIGameComplete", data); }));
+        return;
+    }
+    UIManager::Instance().Show("UIGameComplete", data);
+}
+
+void GameManager::HandleAutoPlay() {
+    if (!engine::Device::IsDeveloperEditor()) return;
+    GameLogic* logic = GameLogic::Current();
+    if (!logic || !logic->IsGamePlayStete()) return;
+    if (!autoPlay_) autoPlay_ = std::make_unique<AutoPlay>();
+    controller_->StopAllHint();
+    autoPlay_->Start(logic->levelCode, GameSaveHelper::GetGameDifficulty());
+}
+
+// ---- orientation ----
+
+void GameManager::UpdateReferenceResolution() {
+    engine::Canvas* canvas = scene_.canvas.get();
+    canvas->SetScreenSize(engine::Device::ScreenWidth(), engine::Device::ScreenHeight());
+    int w = ShareData::GetReferenceScreenWidth(), h = ShareData::GetReferenceScreenHeight();
+    if (myOrientation == MyOrientation::Portrait) canvas->SetReferenceResolution(w, h);
+    else canvas->SetReferenceResolution(h, w);
+}
+
+void GameManager::SetupGameTableSize(bool updateTableSize) {
+    // The desktop has no notch: no margins.
+    ShareData::hasNotch = false;
+    engine::SafeArea margins{};
+    if (scene_.gameTable) scene_.gameTable->localPosition = {0, 0, 0};
+    if (updateTableSize) ShareData::SetGameTableSize(IsLandscape() ? LANDSCAPE_LEFT : PORTRAIT, margins);
+}
+
+void GameManager::ChangeOrientationOnSetting(MyOrientation value) {
+    if (value == MyOrientation::Auto) return;
+    screenOrientation_ = value == MyOrientation::Landscape ? LANDSCAPE_LEFT : PORTRAIT;
+    engine::Device::SetScreenOrientation(screenOrientation_);
+    ChangeOrientation(value);
+}
+
+void GameManager::ChangeOrientation(MyOrientation value) {
+    myOrientation = value;
+    if (value == MyOrientation::Landscape) engine::Engine::Current().StartRoutine(DoChangeLayout(true), this);
+    else if (value == MyOrientation::Portrait) engine::Engine::Current().StartRoutine(DoChangeLayout(false), this);
+}
+
+engine::Routine GameManager::DoChangeLayout(bool landscape) {
+    co_await engine::WaitSeconds{0.2};
+    UpdateReferenceResolution();
+    SetupGameTableSize(true);
+    controller_->SetupLayout(landscape, false);
+    co_await engine::NextFrame{};
+    AdSdk::SetOrientation(landscape, true, true, 3.0f);
+}
+
+void GameManager::OnDeviceOrientationChange(int deviceOrientation) {
+    if (IsAutoPlay()) return;
+    int kind = deviceOrientation >= 1 && deviceOrientation <= 4 ? deviceOrientation : 0;
+    MyOrientation setting = SettingManager::Instance().GetScreenOrientation();
+    if (setting == MyOrientation::Portrait || kind == 0 || kind == PORTRAIT || kind == PORTRAIT_UPSIDE_DOWN) return;
+    if (setting == MyOrientation::Auto) {
+        if (kind != screenOrientation_) {
+            bool familyChanges = IsLandscapeKind(kind) != IsLandscapeKind(screenOrientation_);
+            screenOrientation_ = kind;
+            engine::Device::SetScreenOrientation(kind);
+            if (familyChanges) ChangeOrientation(MyOrientation::Landscape);
+        }
+    } else if (setting == MyOrientation::Landscape) {
+        if (IsLandscapeKind(screenOrientation_)) {
+            screenOrientation_ = kind;
+            engine::Device::SetScreenOrientation(kind);
+        }
+    }
+}
+
+// ---- theme ----
+
+void GameManager::UpdateGameTheme() {
+    engine::Node* item = scene_.canvas->FindByTag("ThemeItem");
+    const std::string gameBg = PlayerManager::Instance().GetThemeList().GetGameBg();
+    if (item && !gameBg.empty() && gameBg != item->Name()) {
+        engine::Node* parent = item->Parent();
+        auto bg = std::make_unique<engine::Image>(gameBg, gameBg);
+        bg->AddTag("ThemeItem");
+        engine::Node* fresh = parent->AddChild(std::move(bg));
+        fresh->SetSiblingIndex(item->SiblingIndex());
+        item->Destroy();
+        scene_.themeItem = fresh;
+        item = fresh;
+    }
+    if (item) item->SetActive(true);
+}
+
+void GameManager::UpdateCardStyle() {
+    const DataThemeList& themes = PlayerManager::Instance().GetThemeList();
+    const int style = themes.GetCardStyle();
+    const std::string back = themes.GetCardBg();
+    for (Card* c : ShareData::cards) {
+        if (!c) continue;
+        c->Style = style;
+        c->SetCardImage();
+        if (!back.empty()) c->SetCardBackStyle(back);
+    }
+}
+
+// ---- app notifications ----
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    if (GameLogic* logic = GameLogic::Current()) logic->Save();
+}
+
+bool GameManager::CloseTopUI() { return UIManager::Instance().Close(); }
+
+void GameManager::OnEscapeKeyDown() {
+    if (AdLogicManager::Instance().CloseSelfAdDialog()) return;
+    if (CloseTopUI()) return;
+    if (GameLogic* logic = GameLogic::Current()) logic->Save();
+    AdLogicManager::Instance().ShowQuit();
+}
+
+// ---- queries ----
+
+bool GameManager::CanReplayGame() const {
+    GameLogic* l = GameLogic::Current();
+    return l && (l->state == GameState::Started || l->state == GameState::Playing);
+}
+bool GameManager::IsAutoPlay() const { return ShareData::currentGame && ShareData::currentGame->isAutoPlay; }
+
+void GameManager::SetPlaySelected(int value) {
+    if (value >= 0 && value <= 5) SetGameSelected(static_cast<GameSelected>(value));
+}
+
+void GameManager::SetGameSelected(GameSelected value) {
+    if (value == GameSelected::Undefined) return;
+    gameSelected = value;
+}
+
+std::string GameManager::GetGameSelectedName() const {
+    GameLogic* l = GameLogic::Current();
+    if (l && l->type == GameType::Daily) return "menu.daily";
+    if (gameSelected == GameSelected::Simple || gameSelected == GameSelected::Nomal) return "QUICKER";
+    return "menu.classics";
+}

@@ -1,0 +1,40 @@
+// The saved game in the preference store: the whole table, the deal order,
+// the undo history, score, steps, time, level code, type and date.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/DateTime.h"
+#include "flow/GameTypes.h"
+#include "rules/RecordList.h"
+
+class GameSaveData {
+public:
+    static constexpr const char* Tag = "[GameSaveData] ";
+
+    GameSelected gameSelected = GameSelected::Undefined;
+    bool isWin = false;
+    int score = 0;
+    int step = 0;
+    std::string time;
+    int levelCode = 0;
+    std::optional<engine::DateTime> date;  // empty when the key was missing
+    GameType type = GameType::Normal;
+    std::vector<std::vector<int>> stacks;
+    std::vector<int> cardState;
+    std::vector<int> randomCards;
+    std::vector<RecordSaveData> records;
+
+    // Writes every key without flushing between them, then flushes once.
+    // Writes nothing when the table, faces or deal order are empty.
+    void Save() const;
+    // False when any of the three table texts is missing, empty or unreadable.
+    bool LoadFromPrefs();
+    static std::optional<GameSaveData> Load();
+
+    static std::string StacksToJson(const std::vector<std::vector<int>>& stacks);
+    static std::string IntsToJson(const std::vector<int>& values);
+    static std::string RecordsToJson(const std::vector<RecordSaveData>& records);
+};

@@ -1,0 +1,106 @@
+// The card table's input handler: installs a variant with fresh per-game
+// objects, lays the table out, turns touches into stock deals, pick-ups,
+// drags, drops and single-tap moves, and keeps the game clock. It also owns
+// the hint overlays.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/Pointer.h"
+#include "engine/scene/Node.h"
+#include "rules/CardAndStack.h"
+
+class Card;
+class Stack;
+class Game;
+class MovingCards;
+class Hint;
+class HintAuto;
+class HintCards;
+
+// An overlay the table showed, as the automation driver reports it.
+struct HintRecord {
+    std::string kind;        // "user" or "auto"
+    std::vector<int> cards;  // the run, when a run is hinted
+    int to = -1;             // user hint destination
+    int stack = -1;          // idle hint on a stock pile
+};
+
+class GameController : public engine::PointerHandler {
+public:
+    static constexpr const char* TAG_CARD_TABLE = "GameCardTable";
+    static constexpr const char* TAG_DRAG_LAYER = "GameMoveCardParent";
+    static constexpr const char* TAG_HINT_LAYER = "GameHintCardParent";
+    static constexpr const char* TAG_GAME_TABLE = "GameTable";
+
+    explicit GameController(engine::Node* sceneRoot);
+    ~GameController() override;
+
+    void Init(std::unique_ptr<Game> game, bool isLandscape, bool loadGame);
+    void Reset();
+    void SetupGame(std::unique_ptr<Game> game);
+    void SetupLayout(bool isLandscape, bool loadCards);
+    void ChangePortraitLayout() { SetupLayout(false, false); }
+    void ChangeLandscapeLayout() { SetupLayout(true, false); }
+    void CheckLoadGame();
+
+    void OnPointerDown(const engine::PointerEvent& e) override;
+    void OnPointerUp(const engine::PointerEvent& e) override;
+    void OnBeginDrag(const engine::PointerEvent& e) override;
+    void OnDrag(const engine::PointerEvent& e) override;
+    void OnEndDrag(const engine::PointerEvent& e) override;
+
+    Card* OnTapCard(const engine::PointerEvent& e);
+    Card* GetTapCardOnStack(Card* card);
+    Stack* OnTapStack(const engine::PointerEvent& e);
+    Stack* GetIntersectingStack(Card* card, engine::Vec2 position);
+    bool DoubleTapCalculation(engine::Vec2 point);
+    void Shake(Card* card);
+    void ResetTappedCard();
+
+    void StartTimer() { startTimer = true; }
+    void StopTimer() { startTimer = false; }
+    void Update(double deltaSeconds);
+
+    // Queries for the screens.
+    int GetGameState() const;
+    bool IsAutoPlay() const;
+    bool IsWin() const;
+    int GetGameDifficulty() const;
+
+    // Hint entry points.
+    void HintRequest();  // the hint button
+    void HintMove(std::vector<Card*> cards, Stack* destination, std::function<void()> callback);
+    void HintMainStack(Stack* destination, std::function<void()> callback);
+    void StopUserHint();
+    void StartAutoHint();
+    void StopAutoHint();
+    void StopAllHint();
+    void HintAutoCards(std::vector<Card*> cards);
+    void HintAutoStack(Stack* destination);
+    std::vector<HintRecord> TakeHintRecords();
+
+    engine::Node* CardTable() const { return cardTable_; }
+    engine::Node* DragLayer() const { return dragLayer_; }
+    engine::Node* HintLayer() const { return hintLayer_; }
+    Game* currentGame = nullptr;
+    std::optional<CardAndStack> onTapped;
+    MovingCards* movingCards = nullptr;
+    HintCards* autoHint = nullptr;
+    HintCards* userHint = nullptr;
+    Hint* hint = nullptr;
+    HintAuto* hintAuto = nullptr;
+    double timer = 1;
+    bool startTimer = false;
+
+private:
+    void ForgetOverlay(HintCards* overlay);
+    engine::Node* sceneRoot_;
+    engine::Node* cardTable_;
+    engine::Node* dragLayer_;
+    engine::Node* hintLayer_;
+    std::vector<HintRecord> hintRecords_;
+};

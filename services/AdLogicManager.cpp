@@ -1,0 +1,17 @@
+#include "services/AdLogicManager.h"
+
+#include "engine/core/Log.h"
+#include "ui/core/UIManager.h"
+
+AdLogicManager& AdLogicManager::Instance() {
+    static AdLogicManager instance;
+    return instance;
+}
+
+void AdLogicManager::InitWithCmpCheck(bool, bool, bool) {
+    if (initialized_) return;
+    initialized_ = true;
+    engine::Log::Debug("[AdLogicManager] services started");
+}
+
+void AdLogicManager::ShowQuit() { UIManager::Instance().Show("KivQuitWindow"); }

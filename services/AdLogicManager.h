@@ -1,0 +1,16 @@
+// Start-up of the services and their exit prompt.
+#pragma once
+
+class AdLogicManager {
+public:
+    static AdLogicManager& Instance();
+    void InitWithCmpCheck(bool skipNotifications, bool autoBanner, bool checkRemoteConfig);
+    bool IsInitialized() const { return initialized_; }
+    // Closes an open services dialog; none exists here.
+    bool CloseSelfAdDialog() { return false; }
+    // The exit prompt: shown through the view manager as "KivQuitWindow".
+    void ShowQuit();
+
+private:
+    bool initialized_ = false;
+};

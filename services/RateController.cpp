@@ -1,0 +1,6 @@
+#include "services/RateController.h"
+
+RateController& RateController::Instance() {
+    static RateController instance;
+    return instance;
+}

@@ -1,0 +1,13 @@
+// Analytics events of the game. Without an analytics service they go to the log.
+#pragma once
+
+#include <string>
+
+class SolitaireAnalytics {
+public:
+    static void Init();
+    static void LevelStart(int levelCode, int gameType);
+    static void LevelReplay(int levelCode, int gameType);
+    static void LevelComplete(int levelCode, int gameType);
+    static void LogEvent(const std::string& name);
+};

@@ -1,0 +1,151 @@
+#include "tools/solver/Bench.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "rules/CardEncoding.h"
+#include "tools/solver/Solver.h"
+
+namespace solver {
+namespace {
+
+// Seed of the bench deals; kept apart from the seeds of the shipped library.
+constexpr std::uint64_t BENCH_SEED = 2024;
+// Positions the exhaustive check of an unsolved small-variant deal may visit.
+constexpr std::uint64_t PROOF_POSITIONS = 20000000;
+
+int StandardDeals(int difficulty) {
+    switch (difficulty) {
+        case 4: return 200;
+        case 2: return 200;
+        default: return 300;
+    }
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in kB
+}
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+nlohmann::json ReadRecord(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return {};
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception&) {
+        return {};
+    }
+}
+
+std::string Delta(double now, double before, const char* unit, bool lowerIsBetter) {
+    char buf[96];
+    const double d = now - before;
+    const char* verdict = std::abs(d) < 1e-9 ? "same" : ((d < 0) == lowerIsBetter ? "better" : "worse");
+    std::snprintf(buf, sizeof buf, "%+.3g%s (%s)", d, unit, verdict);
+    return buf;
+}
+
+}  // namespace
+
+int RunBench(const BenchOptions& options, std::ostream& out) {
+    const auto previous = options.recordPath.empty() ? nlohmann::json{} : ReadRecord(options.recordPath);
+    const bool comparable = previous.is_object() && previous.contains("figures") &&
+                            previous.value("seed", 0) == BENCH_SEED && previous.value("timeLimit", 0.0) == options.timeLimit;
+    // Figures of difficulties not run this time are kept from the last record.
+    nlohmann::json record = comparable ? previous : nlohmann::json::object();
+    record["seed"] = BENCH_SEED;
+    record["timeLimit"] = options.timeLimit;
+    SolveOptions solve;
+    solve.maxExpanded = static_cast<std::uint64_t>(options.timeLimit * static_cast<double>(EXPANDED_PER_SECOND));
+    Solver solver;
+    char line[256];
+    std::snprintf(line, sizeof line, "%-5s %6s %8s %11s %9s %10s %8s %12s %8s %9s\n", "diff", "deals", "won",
+                  "unwinnable", "mean ms", "median ms", "p95 ms", "positions/s", "peak MB", "avg steps");
+    out << line;
+    for (int difficulty : options.difficulties) {
+        const Variant variant = VariantFor(difficulty);
+        const int count = options.dealsOverride > 0 ? options.dealsOverride : StandardDeals(difficulty);
+        std::vector<double> ms;
+        std::uint64_t won = 0, expanded = 0, steps = 0, unwinnable = 0;
+        double seconds = 0;
+        for (int i = 0; i < count; ++i) {
+            const auto deal = SeededDeal(variant, BENCH_SEED, static_cast<std::uint64_t>(i));
+            const auto t0 = std::chrono::steady_clock::now();
+            const SolveResult r = solver.Solve(variant, deal, solve);
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            ms.push_back(s * 1000.0);
+            seconds += s;
+            expanded += r.stats.expanded;
+            if (r.solved) {
+                ++won;
+                steps += r.moves.size();
+            } else if (rules::IsBriskoDifficulty(difficulty) &&
+                       ProveDeal(variant, deal, PROOF_POSITIONS) == Proof::Unwinnable) {
+                // Outside the timing: shows whether a loss was the solver's.
+                ++unwinnable;
+            }
+        }
+        nlohmann::json fig;
+        fig["deals"] = count;
+        fig["wonShare"] = static_cast<double>(won) / count;
+        fig["provedUnwinnable"] = unwinnable;
+        fig["meanMs"] = seconds * 1000.0 / count;
+        fig["medianMs"] = Quantile(ms, 0.5);
+        fig["p95Ms"] = Quantile(ms, 0.95);
+        fig["positionsPerSecond"] = seconds > 0 ? static_cast<double>(expanded) / seconds : 0.0;
+        fig["peakMB"] = PeakMegabytes();
+        fig["avgSteps"] = won > 0 ? static_cast<double>(steps) / static_cast<double>(won) : 0.0;
+        std::snprintf(line, sizeof line, "%-5d %6d %7.1f%% %11llu %9.1f %10.1f %8.1f %12.0f %8.0f %9.1f\n", difficulty,
+                      count, 100.0 * fig["wonShare"].get<double>(), static_cast<unsigned long long>(unwinnable),
+                      fig["meanMs"].get<double>(), fig["medianMs"].get<double>(), fig["p95Ms"].get<double>(),
+                      fig["positionsPerSecond"].get<double>(), fig["peakMB"].get<double>(),
+                      fig["avgSteps"].get<double>());
+        out << line << std::flush;
+        record["figures"][std::to_string(difficulty)] = fig;
+    }
+
+    const std::string key = "figures";
+    if (comparable) {
+        out << "compared with the previous run:\n";
+        for (int difficulty : options.difficulties) {
+            const std::string d = std::to_string(difficulty);
+            const auto& fig = record[key][d];
+            if (!previous[key].contains(d) || previous[key][d].value("deals", 0) != fig.value("deals", 0)) continue;
+            const auto& was = previous[key][d];
+            out << "  " << d << ": won " << Delta(100 * fig["wonShare"].get<double>(), 100 * was["wonShare"].get<double>(), "%", false)
+                << ", mean " << Delta(fig["meanMs"].get<double>(), was.value("meanMs", 0.0), " ms", true)
+                << ", median " << Delta(fig["medianMs"].get<double>(), was["medianMs"].get<double>(), " ms", true)
+                << ", p95 " << Delta(fig["p95Ms"].get<double>(), was["p95Ms"].get<double>(), " ms", true)
+                << ", steps " << Delta(fig["avgSteps"].get<double>(), was["avgSteps"].get<double>(), "", true) << "\n";
+        }
+    } else if (!options.recordPath.empty()) {
+        out << "no comparable previous run recorded\n";
+    }
+    if (!options.recordPath.empty()) {
+        std::ofstream o(options.recordPath);
+        o << record.dump(2) << "\n";
+        if (!o) {
+            out << "could not write " << options.recordPath << "\n";
+            return 1;
+        }
+        out << "figures written to " << options.recordPath << "\n";
+    }
+    return 0;
+}
+
+}  // namespace solver

@@ -1,0 +1,21 @@
+// The solver benchmark: a fixed set of seeded deals per difficulty, one thread.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace solver {
+
+struct BenchOptions {
+    std::vector<int> difficulties{1, 10, 11, 2, 4};
+    int dealsOverride = 0;     // 0: the standard number of deals per difficulty
+    double timeLimit = 10.0;   // per deal, turned into a position budget
+    std::string recordPath;    // last run's figures; empty: not recorded
+};
+
+// Prints the figures per difficulty and, when the record file holds a run
+// of the same set, how they compare. Returns the process exit code.
+int RunBench(const BenchOptions& options, std::ostream& out);
+
+}  // namespace solver

@@ -1,0 +1,195 @@
+// Compact position of the search and the rules on it. Internal to the solver.
+//
+// A card is one byte, (colour code << 4) | rank, so two cards the rules cannot
+// tell apart (same rank, same colour code) are the same byte, and "b lies in
+// suit on a" is simply a == b + 1. All tableau cards sit in one array, pile
+// after pile, bottom first; the stock is fixed by the deal and only the number
+// of stock deals made is part of the position.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tools/solver/Solver.h"
+
+namespace solver::engine {
+
+inline constexpr int MAX_PILES = 10;
+inline constexpr int MAX_CARDS = 104;
+inline constexpr int MAX_DEALS = 5;
+
+inline int RankOfByte(std::uint8_t b) { return b & 15; }
+inline int CodeOfByte(std::uint8_t b) { return b >> 4; }
+inline bool InSuit(std::uint8_t lower, std::uint8_t upper) { return lower == upper + 1; }
+inline bool InRank(std::uint8_t lower, std::uint8_t upper) { return (lower & 15) == (upper & 15) + 1; }
+
+struct State {
+    std::uint8_t c[MAX_CARDS];
+    std::uint8_t end[MAX_PILES];   // one past the top card of each pile in c
+    std::uint8_t down[MAX_PILES];  // face-down cards at the bottom of each pile
+    std::uint8_t deals;            // stock deals made
+    std::uint8_t found;            // completed runs sent to the foundations
+    std::uint8_t pad[2];
+};
+static_assert(sizeof(State) == 128);
+
+// A move in 16 bits: a stock deal, or the top `count` cards of `from` to `to`.
+using Code = std::uint16_t;
+inline constexpr Code DEAL = 0xFFFF;
+inline Code Transfer(int from, int to, int count) { return static_cast<Code>(from | (to << 4) | (count << 8)); }
+inline int FromOf(Code m) { return m & 15; }
+inline int ToOf(Code m) { return (m >> 4) & 15; }
+inline int CountOf(Code m) { return m >> 8; }
+
+// Everything of one deal that never changes during its search.
+struct Game {
+    int piles = 0;
+    int lowest = 1;
+    int runLength = 13;
+    int stockDeals = 0;
+    int lastStockId = 0;
+    int firstFoundationId = 0;
+    bool oneCode = false;    // every card has the same colour code
+    bool fourCodes = false;  // four different colour codes
+    std::uint8_t stock[MAX_DEALS][MAX_PILES]{};  // stock deal j, card for pile p
+
+    int Start(const State& s, int p) const { return p == 0 ? 0 : s.end[p - 1]; }
+    int Len(const State& s, int p) const { return s.end[p] - Start(s, p); }
+    int Total(const State& s) const { return s.end[piles - 1]; }
+    bool Won(const State& s) const { return s.found == 8; }
+
+    // Lowest index of the run that can be picked up from the top of pile p.
+    int RunStart(const State& s, int p) const {
+        const int lo = Start(s, p) + s.down[p];
+        int i = s.end[p] - 1;
+        while (i > lo && InSuit(s.c[i - 1], s.c[i])) --i;
+        return i;
+    }
+
+    void FlipTop(State& s, int p) const {
+        if (s.down[p] > 0 && s.down[p] == Len(s, p)) --s.down[p];
+    }
+
+    // A complete King-down run of one colour code on top of pile p goes to
+    // the foundations and the card it uncovers turns face up.
+    bool TakeRun(State& s, int p) const {
+        const int e = s.end[p];
+        if (Len(s, p) - s.down[p] < runLength || RankOfByte(s.c[e - 1]) != lowest) return false;
+        for (int i = e - 1; i > e - runLength; --i) {
+            if (!InSuit(s.c[i - 1], s.c[i])) return false;
+        }
+        const int total = Total(s);
+        std::memmove(s.c + e - runLength, s.c + e, static_cast<std::size_t>(total - e));
+        for (int q = p; q < piles; ++q) s.end[q] = static_cast<std::uint8_t>(s.end[q] - runLength);
+        ++s.found;
+        FlipTop(s, p);
+        return true;
+    }
+
+    void ApplyTransfer(State& s, int f, int t, int k) const {
+        const int ef = s.end[f];
+        const int et = s.end[t];
+        if (f < t) {
+            std::rotate(s.c + ef - k, s.c + ef, s.c + et);
+            for (int p = f; p < t; ++p) s.end[p] = static_cast<std::uint8_t>(s.end[p] - k);
+        } else {
+            std::rotate(s.c + et, s.c + ef - k, s.c + ef);
+            for (int p = t; p < f; ++p) s.end[p] = static_cast<std::uint8_t>(s.end[p] + k);
+        }
+        FlipTop(s, f);
+        TakeRun(s, t);
+    }
+
+    void ApplyDeal(State& s) const {
+        std::uint8_t tmp[MAX_CARDS];
+        int n = 0;
+        const std::uint8_t* row = stock[s.deals];
+        for (int p = 0; p < piles; ++p) {
+            const int st = Start(s, p);
+            const int len = s.end[p] - st;
+            std::memcpy(tmp + n, s.c + st, static_cast<std::size_t>(len));
+            n += len;
+            tmp[n++] = row[p];
+        }
+        std::memcpy(s.c, tmp, static_cast<std::size_t>(n));
+        for (int p = 0; p < piles; ++p) s.end[p] = static_cast<std::uint8_t>(s.end[p] + p + 1);
+        ++s.deals;
+        for (int p = 0; p < piles; ++p) TakeRun(s, p);
+    }
+
+    void Apply(State& s, Code m) const {
+        if (m == DEAL) {
+            ApplyDeal(s);
+        } else {
+            ApplyTransfer(s, FromOf(m), ToOf(m), CountOf(m));
+        }
+    }
+
+    // Is m legal in s under the game's pick-up and drop rules.
+    bool Legal(const State& s, Code m) const {
+        if (m == DEAL) return s.deals < stockDeals;
+        const int f = FromOf(m), t = ToOf(m), k = CountOf(m);
+        if (f >= piles || t >= piles || f == t || k <= 0) return false;
+        if (k > s.end[f] - RunStart(s, f) || Len(s, f) < k) return false;
+        if (Len(s, f) == 0) return false;
+        if (Len(s, t) == 0) return true;
+        return RankOfByte(s.c[s.end[t] - 1]) == RankOfByte(s.c[s.end[f] - k]) + 1;
+    }
+
+    // Hash of the position. Once the stock is used up the pile order no
+    // longer matters, so piles are then combined order-free.
+    std::uint64_t Hash(const State& s, bool ordered) const {
+        const bool symmetric = !ordered && s.deals == stockDeals;
+        std::uint64_t h = 0x9E3779B97F4A7C15ULL * (1 + s.deals) + s.found;
+        int st = 0;
+        for (int p = 0; p < piles; ++p) {
+            std::uint64_t ph = 0xCBF29CE484222325ULL ^ (static_cast<std::uint64_t>(s.down[p]) << 56);
+            for (int i = st; i < s.end[p]; ++i) ph = (ph ^ s.c[i]) * 0x100000001B3ULL;
+            ph ^= static_cast<std::uint64_t>(s.end[p] - st) << 48;
+            ph = Mix(ph);
+            if (symmetric) {
+                h += ph;
+            } else {
+                h = Mix(h ^ (ph + static_cast<std::uint64_t>(p) * 0x632BE59BD9B4E019ULL));
+            }
+            st = s.end[p];
+        }
+        return Mix(h);
+    }
+
+    static std::uint64_t Mix(std::uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+};
+
+// Builds the game constants and the starting position of a deal.
+void Setup(const Variant& variant, const std::vector<int>& deal, Game& game, State& start);
+
+// Candidate moves of s, pruned of moves that cannot help: moving a whole pile
+// to an empty pile, a run onto a card equal to the one it already lies on (unless it joins a
+// longer run there),
+// splitting a run of one colour code except onto that code, and all but the
+// first of several empty piles.
+void GenerateMoves(const Game& g, const State& s, std::vector<Code>& out);
+
+// Replays a line from start with every move checked; true when it wins.
+bool LineWins(const Game& g, const State& start, const std::vector<Code>& line);
+
+// Shorter line from the same start that still wins (the line itself when
+// nothing shorter is found).
+std::vector<Code> ShortenLine(const Game& g, const State& start, std::vector<Code> line);
+
+// The line as move texts, with the figures that go into the rating.
+struct LineFacts {
+    std::vector<Move> moves;
+    int toEmpty = 0;        // runs put on an empty pile
+    int offSuit = 0;        // runs put on a card of another colour code
+    int dealsOnEmpty = 0;   // stock deals made while a pile was empty
+};
+LineFacts DescribeLine(const Game& g, const State& start, const std::vector<Code>& line);
+
+}  // namespace solver::engine

@@ -1,0 +1,155 @@
+// Making a found line shorter, and turning it into move texts.
+//
+// The search line wanders: it contains loops, moves that a later move makes
+// pointless, and detours a couple of moves could skip. Three passes, repeated
+// while any of them gains: cut every loop back to the first visit of a
+// position; from every position of the line look two moves ahead for a
+// position the line reaches later, and splice in the shortcut; drop single
+// moves whenever the rest still wins. Moves are (from, to, count) so they stay
+// meaningful after an earlier cut; every candidate line is replayed in full.
+#include <stdexcept>
+#include <unordered_map>
+
+#include "tools/solver/Engine.h"
+
+namespace solver::engine {
+namespace {
+
+std::vector<State> PathStates(const Game& g, const State& start, const std::vector<Code>& line) {
+    std::vector<State> states;
+    states.reserve(line.size() + 1);
+    states.push_back(start);
+    for (Code m : line) {
+        State s = states.back();
+        g.Apply(s, m);
+        states.push_back(s);
+    }
+    return states;
+}
+
+bool CutLoops(const Game& g, const State& start, std::vector<Code>& line) {
+    const auto states = PathStates(g, start, line);
+    std::unordered_map<std::uint64_t, std::size_t> last;
+    std::vector<std::uint64_t> hashes(states.size());
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        hashes[i] = g.Hash(states[i], true);
+        last[hashes[i]] = i;
+    }
+    std::vector<Code> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        i = last[hashes[i]];
+        if (i >= line.size()) break;
+        out.push_back(line[i]);
+        ++i;
+    }
+    if (out.size() == line.size() || !LineWins(g, start, out)) return false;
+    line = std::move(out);
+    return true;
+}
+
+struct Shortcut {
+    std::size_t target = 0;
+    std::size_t gain = 0;  // moves saved
+    std::vector<Code> moves;
+};
+
+void LookAhead(const Game& g, const State& s, int depthLeft, std::size_t from, std::vector<Code>& path,
+               const std::unordered_map<std::uint64_t, std::size_t>& index, Shortcut& best) {
+    std::vector<Code> moves;
+    GenerateMoves(g, s, moves);
+    for (Code m : moves) {
+        State child = s;
+        g.Apply(child, m);
+        path.push_back(m);
+        const auto it = index.find(g.Hash(child, true));
+        if (it != index.end() && it->second > from + path.size() && it->second - from - path.size() > best.gain) {
+            best.target = it->second;
+            best.gain = it->second - from - path.size();
+            best.moves = path;
+        }
+        if (depthLeft > 1 && !g.Won(child)) LookAhead(g, child, depthLeft - 1, from, path, index, best);
+        path.pop_back();
+    }
+}
+
+bool Shortcuts(const Game& g, const State& start, std::vector<Code>& line, int depth) {
+    bool changed = false;
+    for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+        const auto states = PathStates(g, start, line);
+        std::unordered_map<std::uint64_t, std::size_t> index;
+        for (std::size_t k = i; k < states.size(); ++k) index[g.Hash(states[k], true)] = k;
+        Shortcut best;
+        std::vector<Code> path;
+        LookAhead(g, states[i], depth, i, path, index, best);
+        if (best.gain == 0) continue;
+        std::vector<Code> out(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(i));
+        out.insert(out.end(), best.moves.begin(), best.moves.end());
+        out.insert(out.end(), line.begin() + static_cast<std::ptrdiff_t>(best.target), line.end());
+        if (!LineWins(g, start, out)) continue;
+        line = std::move(out);
+        changed = true;
+    }
+    return changed;
+}
+
+bool DropMoves(const Game& g, const State& start, std::vector<Code>& line) {
+    bool changed = false;
+    for (std::size_t i = line.size(); i-- > 0;) {
+        std::vector<Code> out = line;
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        if (LineWins(g, start, out)) {
+            line = std::move(out);
+            changed = true;
+            if (i > line.size()) i = line.size();
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+std::vector<Code> ShortenLine(const Game& g, const State& start, std::vector<Code> line) {
+    for (int round = 0; round < 8; ++round) {
+        bool changed = CutLoops(g, start, line);
+        changed = Shortcuts(g, start, line, 2) || changed;
+        changed = DropMoves(g, start, line) || changed;
+        if (!changed) break;
+    }
+    return line;
+}
+
+LineFacts DescribeLine(const Game& g, const State& start, const std::vector<Code>& line) {
+    LineFacts facts;
+    State s = start;
+    for (Code m : line) {
+        if (!g.Legal(s, m)) throw std::logic_error("line holds an illegal move");
+        Move move;
+        if (m == DEAL) {
+            move.kind = Move::Kind::Deal;
+            move.from = g.lastStockId - s.deals;
+            for (int p = 0; p < g.piles; ++p) {
+                if (g.Len(s, p) == 0) {
+                    ++facts.dealsOnEmpty;
+                    break;
+                }
+            }
+        } else {
+            const int f = FromOf(m), t = ToOf(m), k = CountOf(m);
+            move.from = f;
+            move.index = g.Len(s, f) - k;
+            move.to = t;
+            if (g.Len(s, t) == 0) {
+                ++facts.toEmpty;
+            } else if (CodeOfByte(s.c[s.end[t] - 1]) != CodeOfByte(s.c[s.end[f] - k])) {
+                ++facts.offSuit;
+            }
+        }
+        facts.moves.push_back(move);
+        g.Apply(s, m);
+    }
+    if (!g.Won(s)) throw std::logic_error("line does not win");
+    return facts;
+}
+
+}  // namespace solver::engine

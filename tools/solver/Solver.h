@@ -1,0 +1,113 @@
+// Public face of the deal solver: variants, deals, moves and the search.
+// Card facts (ranks, family slots, pile ids) come from the shared encoding;
+// this layer only adds what the search needs on top of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rules/CardEncoding.h"
+
+namespace solver {
+
+// The rules numbers of one difficulty, resolved once.
+struct Variant {
+    int difficulty = 0;
+    rules::VariantShape shape{};
+    std::array<int, 4> families{};
+
+    int TableauCount() const { return shape.lastTableauId + 1; }
+    int LastStockId() const { return shape.firstStockId + shape.stockCount - 1; }
+    int RankOf(int id) const;
+    int SlotOf(int id) const;
+    int CodeOf(int id) const { return families[static_cast<std::size_t>(SlotOf(id))]; }
+};
+
+bool IsSupportedDifficulty(int difficulty);
+// Throws std::invalid_argument for a difficulty other than 1, 2, 4, 10, 11.
+Variant VariantFor(int difficulty);
+
+// Empty when `deal` is a permutation of the variant's ids, else the reason.
+std::string CheckDeal(const Variant& variant, const std::vector<int>& deal);
+
+// Table right after the opening deal: every pile by id, bottom card first,
+// and the number of face-down cards of each tableau pile.
+struct Layout {
+    std::vector<std::vector<int>> piles;
+    std::vector<int> faceDown;
+};
+Layout OpeningLayout(const Variant& variant, const std::vector<int>& deal);
+
+// Deal number `index` of a seeded batch; depends on nothing but the three
+// arguments, so a batch is the same whatever order or thread it is dealt in.
+std::vector<int> SeededDeal(const Variant& variant, std::uint64_t seed, std::uint64_t index);
+
+// Level code of deal `index` of batch `seed`: 100000 + 1000000 * seed + index.
+// Codes of different (seed, index) pairs never collide and stay clear of
+// 99999, the built-in deals' code.
+inline constexpr std::uint64_t MAX_CODE_SEED = 2146;
+inline constexpr std::uint64_t MAX_BATCH_COUNT = 1000000;
+int DealCode(std::uint64_t seed, std::uint64_t index);
+
+struct Move {
+    enum class Kind { Transfer, Deal };
+    Kind kind = Kind::Transfer;
+    int from = 0;   // source pile (Transfer) or stock pile dealt from (Deal)
+    int index = 0;  // position of the lowest moved card, from the bottom
+    int to = 0;
+
+    bool operator==(const Move&) const = default;
+};
+// "T:f-i-t" for a transfer, "M:s" for a stock deal.
+std::string FormatMove(const Move& move);
+
+struct SolveOptions {
+    // Search budget in expanded positions. Positions, not seconds, so that a
+    // result never depends on machine load or thread count.
+    std::uint64_t maxExpanded = 3000000;
+    bool shorten = true;
+};
+
+struct SolveStats {
+    std::uint64_t expanded = 0;   // positions taken from the open list
+    std::uint64_t generated = 0;  // successor positions built and hashed
+    std::uint64_t peakBytes = 0;  // search tables at their largest
+};
+
+struct SolveResult {
+    bool solved = false;
+    std::vector<Move> moves;
+    int difficultyRate = 0;
+    std::uint64_t searchMoves = 0;  // length of the line the search found, before shortening
+    SolveStats stats;
+};
+
+// Solves one deal. Reuse one Solver per thread: it keeps its tables between
+// deals instead of allocating them again.
+class Solver {
+public:
+    Solver();
+    ~Solver();
+    Solver(const Solver&) = delete;
+    Solver& operator=(const Solver&) = delete;
+
+    SolveResult Solve(const Variant& variant, const std::vector<int>& deal, const SolveOptions& options);
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// Exhaustive search over every legal move, for telling a deal that cannot be
+// won from one the solver merely failed on. Only practical for the small
+// variant; gives Unknown when `maxPositions` distinct positions were not enough.
+enum class Proof { Winnable, Unwinnable, Unknown };
+Proof ProveDeal(const Variant& variant, const std::vector<int>& deal, std::uint64_t maxPositions);
+
+// Positions per second of time limit when a limit in seconds is turned into
+// a budget (roughly one core of the development machine).
+inline constexpr std::uint64_t EXPANDED_PER_SECOND = 400000;
+
+}  // namespace solver
