@@ -1,5 +1,6 @@
 #include "app/cli/CliDriver.h"
 
+#include <algorithm>
 #include <climits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -145,6 +146,10 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
             host_.RunSeconds(ToSeconds(w[1]));
             return Answer(cmd);
         }
+        static const char* const kTableCommands[] = {"newgame", "daily", "replay", "undo", "hint", "solve",
+                                                     "tap", "drag", "stock", "pause", "back"};
+        if (std::find(std::begin(kTableCommands), std::end(kTableCommands), cmd) == std::end(kTableCommands))
+            throw BadCommand{"unknown command"};
         RequireStarted();
         auto& bus = EventManager::Instance();
         if (cmd == "newgame") {

@@ -1,0 +1,265 @@
+#include "flow/level/LevelManager.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+std::unique_ptr<LevelManager> gInstance;
+std::string gPath;  // empty: the default path
+std::function<int()> gGamesStarted;
+std::optional<std::uint64_t> gSeed;
+
+std::unique_ptr<LevelRandom> MakeRandom() {
+    if (gSeed) return std::make_unique<LevelRandom>(*gSeed);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::make_unique<LevelRandom>(
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+int GamesStarted() { return gGamesStarted ? gGamesStarted() : 0; }
+
+struct StmtFinalize {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
+
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    if (db) {
+        const std::string detail = sqlite3_errmsg(db);
+        if (detail != text) text += " (" + detail + ")";
+    }
+    return text;
+}
+
+}  // namespace
+
+int LevelRandom::Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
+
+void LevelManager::DbClose::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+// ---- the single instance and its settings ----
+
+LevelManager& LevelManager::Instance() {
+    if (!gInstance) gInstance.reset(new LevelManager());
+    return *gInstance;
+}
+
+void LevelManager::ResetInstance() { gInstance.reset(); }
+
+void LevelManager::SetDatabasePath(std::string path) {
+    if (gInstance) engine::Log::Warning("[Level] database path set after first use; it applies to the next instance");
+    gPath = std::move(path);
+}
+
+std::string LevelManager::DefaultDatabasePath() {
+    const std::filesystem::path relative = std::filesystem::path("assets") / "levels" / "level.bytes";
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return relative.string();
+    return (exe.parent_path() / relative).string();
+}
+
+void LevelManager::SetGamesStartedProvider(std::function<int()> provider) { gGamesStarted = std::move(provider); }
+
+void LevelManager::SetRandomSeed(std::optional<std::uint64_t> seed) {
+    gSeed = seed;
+    if (gInstance) gInstance->random_ = MakeRandom();
+}
+
+// ---- creation ----
+
+LevelManager::LevelManager() : path_(gPath.empty() ? DefaultDatabasePath() : gPath), random_(MakeRandom()) {
+    Open();
+    if (!db_) return;
+    for (int difficult : kDifficulties) {
+        if (tables_.contains(difficult)) CacheLevel(difficult);
+    }
+}
+
+LevelManager::~LevelManager() = default;
+
+void LevelManager::Open() {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) {
+        ReportFailure("not found");
+        return;
+    }
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    db_.reset(raw);  // open hands back a handle even when it fails
+    if (rc != SQLITE_OK) {
+        ReportFailure("cannot open: " + ErrorText(db_.get(), rc));
+        db_.reset();
+        return;
+    }
+
+    // The first read of the schema is where a file that is not a database shows up.
+    Stmt stmt;
+    sqlite3_stmt* rawStmt = nullptr;
+    int step = sqlite3_prepare_v2(db_.get(), "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &rawStmt,
+                                  nullptr);
+    stmt.reset(rawStmt);
+    std::set<std::string> names;
+    if (step == SQLITE_OK) {
+        while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(stmt.get(), 0);
+            if (name) names.insert(reinterpret_cast<const char*>(name));
+        }
+    }
+    if (step != SQLITE_DONE) {
+        ReportFailure("cannot read: " + ErrorText(db_.get(), step));
+        db_.reset();
+        return;
+    }
+
+    std::string missing;
+    for (int difficult : kDifficulties) {
+        if (names.contains(*TableName(difficult))) {
+            tables_.insert(difficult);
+        } else {
+            missing += (missing.empty() ? "" : ", ") + *TableName(difficult);
+        }
+    }
+    if (tables_.empty()) {
+        ReportFailure("holds no level tables");
+        db_.reset();
+    } else if (!missing.empty()) {
+        engine::Log::Warning("[Level] level database ", path_, " lacks ", missing,
+                             "; those difficulties deal shuffled decks");
+    }
+}
+
+void LevelManager::ReportFailure(const std::string& what) {
+    if (failureReported_) {
+        engine::Log::Debug("[Level] level database ", path_, ": ", what);
+        return;
+    }
+    failureReported_ = true;
+    engine::Log::Error("[Level] level database ", path_, ": ", what, "; deals are shuffled");
+}
+
+// ---- queries ----
+
+std::optional<std::string> LevelManager::TableName(int difficult) {
+    if (std::find(std::begin(kDifficulties), std::end(kDifficulties), difficult) == std::end(kDifficulties)) {
+        return std::nullopt;
+    }
+    return "Level_" + std::to_string(difficult);
+}
+
+std::optional<std::vector<int>> LevelManager::ReadCodes(int difficult) {
+    const std::optional<std::string> table = TableName(difficult);
+    if (!table || !db_ || !tables_.contains(difficult)) return std::nullopt;
+    const std::string sql = "SELECT W.Id, W.Code FROM " + *table + " W WHERE Active = 1 ORDER BY W.Id";
+    engine::Log::Info("sql: ", sql);
+
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
+    Stmt stmt(raw);
+    std::vector<int> codes;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) codes.push_back(sqlite3_column_int(stmt.get(), 1));
+    }
+    if (rc != SQLITE_DONE) {
+        ReportFailure("cannot read " + *table + ": " + ErrorText(db_.get(), rc));
+        return std::nullopt;
+    }
+    engine::Log::Info(difficult, " : ", codes.size());
+    return codes;
+}
+
+std::vector<int> LevelManager::GetLevelsCode(int difficult) { return ReadCodes(difficult).value_or(std::vector<int>{}); }
+
+void LevelManager::CacheLevel(int difficult) {
+    if (auto codes = ReadCodes(difficult)) {
+        cache_[difficult] = std::move(*codes);
+    } else {
+        cache_.erase(difficult);
+    }
+}
+
+std::optional<Level> LevelManager::GetLevel(int difficult, int code) {
+    const std::optional<std::string> table = TableName(difficult);
+    if (!table || !db_ || !tables_.contains(difficult)) return std::nullopt;
+    const std::string sql = "SELECT W.Id, W.Code, W.Cards FROM " + *table + " W WHERE W.Code = ?";
+
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt.get(), 1, code);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) {
+        ReportFailure("cannot look up code " + std::to_string(code) + " in " + *table + ": " +
+                      ErrorText(db_.get(), rc));
+        return std::nullopt;
+    }
+    Level level;
+    level.Id = sqlite3_column_int(stmt.get(), 0);
+    level.Code = sqlite3_column_int(stmt.get(), 1);
+    if (const unsigned char* cards = sqlite3_column_text(stmt.get(), 2)) {
+        level.Cards = reinterpret_cast<const char*>(cards);
+    }
+    return level;
+}
+
+// ---- the choice of deal ----
+
+int LevelManager::GetEasyIndex(int diff, const std::vector<int>& lvCodeList, LevelRandom& random) {
+    const int m = static_cast<int>(std::min<size_t>(lvCodeList.size(), kEasyCount));
+    if (m == 0) return -1;
+    std::vector<int>& handedOut = easyPlayDict_[diff];
+    if (static_cast<int>(handedOut.size()) >= m) {
+        handedOut.clear();
+        engine::Log::Info("clear easy index--------------------->", diff);
+    }
+    int r = 0;
+    for (int draw = 0; draw < m; ++draw) {
+        r = random.Below(m);
+        if (std::find(handedOut.begin(), handedOut.end(), r) == handedOut.end()) {
+            handedOut.push_back(r);
+            return r;
+        }
+    }
+    return r;
+}
+
+std::optional<Level> LevelManager::Next(int difficult) {
+    const auto found = cache_.find(difficult);
+    if (found == cache_.end() || found->second.empty()) return std::nullopt;
+    const std::vector<int>& codes = found->second;
+
+    const int played = GamesStarted();
+    const int index = played > 2 || difficult == 4 ? random_->Below(static_cast<int>(codes.size()))
+                                                   : GetEasyIndex(difficult, codes, *random_);
+    const int code = codes[index];
+    auto level = GetLevel(difficult, code);
+    engine::Log::Info("[Level] Next: index: ", index, " , code : ", code, " , difficult : ", difficult);
+    return level;
+}
+
+std::optional<Level> LevelManager::Daily(int difficult, const engine::DateTime& date) {
+    const auto found = cache_.find(difficult);
+    if (found == cache_.end() || found->second.empty()) return std::nullopt;
+    if (!date.DateOnly().IsValid()) {
+        engine::Log::Warning("[Level] Daily: ", date.year, "-", date.month, "-", date.day, " is not a date");
+        return std::nullopt;
+    }
+    const std::vector<int>& codes = found->second;
+    const int count = static_cast<int>(codes.size());
+    int index = date.DayOfYear();
+    if (index >= count) index %= count;
+    const int code = codes[index];
+    auto level = GetLevel(difficult, code);
+    engine::Log::Info("[Level] Daily: index: ", index, " , code : ", code, " , difficult : ", difficult);
+    return level;
+}
