@@ -96,6 +96,7 @@ protected:
         ResetWorld();
         std::remove(dbPath.c_str());
         engine::DateTime::SetNow(std::nullopt);
+        engine::Log::SetMinLevel(engine::LogLevel::Info);
     }
     static void ResetWorld() {
         GameManager::Destroy();

@@ -61,6 +61,7 @@ protected:
         canvas.reset();
         EventManager::ResetInstance();
         engine::Engine::Reset();
+        engine::Log::SetMinLevel(engine::LogLevel::Info);
     }
 
     // Installs the variant at `difficulty` (the saved difficulty decides the suits).

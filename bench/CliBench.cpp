@@ -1,0 +1,130 @@
+// Real time and peak memory of spider-cli on a scripted session: start-up,
+// 200 moves chosen from the answers (drags between tableau tops, or a stock
+// deal when none is left), then 100 undos.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    FILE* in = nullptr;   // to the driver
+    FILE* out = nullptr;  // from the driver
+};
+
+Child Spawn(const std::string& exe, const std::string& dataDir) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) std::exit(1);
+    Child c;
+    c.pid = fork();
+    if (c.pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[1]);
+        close(fromChild[0]);
+        execl(exe.c_str(), exe.c_str(), "--data", dataDir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    c.in = fdopen(toChild[1], "w");
+    c.out = fdopen(fromChild[0], "r");
+    return c;
+}
+
+json Ask(Child& c, const std::string& command, double& micros) {
+    auto t0 = Clock::now();
+    std::fprintf(c.in, "%s\n", command.c_str());
+    std::fflush(c.in);
+    std::string line;
+    static char buf[1 << 16];
+    while (std::fgets(buf, sizeof buf, c.out)) {
+        line += buf;
+        if (!line.empty() && line.back() == '\n') break;
+    }
+    micros = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    return json::parse(line, nullptr, false);
+}
+
+std::string NextMove(const json& a) {
+    const auto& piles = a["piles"];
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            if (i == j || piles[i].empty() || piles[j].empty()) continue;
+            const auto& x = piles[i].back();
+            const auto& y = piles[j].back();
+            if (x["up"] && y["up"] && x["rank"].get<int>() + 1 == y["rank"].get<int>())
+                return "drag " + std::to_string(i) + " " + std::to_string(piles[i].size() - 1) + " " + std::to_string(j);
+        }
+    for (int s = 18; s <= 22; ++s)
+        if (!piles[s].empty()) return "stock";
+    return {};
+}
+
+void Report(const char* what, std::vector<double> v) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double x : v) sum += x;
+    std::printf("%-22s n=%4zu  mean %8.1f us  median %8.1f us  p95 %8.1f us  max %8.1f us\n", what, v.size(),
+                sum / v.size(), v[v.size() / 2], v[v.size() * 95 / 100], v.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string exe = argc > 1 ? argv[1] : "./spider-cli";
+    std::string data = (std::filesystem::temp_directory_path() / ("spider-cli-bench-" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(data);
+    Child c = Spawn(exe, data);
+    double us = 0;
+    json a = Ask(c, "start", us);
+    std::printf("start-up (creation, first frame, start-up routine): %.1f ms\n", us / 1000);
+    std::vector<double> moves, undos;
+    int played = 0, newGames = 0;
+    while (played < 200) {
+        std::string m = NextMove(a);
+        if (m.empty()) {
+            a = Ask(c, "newgame", us);
+            ++newGames;
+            continue;
+        }
+        a = Ask(c, m, us);
+        if (!a.value("ok", false)) {
+            a = Ask(c, "newgame", us);
+            ++newGames;
+            continue;
+        }
+        moves.push_back(us);
+        ++played;
+    }
+    for (int k = 0; k < 100; ++k) {
+        a = Ask(c, "undo", us);
+        undos.push_back(us);
+    }
+    std::fclose(c.in);
+    int status = 0;
+    rusage ru{};
+    wait4(c.pid, &status, 0, &ru);
+    std::fclose(c.out);
+    Report("move (drag or stock)", moves);
+    Report("undo", undos);
+    std::printf("new games needed: %d\n", newGames);
+    std::printf("peak memory of spider-cli: %.1f MB\n", ru.ru_maxrss / 1024.0);
+    std::printf("targets: start-up < 100 ms, move command < 200 us, peak memory < 40 MB\n");
+    std::filesystem::remove_all(data);
+    return 0;
+}
