@@ -31,10 +31,12 @@
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/GameScore.h"
+#include "rules/MovingCards.h"
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
 #include "services/AdConfig.h"
+#include "support/Arrange.h"
 #include "ui/core/UIManager.h"
 
 namespace testing_support {
@@ -157,6 +159,29 @@ protected:
         pointer.Press(p);
         pointer.Release(p);
         Quiet();
+    }
+    // Press on card `index` of `pile`, drag until the held card's centre lies on
+    // `target` (screen pixels), release.
+    void DragTo(int pile, int index, engine::Vec2 target) {
+        Stack* s = ShareData::stacks[pile];
+        engine::Rect r = engine::ScreenRectOf(*s->cardList[index]);
+        engine::Vec2 start = r.Center();
+        if (index + 1 < s->GetSize()) {
+            engine::Rect above = engine::ScreenRectOf(*s->cardList[index + 1]);
+            start.y = (r.y + r.height + above.y + above.height) * 0.5f;
+        }
+        engine::Vec2 end = start + (target - r.Center());
+        pointer.Press(start);
+        for (int k = 1; k <= 4; ++k) {
+            pointer.Move(start + (end - start) * (k / 4.0f));
+            engine::Engine::Current().RunFrames(1);
+        }
+        pointer.Release(end);
+        Quiet();
+    }
+    engine::Vec2 PileCentre(int pile) {
+        Stack* s = ShareData::stacks[pile];
+        return s->IsEmpty() ? engine::ScreenRectOf(*s).Center() : engine::ScreenRectOf(*s->GetTopCard()).Center();
     }
     void TapStock() {
         engine::Vec2 p = engine::ScreenRectOf(*ShareData::stacks[ShareData::currentGame->GetMainStackIDs().back()]).Center();

@@ -27,6 +27,7 @@
 #include "rules/ShareData.h"
 #include "rules/Spider.h"
 #include "rules/Stack.h"
+#include "support/Arrange.h"
 
 namespace testing_support {
 
@@ -122,28 +123,7 @@ protected:
         }
     }
 
-    // Empties every pile and lays out piles by hand: each entry is a card id,
-    // negative ids stand for face-down cards (-(id+1)).
-    void Arrange(const std::vector<std::pair<int, std::vector<int>>>& piles) {
-        for (Stack* s : ShareData::stacks) s->Reset();
-        for (Card* c : ShareData::cards) {
-            c->stack = nullptr;
-            c->SetActive(false);
-        }
-        for (auto& [pileId, ids] : piles) {
-            Stack* s = ShareData::stacks[pileId];
-            for (int code : ids) {
-                bool up = code >= 0;
-                int id = up ? code : -code - 1;
-                Card* c = ShareData::cards[id];
-                c->SetActive(true);
-                s->AddCard(c);
-                c->Flip(up, false);
-            }
-        }
-        ShareData::UpdateStackSpacing(true);
-    }
-    static int Down(int id) { return -id - 1; }
+    void Arrange(const std::vector<std::pair<int, std::vector<int>>>& piles) { ArrangeTable(piles); }
 
     Stack* S(int id) const { return ShareData::stacks[id]; }
     Card* C(int id) const { return ShareData::cards[id]; }
@@ -153,8 +133,5 @@ protected:
     engine::Node* dragLayer = nullptr;
 };
 
-// Spider id of a card by colour slot (0..3 first deck, add 52 for the second) and rank.
-inline int SpiderId(int slot, int rank, int deck = 0) { return deck * 52 + slot * 13 + (rank - 1); }
-inline int BriskoId(int slot, int rank, int copy = 0) { return slot * 12 + copy * 6 + (rank - 8); }
 
 }  // namespace testing_support
