@@ -1,5 +1,7 @@
 #include "flow/AppPaths.h"
 
+#include "engine/resources/Resources.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -19,7 +21,7 @@ std::string AppPaths::ExecutableDir() {
 
 std::string AppPaths::AssetsDir() {
     if (!Override().empty()) return Override();
-    return ExecutableDir() + "/assets";
+    return engine::Resources::AssetRoot();
 }
 
 void AppPaths::SetAssetsDir(std::string dir) { Override() = std::move(dir); }

@@ -1,5 +1,7 @@
 #include "engine/resources/Resources.h"
 
+#include <filesystem>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,8 +13,22 @@ struct Registry {
     std::map<std::string, Resources::Factory> templates;
     std::map<std::string, std::string> texts;
     std::map<std::string, std::map<std::string, SpriteInfo>> sprites;
-    std::string assetRoot = "assets";
+    std::string assetRoot;  // empty: found next to the executable on first use
 };
+
+// The packaged files sit in "assets" next to the executable; test programs
+// live one folder further down the build tree.
+std::string FindAssetRoot() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "assets", ec)) return (dir / "assets").string();
+            if (dir == dir.root_path() || dir == exe.parent_path().parent_path().parent_path()) break;
+        }
+    }
+    return "assets";
+}
 Registry& R() {
     static Registry r;
     return r;
@@ -39,7 +55,11 @@ std::optional<std::string> Resources::LoadText(const std::string& name) {
     // Names are relative resource paths; anything that climbs out of the asset folder is refused.
     if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) return std::nullopt;
     for (const char* ext : {"", ".json", ".txt"}) {
-        std::ifstream in(R().assetRoot + "/" + name + ext, std::ios::binary);
+        // A folder opens like a file here and would read as empty text.
+        std::string path = AssetRoot() + "/" + name + ext;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        std::ifstream in(path, std::ios::binary);
         if (!in) continue;
         std::ostringstream s;
         s << in.rdbuf();
@@ -49,7 +69,10 @@ std::optional<std::string> Resources::LoadText(const std::string& name) {
 }
 
 void Resources::SetAssetRoot(std::string folder) { R().assetRoot = std::move(folder); }
-const std::string& Resources::AssetRoot() { return R().assetRoot; }
+const std::string& Resources::AssetRoot() {
+    if (R().assetRoot.empty()) R().assetRoot = FindAssetRoot();
+    return R().assetRoot;
+}
 
 void Resources::RegisterSprite(const std::string& sheet, const std::string& name, SpriteInfo info) {
     R().sprites[sheet][name] = std::move(info);
