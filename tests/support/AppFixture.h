@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,8 @@ protected:
         engine::Log::SetMinLevel(engine::LogLevel::Error);
         ResetWorld();
         engine::PlayerPrefs::UseMemory();
-        dbPath = ::testing::TempDir() + "/levels-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".db";
+        // Tests run as parallel processes: the process id keeps their files apart.
+        dbPath = ::testing::TempDir() + "/levels-" + std::to_string(::getpid()) + ".db";
         std::remove(dbPath.c_str());
         LevelManager::SetDatabasePath(dbPath);
         LevelManager::SetRandomSeed(7);
