@@ -20,6 +20,7 @@
 #include "rules/ShareData.h"
 #include "rules/Spider.h"
 #include "rules/Stack.h"
+#include "rules/TableSetup.h"
 
 namespace {
 
@@ -40,17 +41,7 @@ struct Table {
         ShareData::SetGameTableSize(1, {});
         engine::Node* table = canvas->CreateChild<engine::Node>("GameCardTable");
         engine::Node* drag = canvas->CreateChild<engine::Node>("GameMoveCardParent");
-        auto spider = std::make_unique<Spider>();
-        game = spider.get();
-        ShareData::SetCurrentGame(std::move(spider));
-        ShareData::SetMovingCards(std::make_unique<MovingCards>(drag));
-        ShareData::SetGameLogic(std::make_unique<GameLogicState>());
-        ShareData::SetRecordList(std::make_unique<RecordList>());
-        ShareData::SetGameScore(std::make_unique<GameScore>());
-        game->InitCardAndStack(table);
-        game->SetStacks(false);
-        game->LoadCards();
-        game->SetupStackSpacing(false);
+        game = static_cast<Spider*>(InstallTable(std::make_unique<Spider>(), table, drag, false));
         EventManager::Instance().AddListener(MsgType::Game_Card_Move, [this](const Message&) { game->TestAfterMove(); });
     }
     ~Table() {
@@ -68,6 +59,17 @@ struct Table {
             deal->AddCard(c);
             c->SetActive(true);
         }
+    }
+    // Empties piles 8 and 9 and puts one card on pile 8, so it can shuttle
+    // between them while the rest of the dealt table stays.
+    void FreeShuttlePiles() {
+        for (int id : {8, 9}) {
+            Stack* s = ShareData::stacks[id];
+            while (!s->IsEmpty())
+                ShareData::MoveToStack(s->GetTopCard(), ShareData::stacks[18], ShareData::OPTION_NO_RECORD, false);
+        }
+        ShareData::MoveToStack(ShareData::stacks[0]->GetTopCard(), ShareData::stacks[8], ShareData::OPTION_NO_RECORD,
+                               false);
     }
     void RunDeal() {
         game->DealNewGame();
@@ -95,14 +97,9 @@ void BM_MoveWithAfterMoveTest(benchmark::State& state) {
     Table t;
     t.FillDeal();
     t.RunDeal();
-    // Free piles 8 and 9 so a run can shuttle between them, keeping the rest dealt.
-    for (int id : {8, 9}) {
-        Stack* s = ShareData::stacks[id];
-        while (!s->IsEmpty()) ShareData::MoveToStack(s->GetTopCard(), ShareData::stacks[18], ShareData::OPTION_NO_RECORD, false);
-    }
+    t.FreeShuttlePiles();
     Stack* a = ShareData::stacks[8];
     Stack* b = ShareData::stacks[9];
-    ShareData::MoveToStack(ShareData::stacks[0]->GetTopCard(), a, ShareData::OPTION_NO_RECORD, false);
     long moves = 0;
     for (auto _ : state) {
         Stack* from = a->IsEmpty() ? b : a;
@@ -126,11 +123,7 @@ void BM_MovesThenUndoAll(benchmark::State& state) {
     Table t;
     t.FillDeal();
     t.RunDeal();
-    for (int id : {8, 9}) {
-        Stack* s = ShareData::stacks[id];
-        while (!s->IsEmpty()) ShareData::MoveToStack(s->GetTopCard(), ShareData::stacks[18], ShareData::OPTION_NO_RECORD, false);
-    }
-    ShareData::MoveToStack(ShareData::stacks[0]->GetTopCard(), ShareData::stacks[8], ShareData::OPTION_NO_RECORD, false);
+    t.FreeShuttlePiles();
     auto& e = engine::Engine::Current();
     for (auto _ : state) {
         Stack* a = ShareData::stacks[8];

@@ -18,6 +18,7 @@
 #include "rules/ShareData.h"
 #include "rules/Spider.h"
 #include "rules/Stack.h"
+#include "rules/TableSetup.h"
 
 namespace {
 
@@ -50,17 +51,7 @@ int main() {
     engine::Node* table = canvas.CreateChild<engine::Node>("GameCardTable");
     engine::Node* drag = canvas.CreateChild<engine::Node>("GameMoveCardParent");
 
-    auto spider = std::make_unique<Spider>();
-    Spider* game = spider.get();
-    ShareData::SetCurrentGame(std::move(spider));
-    ShareData::SetMovingCards(std::make_unique<MovingCards>(drag));
-    ShareData::SetGameLogic(std::make_unique<GameLogicState>());
-    ShareData::SetRecordList(std::make_unique<RecordList>());
-    ShareData::SetGameScore(std::make_unique<GameScore>());
-    game->InitCardAndStack(table);
-    game->SetStacks(false);
-    game->LoadCards();
-    game->SetupStackSpacing(false);
+    Game* game = InstallTable(std::make_unique<Spider>(), table, drag, false);
 
     // A fixed deal order so the demo always shows the same table.
     Stack* deal = game->GetDealStack();

@@ -27,6 +27,7 @@
 #include "rules/ShareData.h"
 #include "rules/Spider.h"
 #include "rules/Stack.h"
+#include "rules/TableSetup.h"
 #include "support/Arrange.h"
 
 namespace testing_support {
@@ -77,18 +78,7 @@ protected:
         ShareData::SetGameTableSize(landscape ? 3 : 1, {});
         table = canvas->CreateChild<engine::Node>("GameCardTable");
         dragLayer = canvas->CreateChild<engine::Node>("GameMoveCardParent");
-        auto game = std::make_unique<Variant>();
-        Variant* raw = game.get();
-        ShareData::SetCurrentGame(std::move(game));
-        ShareData::SetMovingCards(std::make_unique<MovingCards>(dragLayer));
-        ShareData::SetGameLogic(std::make_unique<GameLogicState>());
-        ShareData::SetRecordList(std::make_unique<RecordList>());
-        ShareData::SetGameScore(std::make_unique<GameScore>());
-        raw->InitCardAndStack(table);
-        raw->SetStacks(landscape);
-        raw->LoadCards();
-        raw->SetupStackSpacing(landscape);
-        return raw;
+        return static_cast<Variant*>(InstallTable(std::make_unique<Variant>(), table, dragLayer, landscape));
     }
 
     // Puts the cards on the deal pile in deal order (the last id ends on top).
