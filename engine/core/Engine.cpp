@@ -7,6 +7,7 @@
 namespace engine {
 namespace {
 std::unique_ptr<Engine> gCurrent;
+bool gResetting = false;  // the pointer is already null while Reset deletes the context
 }
 
 Engine::Engine() = default;
@@ -28,10 +29,17 @@ Engine* Engine::CurrentOrNull() {
     return gCurrent.get();
 }
 
+Engine* Engine::CurrentUnlessShuttingDown() {
+    if (gResetting || (gCurrent && gCurrent->shuttingDown_)) return nullptr;
+    return &Current();
+}
+
 void Engine::Reset() {
     if (!gCurrent) return;
     gCurrent->shuttingDown_ = true;
+    gResetting = true;
     gCurrent.reset();
+    gResetting = false;
 }
 
 Micros Engine::NextStandardDelta() const {

@@ -28,6 +28,9 @@ public:
     // first use; tests make a fresh one with Reset().
     static Engine& Current();
     static Engine* CurrentOrNull();
+    // The context that takes deferred work (node deletion), created if need
+    // be; none while a context is being torn down.
+    static Engine* CurrentUnlessShuttingDown();
     static void Reset();  // destroys the current context (routines, tweens, graveyard)
 
     // One frame of `dt`: update hooks, due routines, tweens, end of frame,

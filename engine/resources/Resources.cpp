@@ -1,7 +1,6 @@
 #include "engine/resources/Resources.h"
 
 #include <filesystem>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 

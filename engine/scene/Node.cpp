@@ -63,7 +63,7 @@ void Node::SetParent(Node* newParent, bool keepWorldPosition) {
     std::unique_ptr<Node> self = Detach();
     if (!newParent) {
         // Without a parent nothing would own the node; keep it alive until the frame ends.
-        if (Engine* e = Engine::CurrentOrNull()) e->Graveyard(std::move(self));
+        if (Engine* e = Engine::CurrentUnlessShuttingDown()) e->Graveyard(std::move(self));
         return;
     }
     newParent->AddChild(std::move(self));
@@ -79,7 +79,7 @@ std::unique_ptr<Node> Node::Detach() {
 void Node::Destroy() {
     std::unique_ptr<Node> self = Detach();
     if (!self) return;  // a root or already detached: the owner decides
-    if (Engine* e = Engine::CurrentOrNull()) e->Graveyard(std::move(self));
+    if (Engine* e = Engine::CurrentUnlessShuttingDown()) e->Graveyard(std::move(self));
 }
 
 void Node::DestroyChildren() {

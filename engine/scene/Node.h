@@ -40,7 +40,7 @@ public:
     // Takes the node out of the tree and hands its ownership to the caller.
     std::unique_ptr<Node> Detach();
     // Takes the node out of the tree and deletes it at the end of the frame
-    // (at once when no engine is running), so callers up the stack stay valid.
+    // (at once while the engine shuts down), so callers up the stack stay valid.
     void Destroy();
     void DestroyChildren();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Widgets.h"
 
 namespace engine {
@@ -15,36 +16,86 @@ void TweenCore::Start() {
     if (onStart) onStart(relative);
 }
 
-void TweenCore::Seek(Micros time) {
-    if (isSequence) {
-        for (auto& s : steps) {
-            if (s.done || time < s.at) continue;
-            if (s.callback) {
-                s.done = true;
-                s.callback();
-                if (killed) return;
-                continue;
-            }
-            TweenCore& child = *s.tween;
-            if (child.killed) {
-                s.done = true;
-                continue;
-            }
-            child.Start();
-            Micros local = std::min(time - s.at, child.duration);
-            child.elapsed = local;
-            child.Seek(local);
-            if (local >= child.duration) {
-                s.done = true;
-                child.finished = true;
-                if (child.onComplete) child.onComplete();
+Micros TweenCore::Span() const { return loops > 1 ? duration * loops : duration; }
+
+void TweenCore::Rewind() {
+    position = 0;
+    for (auto& s : steps) {
+        s.done = false;
+        if (s.tween) {
+            s.tween->loopIndex = 0;
+            s.tween->Rewind();
+        }
+    }
+}
+
+bool TweenCore::SeekAsStep(Micros local) {
+    std::int64_t count = loops > 1 ? loops : 1;
+    Micros span = duration * count;
+    local = std::min(local, span);
+    std::int64_t index = duration > 0 ? std::min<std::int64_t>(local / duration, count - 1) : count - 1;
+    while (loopIndex < index) {
+        // Finish the loop being left so that nested steps are not skipped.
+        Seek(duration);
+        if (killed) return false;
+        ++loopIndex;
+        if (isSequence) Rewind();
+    }
+    Seek(local - index * duration);
+    return local >= span;
+}
+
+void TweenCore::SeekSteps(Micros time) {
+    // By index: a callback may append to this very sequence.
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].done || time < steps[i].at) continue;
+        if (steps[i].callback) {
+            steps[i].done = true;
+            auto callback = steps[i].callback;
+            callback();
+            if (killed) return;
+            continue;
+        }
+        std::shared_ptr<TweenCore> child = steps[i].tween;
+        if (!child->killed) {
+            child->Start();
+            bool ended = child->SeekAsStep(time - steps[i].at);
+            if (killed) return;
+            if (ended && !child->killed) {
+                steps[i].done = true;
+                child->finished = true;
+                if (auto done = child->onComplete) done();
                 if (killed) return;
             }
         }
+        if (child->killed) steps[i].done = true;
+    }
+}
+
+void TweenCore::Seek(Micros time) {
+    if (isSequence) {
+        // Cross the step boundaries passed since the last position in time
+        // order, so a long frame fires callbacks and takes start values in the
+        // order that short frames would.
+        std::vector<Micros> marks;
+        for (auto& s : steps) {
+            if (s.done) continue;
+            for (Micros m : {s.at, s.at + (s.tween ? s.tween->Span() : 0)})
+                if (m > position && m < time) marks.push_back(m);
+        }
+        std::sort(marks.begin(), marks.end());
+        marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+        for (Micros m : marks) {
+            SeekSteps(m);
+            if (killed) return;
+        }
+        SeekSteps(time);
+        position = time;
         return;
     }
-    float t = duration > 0 ? static_cast<float>(time) / static_cast<float>(duration) : 1.0f;
-    if (apply) apply(Evaluate(ease, t));
+    double t = duration > 0 ? static_cast<double>(time) / static_cast<double>(duration) : 1.0;
+    if (yoyo && loopIndex % 2 == 1) t = 1 - t;  // every other loop plays backwards
+    if (apply) apply(Evaluate(ease, static_cast<float>(t)));
 }
 
 bool TweenCore::Advance(Micros dt) {
@@ -59,21 +110,31 @@ bool TweenCore::Advance(Micros dt) {
     if (killed) return true;
     elapsed += dt;
     while (true) {
-        Micros local = std::min(elapsed, duration);
-        Seek(local);
+        if (!isSequence && duration > 0 && elapsed > duration) {
+            // Whole loops inside one long frame leave nothing behind but the
+            // loop count; skip them instead of applying each.
+            std::int64_t passed = (elapsed - 1) / duration;
+            if (loops != -1) passed = std::max<std::int64_t>(0, std::min<std::int64_t>(passed, loops - 1 - loopIndex));
+            loopIndex += passed;
+            elapsed -= passed * duration;
+        }
+        Seek(std::min(elapsed, duration));
         if (killed) return true;
         if (elapsed < duration) return false;
-        if (loops == -1 || loops > 1) {
-            if (loops > 1) --loops;
+        if (loops == -1 || loopIndex + 1 < loops) {
+            if (duration <= 0 && loops == -1) return false;  // a zero-length endless loop would spin
+            if (duration <= 0 && !isSequence) {
+                loopIndex = loops - 1;
+                continue;
+            }
             elapsed -= duration;
-            if (duration <= 0) return false;  // a zero-length endless loop would spin
-            // Loops restart from the start value.
-            if (isSequence)
-                for (auto& s : steps) s.done = false;
+            ++loopIndex;
+            // Every loop replays from the start values taken when the tween started.
+            if (isSequence) Rewind();
             continue;
         }
         finished = true;
-        if (onComplete) onComplete();
+        if (auto done = onComplete) done();  // a copy: the callback may replace it
         return true;
     }
 }
@@ -104,16 +165,20 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 void Tween::Kill(bool complete) {
-    if (!core_ || core_->killed || core_->finished) return;
+    // The callback may drop this very handle; keep the tween alive meanwhile.
+    std::shared_ptr<TweenCore> core = core_;
+    if (!core || core->killed || core->finished) return;
     if (complete) {
-        core_->Start();
-        core_->elapsed = core_->duration;
-        core_->loops = 1;
-        core_->Seek(core_->duration);
-        core_->finished = true;
-        if (core_->onComplete) core_->onComplete();
+        core->Start();
+        core->delay = 0;
+        if (!core->isSequence && core->loops > 1) core->loopIndex = core->loops - 1;
+        core->elapsed = core->duration;
+        core->Seek(core->duration);
+        if (core->killed || core->finished) return;  // a step callback ended it first
+        core->finished = true;
+        if (auto done = core->onComplete) done();
     }
-    core_->killed = true;
+    core->killed = true;
 }
 bool Tween::IsActive() const { return core_ && !core_->killed && !core_->finished; }
 
@@ -124,33 +189,36 @@ Sequence::Sequence() : core_(std::make_shared<TweenCore>()) {
     core_->ease = Ease::Linear;
 }
 
-Sequence& Sequence::Append(const Tween& tween) {
+Sequence& Sequence::Insert(Micros at, const Tween& tween) {
     auto child = tween.Core();
     if (!child) return *this;
     // The child is driven by the sequence, not by the manager.
     Engine::Current().tweens.Remove(child);
-    lastStart_ = core_->duration;
-    core_->steps.push_back({core_->duration, child, nullptr});
-    core_->duration += child->duration + child->delay;
+    if (child->loops == -1) {
+        Log::Warning("Sequence: an endless step plays once");
+        child->loops = 1;
+    }
+    // Its delay moves the step within the sequence.
+    at += child->delay;
     child->delay = 0;
+    lastStart_ = at;
+    core_->steps.push_back({at, child, nullptr});
+    core_->duration = std::max(core_->duration, at + child->Span());
     return *this;
 }
 
-Sequence& Sequence::Join(const Tween& tween) {
-    auto child = tween.Core();
-    if (!child) return *this;
-    Engine::Current().tweens.Remove(child);
-    core_->steps.push_back({lastStart_, child, nullptr});
-    core_->duration = std::max(core_->duration, lastStart_ + child->duration);
-    return *this;
-}
+Sequence& Sequence::Append(const Tween& tween) { return Insert(core_->duration, tween); }
+
+Sequence& Sequence::Join(const Tween& tween) { return Insert(lastStart_, tween); }
 
 Sequence& Sequence::AppendInterval(double seconds) {
+    lastStart_ = core_->duration;
     core_->duration += SecondsToMicros(seconds);
     return *this;
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+    lastStart_ = core_->duration;
     core_->steps.push_back({core_->duration, nullptr, std::move(callback)});
     return *this;
 }
@@ -306,17 +374,32 @@ void TweenManager::Remove(const std::shared_ptr<TweenCore>& core) {
     drop(pending_);
 }
 
+namespace {
+// The running tweens aimed at `target`: top-level ones and steps inside
+// sequences that are still to finish.
+void CollectFor(const std::shared_ptr<TweenCore>& core, const void* target,
+                std::vector<std::shared_ptr<TweenCore>>& out) {
+    if (core->killed || core->finished) return;
+    if (core->target == target) {
+        out.push_back(core);
+        return;
+    }
+    for (auto& s : core->steps)
+        if (s.tween && !s.done) CollectFor(s.tween, target, out);
+}
+}  // namespace
+
 int TweenManager::KillTarget(const void* target, bool complete) {
+    // Completion callbacks may start or kill tweens, so kill from a snapshot.
+    std::vector<std::shared_ptr<TweenCore>> hit;
+    for (auto& c : tweens_) CollectFor(c, target, hit);
+    for (auto& c : pending_) CollectFor(c, target, hit);
     int n = 0;
-    auto killIn = [&](std::vector<std::shared_ptr<TweenCore>>& list) {
-        for (auto& c : list) {
-            if (c->killed || c->finished || c->target != target) continue;
-            Tween(c).Kill(complete);
-            ++n;
-        }
-    };
-    killIn(tweens_);
-    killIn(pending_);
+    for (auto& c : hit) {
+        if (c->killed || c->finished) continue;
+        Tween(c).Kill(complete);
+        ++n;
+    }
     return n;
 }
 
@@ -328,11 +411,15 @@ size_t TweenManager::ActiveCount() const {
 }
 
 bool TweenManager::HasTweensFor(const void* target) const {
-    for (auto& c : tweens_)
-        if (!c->killed && !c->finished && c->target == target) return true;
-    for (auto& c : pending_)
-        if (!c->killed && !c->finished && c->target == target) return true;
-    return false;
+    std::vector<std::shared_ptr<TweenCore>> hit;
+    for (auto& c : tweens_) CollectFor(c, target, hit);
+    for (auto& c : pending_) CollectFor(c, target, hit);
+    return !hit.empty();
+}
+
+void TweenManager::Clear() {
+    tweens_.clear();
+    pending_.clear();
 }
 
 }  // namespace engine

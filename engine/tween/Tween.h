@@ -28,6 +28,8 @@ struct TweenCore {
     Ease ease = DEFAULT_EASE;
     int loops = 1;  // -1: forever
     bool yoyo = false;
+    std::int64_t loopIndex = 0;  // loops played through so far
+    Micros position = 0;         // sequences: time reached within the current loop
     bool relative = false;
     bool started = false;
     bool killed = false;
@@ -46,9 +48,20 @@ struct TweenCore {
     bool isSequence = false;
 
     void Start();
-    // Advances to `time` within one loop; returns true when the tween ended.
+    // Moves to `time` within the current loop.
     void Seek(Micros time);
+    // Moves on by `dt`, delay and loops included; true once the tween ended.
     bool Advance(Micros dt);
+    // Length of the tween with all its loops (one for an endless one).
+    Micros Span() const;
+    // As a step of a sequence: moves to `local` from the step's start, loops
+    // included; true once the step has run to its end.
+    bool SeekAsStep(Micros local);
+    // Sequences: every step plays again from the start.
+    void Rewind();
+
+private:
+    void SeekSteps(Micros time);  // one pass over the steps due by `time`
 };
 
 class Tween {
@@ -59,7 +72,9 @@ public:
     Tween& SetEase(Ease ease);
     Tween& SetRelative(bool relative = true);
     Tween& SetDelay(double seconds);
-    Tween& SetLoops(int loops, bool yoyo = false);  // -1 repeats without end
+    // -1 repeats without end. With `yoyo` every other loop plays backwards
+    // (a sequence restarts instead).
+    Tween& SetLoops(int loops, bool yoyo = false);
     Tween& OnComplete(std::function<void()> callback);
     // Stops the tween; with `complete` it jumps to its end value and runs its callback.
     void Kill(bool complete = false);
@@ -73,14 +88,19 @@ private:
 class Sequence {
 public:
     Sequence();
+    // A step's own delay shifts it within the sequence, its loops play inside
+    // it (an endless one plays once).
     Sequence& Append(const Tween& tween);
-    Sequence& Join(const Tween& tween);  // runs with the previous step
+    // Starts with the step added last (tween, interval or callback).
+    Sequence& Join(const Tween& tween);
     Sequence& AppendInterval(double seconds);
     Sequence& AppendCallback(std::function<void()> callback);
     Sequence& SetTarget(const void* target);
     Tween Play();  // hands the sequence to the running tweens
 
 private:
+    Sequence& Insert(Micros at, const Tween& tween);
+
     std::shared_ptr<TweenCore> core_;
     Micros lastStart_ = 0;
 };
@@ -106,10 +126,11 @@ public:
     void Add(std::shared_ptr<TweenCore> core);
     void Remove(const std::shared_ptr<TweenCore>& core);
     void Update(Micros dt);
+    // Steps inside running sequences count for their own target too.
     int KillTarget(const void* target, bool complete);
-    size_t ActiveCount() const;
     bool HasTweensFor(const void* target) const;
-    void Clear() { tweens_.clear(); }
+    size_t ActiveCount() const;  // sequences count once
+    void Clear();
 
 private:
     std::vector<std::shared_ptr<TweenCore>> tweens_;
