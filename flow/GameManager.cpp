@@ -114,6 +114,7 @@ engine::Routine GameManager::DoInitGame() {
     screenOrientation_ = myOrientation == MyOrientation::Landscape ? LANDSCAPE_LEFT : PORTRAIT;
     engine::Device::SetScreenOrientation(screenOrientation_);
     co_await engine::WaitSeconds{1};
+    UIManager::Instance().ChangeUIOrientation(IsLandscape());
     UpdateReferenceResolution();
     SetupGameTableSize(true);
 
@@ -294,6 +295,7 @@ engine::Routine GameManager::DoChangeLayout(bool landscape) {
     co_await engine::WaitSeconds{0.2};
     UpdateReferenceResolution();
     SetupGameTableSize(true);
+    UIManager::Instance().ChangeUIOrientation(landscape);
     controller_->SetupLayout(landscape, false);
     co_await engine::NextFrame{};
     AdSdk::SetOrientation(landscape, true, true, 3.0f);
@@ -356,7 +358,8 @@ void GameManager::OnApplicationPause(bool paused) {
     if (GameLogic* logic = GameLogic::Current()) logic->Save();
 }
 
-bool GameManager::CloseTopUI() { return UIManager::Instance().Close(); }
+// The start box is fixed, never in the back stack: it is closed by name.
+bool GameManager::CloseTopUI() { return UIManager::Instance().Close() || UIManager::Instance().CloseView("UIStartGameBox"); }
 
 void GameManager::OnEscapeKeyDown() {
     if (AdLogicManager::Instance().CloseSelfAdDialog()) return;

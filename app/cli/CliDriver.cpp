@@ -1,5 +1,7 @@
 #include "app/cli/CliDriver.h"
 
+#include "app/common/SceneRenderer.h"
+
 #include <algorithm>
 #include <climits>
 #include <nlohmann/json.hpp>
@@ -26,6 +28,8 @@
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
 #include "ui/core/UIManager.h"
+#include "ui/views/UIView.h"
+#include "ui/views/ViewManager.h"
 
 using nlohmann::ordered_json;
 
@@ -75,6 +79,7 @@ ordered_json CardJson(const Card* c) {
 }  // namespace
 
 CliDriver::CliDriver(AppOptions options) : host_(std::move(options)) {
+    scene_render::RegisterArt();
     EventManager::Instance().AddObserver([this](const Message& m) { messages_.push_back(m.name); });
     engine::Audio::TakeRequested();
 }
@@ -144,6 +149,26 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
         if (cmd == "wait") {
             args(1, 1);
             host_.RunSeconds(ToSeconds(w[1]));
+            return Answer(cmd);
+        }
+        if (cmd == "resize") {
+            args(2, 2);
+            int width = ToInt(w[1], "W"), height = ToInt(w[2], "H");
+            if (width < 100 || height < 100 || width > 10000 || height > 10000)
+                throw BadCommand{"W and H must be 100 to 10000"};
+            scene_render::OnScreenResized(host_, width, height);
+            if (host_.Started()) Act();
+            return Answer(cmd);
+        }
+        if (cmd == "screenshot") {
+            args(1, 1);
+            return Screenshot(cmd, line.substr(line.find(w[1], line.find(cmd) + cmd.size())));
+        }
+        if (cmd == "press") {
+            args(1, 1);
+            RequireStarted();
+            Press(w[1]);
+            Act();
             return Answer(cmd);
         }
         static const char* const kTableCommands[] = {"newgame", "daily", "replay", "undo", "hint", "solve",
@@ -262,6 +287,24 @@ void CliDriver::Drag(int pile, int index, int toPile) {
     ptr.Release(end);
 }
 
+// VIEW.FIELD: the widget that the view keeps under that field name, in the
+// body of the current orientation; pressed and released at its centre.
+void CliDriver::Press(const std::string& target) {
+    size_t dot = target.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+        throw BadCommand{"press needs VIEW.FIELD, not '" + target + "'"};
+    const std::string view = target.substr(0, dot), field = target.substr(dot + 1);
+    ui::UIManager* manager = ui::UIManager::Instance();
+    ui::UIView* v = manager ? manager->GetUIView(view) : nullptr;
+    if (!v || !v->IsActive()) throw BadCommand{"the view " + view + " is not shown"};
+    engine::Node* node = v->FindField(field);
+    if (!node) throw BadCommand{"the view " + view + " has no field " + field};
+    if (!node->ActiveInHierarchy()) throw BadCommand{target + " is hidden"};
+    engine::Vec2 p = engine::ScreenRectOf(*node).Center();
+    host_.Pointer().Press(p);
+    host_.Pointer().Release(p);
+}
+
 void CliDriver::Stock() {
     Game* g = ShareData::currentGame;
     if (!g->HasMainStacks()) throw BadCommand{"this table has no stock"};
@@ -275,6 +318,47 @@ void CliDriver::Stock() {
     engine::Vec2 p = engine::ScreenRectOf(*ShareData::stacks[id]).Center();
     host_.Pointer().Press(p);
     host_.Pointer().Release(p);
+}
+
+// The PNG of the current frame, with the piles' and cards' rectangles in its
+// pixels (origin at the top-left corner) so that callers can look at them.
+std::string CliDriver::Screenshot(const std::string& cmd, const std::string& file) {
+    engine::Canvas& canvas = *host_.Scene().canvas;
+    const int sw = canvas.ScreenWidth(), sh = canvas.ScreenHeight();
+    std::string error;
+    if (!renderer_) renderer_ = scene_render::CreateOffscreen(sw, sh, &error);
+    if (!renderer_ || !renderer_->ResizeOffscreen(sw, sh)) throw BadCommand{"no offscreen renderer: " + error};
+    renderer_->Draw(canvas, true);
+    if (!renderer_->SavePng(file, &error)) throw BadCommand{"cannot write " + file + ": " + error};
+    auto rect = [sh](const engine::Node& n) {
+        engine::Rect r = engine::ScreenRectOf(n);
+        return ordered_json{{"x", r.x}, {"y", sh - (r.y + r.height)}, {"w", r.width}, {"h", r.height}};
+    };
+    ordered_json piles = ordered_json::array();
+    for (Stack* s : ShareData::stacks) {
+        if (!s) {
+            piles.push_back(nullptr);
+            continue;
+        }
+        ordered_json p = rect(*s);
+        p["shown"] = s->ActiveInHierarchy();
+        ordered_json cards = ordered_json::array();
+        for (const Card* c : s->cardList) {
+            ordered_json o = rect(*c);
+            o["id"] = c->Id;
+            o["up"] = c->isUp;
+            o["shown"] = c->ActiveInHierarchy();
+            cards.push_back(std::move(o));
+        }
+        p["cards"] = std::move(cards);
+        piles.push_back(std::move(p));
+    }
+    ordered_json o = ordered_json::parse(Answer(cmd));
+    o["file"] = file;
+    o["width"] = sw;
+    o["height"] = sh;
+    o["layout"] = std::move(piles);
+    return o.dump();
 }
 
 std::string CliDriver::Fail(const std::string& cmd, const std::string& error) {
@@ -324,7 +408,8 @@ std::string CliDriver::Answer(const std::string& cmd) {
             hints.push_back(std::move(e));
         }
     o["hints"] = std::move(hints);
-    o["views"] = UIManager::Instance().TakeRequested();
+    UIManager::Instance().TakeRequested();  // only what is on screen is reported
+    o["views"] = UIManager::Instance().ShownViews();
     o["sounds"] = engine::Audio::TakeRequested();
     o["messages"] = messages_;
     messages_.clear();

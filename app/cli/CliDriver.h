@@ -8,6 +8,10 @@
 
 #include "app/common/AppHost.h"
 
+namespace engine::sdl {
+class SdlRenderer;
+}
+
 class CliDriver {
 public:
     explicit CliDriver(AppOptions options);
@@ -28,9 +32,13 @@ private:
     void Tap(int pile, std::optional<int> index);
     void Drag(int pile, int index, int toPile);
     void Stock();
+    void Press(const std::string& target);
     engine::Vec2 UncoveredPoint(int pile, int index) const;
     engine::Vec2 PileTarget(int pile) const;
 
+    std::string Screenshot(const std::string& cmd, const std::string& file);
+
     AppHost host_;
     std::vector<std::string> messages_;
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer_;  // made by the first screenshot
 };

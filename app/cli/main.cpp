@@ -12,8 +12,16 @@ namespace {
 int Usage(const char* error) {
     if (error) std::fprintf(stderr, "spider-cli: %s\n", error);
     std::fprintf(stderr,
-                 "usage: spider-cli [--data DIR] [--levels FILE] [--screen WxH] [--developer] [--script FILE]\n");
-    return 2;
+                 "usage: spider-cli [--data DIR] [--levels FILE] [--solutions DIR] [--screen WxH] [--developer]\n"
+                 "                  [--script FILE]\n"
+                 "  --data DIR       folder of the preference store (default: the game's data folder)\n"
+                 "  --levels FILE    level database to use instead of the packaged one\n"
+                 "  --solutions DIR  folder of spider_1.txt, spider_2.txt, brisko_1.txt and brisko_2.txt that\n"
+                 "                   'solve' plays from, instead of the packaged assets/levels/solutions\n"
+                 "  --screen WxH     emulated screen in pixels (default 720x1280)\n"
+                 "  --developer      the developers' desktop editor: 'solve' plays the stored solution\n"
+                 "  --script FILE    commands from FILE instead of standard input\n");
+    return error ? 2 : 0;
 }
 
 }  // namespace
@@ -36,6 +44,10 @@ int main(int argc, char** argv) {
             const char* v = value("--levels");
             if (!v) return Usage("--levels needs a file");
             options.levelsFile = v;
+        } else if (a == "--solutions") {
+            const char* v = value("--solutions");
+            if (!v) return Usage("--solutions needs a folder");
+            options.solutionsDir = v;
         } else if (a == "--screen") {
             const char* v = value("--screen");
             int w = 0, h = 0;
@@ -52,8 +64,7 @@ int main(int argc, char** argv) {
             if (!v) return Usage("--script needs a file");
             script = v;
         } else if (a == "--help" || a == "-h") {
-            Usage(nullptr);
-            return 0;
+            return Usage(nullptr);
         } else {
             return Usage(("unknown option " + a).c_str());
         }

@@ -10,6 +10,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "flow/AppPaths.h"
 #include "flow/GameManager.h"
+#include "flow/autoplay/AutoPlay.h"
 #include "flow/level/LevelManager.h"
 #include "flow/table/GameController.h"
 #include "player/PlayerManager.h"
@@ -17,6 +18,7 @@
 #include "rules/Game.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
+#include "ui/views/ViewsLayer.h"
 
 std::string AppHost::DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/spider";
@@ -37,6 +39,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     engine::Device::SetDeveloperEditor(options_.developer);
     engine::Resources::SetAssetRoot(AppPaths::AssetsDir());
     if (!options_.levelsFile.empty()) LevelManager::SetDatabasePath(options_.levelsFile);
+    AutoPlay::SetSolutionFolder(options_.solutionsDir);  // empty: the packaged folder
     LevelManager::SetGamesStartedProvider([] { return PlayerManager::Instance().PlayTime(); });
     ShareData::ResetReferenceScreenSize();
     scene_ = GameScene::Build(options_.screenWidth, options_.screenHeight);
@@ -44,6 +47,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
 
 AppHost::~AppHost() {
     GameManager::Destroy();
+    ui::ViewsLayer::Uninstall();
     ShareData::ResetAll();
 }
 
@@ -51,7 +55,9 @@ void AppHost::Start() {
     if (started_) return;
     started_ = true;
     GameManager* gm = GameManager::Create(scene_);
-    pointer_.SetHandler(gm->gameController());
+    router_.SetTable(gm->gameController());
+    pointer_.SetHandler(&router_);
+    ui::ViewsLayer::Install(scene_, router_);
     gm->Start();
 }
 

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "engine/input/Pointer.h"
+#include "engine/input/PointerRouter.h"
 #include "flow/GameScene.h"
 
 struct AppOptions {
     std::string dataDir;     // folder of the preference store; empty: the game's own data folder
     std::string levelsFile;  // replaces the packaged level database when set
+    std::string solutionsDir;  // replaces the packaged solution folder of the playback when set
     int screenWidth = 720;
     int screenHeight = 1280;
     bool developer = false;
@@ -41,7 +43,9 @@ public:
     void Back();   // the back key
     void Resize(int width, int height);
 
+    // Presses go to the front-most button of the views, else to the table.
     engine::PointerInput& Pointer() { return pointer_; }
+    engine::PointerRouter& Router() { return router_; }
     GameScene& Scene() { return scene_; }
     const AppOptions& Options() const { return options_; }
 
@@ -49,5 +53,6 @@ private:
     AppOptions options_;
     GameScene scene_;
     engine::PointerInput pointer_;
+    engine::PointerRouter router_;
     bool started_ = false;
 };

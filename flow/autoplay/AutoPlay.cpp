@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "flow/AppPaths.h"
 #include "flow/GameLogic.h"
+#include "flow/GameTypes.h"
+#include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/GameScore.h"
 #include "rules/MovingCards.h"
@@ -19,6 +21,41 @@ namespace {
 std::string& Folder() {
     static std::string f;
     return f;
+}
+
+// Virtual seconds a playback waits for the table to come to rest.
+constexpr double kRestTimeout = 30;
+
+// No deal or run transfer of the variant running, no card moving or turning.
+bool AtRest(const Game* game) {
+    if (game->RunningRoutines() != 0) return false;
+    for (const Card* c : ShareData::cards)
+        if (c && !c->IsIdel()) return false;
+    return true;
+}
+
+// Why the move cannot be played on the table as it is; empty when it can.
+// The tests are the ones the player's input applies.
+std::string Misfit(Game* game, const MoveRecord& r) {
+    const int stackCount = static_cast<int>(ShareData::stacks.size());
+    if (r.type == MoveRecord::DealCard) {
+        int next = -1;
+        const auto& stock = game->GetMainStackIDs();
+        for (auto it = stock.rbegin(); it != stock.rend() && next < 0; ++it)
+            if (*it >= 0 && *it < stackCount && !ShareData::stacks[*it]->IsEmpty()) next = *it;
+        if (next < 0) return "the stock is empty";
+        if (next != r.fromStackId) return "the next deal comes from pile " + std::to_string(next);
+        return {};
+    }
+    const int last = game->GetLastTableauId();
+    if (r.fromStackId < 0 || r.fromStackId > last || r.toStackId < 0 || r.toStackId > last || r.fromStackId == r.toStackId)
+        return "not a move between two tableau piles";
+    Card* card = ShareData::stacks[r.fromStackId]->GetCard(r.fromStackIndex);
+    if (!card) return "no such card";
+    if (!game->AddCardToMovementTest(card)) return "the card cannot be picked up";
+    if (!card->Test(ShareData::stacks[r.toStackId])) return "the card cannot go there";
+    if (!ShareData::movingCards) return "no moving-cards group";
+    return {};
 }
 }  // namespace
 
@@ -99,43 +136,82 @@ void AutoPlay::AutoStart(std::vector<MoveRecord> records) {
 }
 
 engine::Routine AutoPlay::DoAutoAction(std::vector<MoveRecord> records) {
-    if (GameLogic* logic = GameLogic::Current()) logic->ReplayGame();
+    using engine::Micros;
+    auto now = [] { return engine::Engine::Current().Now(); };
+    auto after = [&](double seconds) { return now() + engine::SecondsToMicros(seconds); };
+
+    GameLogic* logic = GameLogic::Current();
+    if (logic) logic->ReplayGame();
     co_await WaitSeconds{1.5};
     Game* game = ShareData::currentGame;
+    // The replay may still be dealing (or waiting on an interstitial): the
+    // moves start from the opening layout or not at all.
+    for (Micros giveUp = after(kRestTimeout); game && !(AtRest(game) && (!logic || logic->state == GameState::Started));) {
+        if (now() > giveUp || ShareData::currentGame != game) {
+            engine::Log::Error("[Auto Play] the deal did not start again; playback abandoned");
+            game = nullptr;
+            break;
+        }
+        co_await engine::NextFrame{};
+    }
     if (!game) {
         isRunning = false;
         co_return;
     }
+    // The variant's deals and run transfers clear the flag when they end.
+    // Every wait below raises it again at the end of each frame, so no input,
+    // undo, hint, new game or replay slips in between two moves.
+    auto same = [game] { return ShareData::currentGame == game; };
     game->isAutoPlay = true;
     int counter = 0;
     for (const MoveRecord& r : records) {
+        // A move starts only once the deal or run transfer before it has ended.
+        for (Micros giveUp = after(kRestTimeout); same() && !AtRest(game) && now() <= giveUp;) {
+            game->isAutoPlay = true;
+            co_await engine::EndOfFrame{};
+        }
+        std::string misfit = !same() ? "the table was replaced" : !AtRest(game) ? "the table never came to rest" : Misfit(game, r);
+        if (!misfit.empty()) {
+            // Playing on would only scramble the table further.
+            engine::Log::Error("[Auto Play] step ", counter, " ", r.ToMoveText(), ": ", misfit, "; playback stopped");
+            break;
+        }
+        game->isAutoPlay = true;
         engine::Log::Debug("[Auto Play] step: ", counter, " record: ", r.ToString());
         ++counter;
         if (r.type == MoveRecord::MoveCard) {
-            Stack* from = r.fromStackId >= 0 && r.fromStackId < static_cast<int>(ShareData::stacks.size())
-                              ? ShareData::stacks[r.fromStackId]
-                              : nullptr;
-            Stack* to = r.toStackId >= 0 && r.toStackId < static_cast<int>(ShareData::stacks.size())
-                            ? ShareData::stacks[r.toStackId]
-                            : nullptr;
-            Card* card = from ? from->GetCard(r.fromStackIndex) : nullptr;
-            if (!card || !to || !ShareData::movingCards) {
-                engine::Log::Error("[Auto Play] move does not fit the table: ", r.ToString());
-                continue;
-            }
-            ShareData::movingCards->Reset();
-            ShareData::movingCards->Add(card);
-            ShareData::movingCards->MoveToDestination(to, true);
-            ShareData::movingCards->Reset();
-        } else {
-            game->OnMainStackTouch();
+            MovingCards* group = ShareData::movingCards;
+            group->Reset();
+            group->Add(ShareData::stacks[r.fromStackId]->GetCard(r.fromStackIndex));
+            group->MoveToDestination(ShareData::stacks[r.toStackId], true);
+            group->Reset();
+        } else if (int answer = game->OnMainStackTouch(); answer != 1) {
+            // -1: the restricted-deal setting refuses a deal onto an empty pile.
+            engine::Log::Error("[Auto Play] step ", counter - 1, " ", r.ToMoveText(), ": the stock refused to deal (",
+                               answer, "); playback stopped");
+            break;
         }
-        co_await WaitSeconds{0.3};
+        for (Micros end = after(0.3); same() && now() < end;) {
+            game->isAutoPlay = true;
+            co_await engine::EndOfFrame{};
+        }
+        if (!same()) break;
         game->TestAfterMove();
-        co_await WaitSeconds{0.5};
+        for (Micros end = after(0.5); same() && now() < end;) {
+            game->isAutoPlay = true;
+            co_await engine::EndOfFrame{};
+        }
         if (ShareData::gameScore) ShareData::gameScore->AddStep();
     }
-    co_await WaitSeconds{0.3};
+    // The last run transfer announces the win; the flag stays raised until it has.
+    for (Micros giveUp = after(kRestTimeout); same() && !AtRest(game) && now() <= giveUp;) {
+        game->isAutoPlay = true;
+        co_await engine::EndOfFrame{};
+    }
+    for (Micros end = after(0.3); same() && now() < end;) {
+        game->isAutoPlay = true;
+        co_await engine::EndOfFrame{};
+    }
     isRunning = false;
-    game->isAutoPlay = false;
+    if (same()) game->isAutoPlay = false;
 }

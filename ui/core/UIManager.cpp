@@ -20,6 +20,10 @@ void UIManager::Show(const std::string& viewName, std::any data) {
     engine::Log::Debug("UIManager Show ", viewName);
     requested_.push_back(viewName);
     lastData_[viewName] = data;
+    if (backend_) {
+        backend_->Show(viewName, data);
+        return;
+    }
     open_.erase(std::remove(open_.begin(), open_.end(), viewName), open_.end());
     open_.push_back(viewName);
     auto it = openers_.find(viewName);
@@ -32,6 +36,7 @@ bool IsFixedView(const std::string& name) { return name == "UITop" || name == "U
 }  // namespace
 
 bool UIManager::Close() {
+    if (backend_) return backend_->Close();
     for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
         if (IsFixedView(*it)) continue;
         open_.erase(std::next(it).base());
@@ -40,7 +45,22 @@ bool UIManager::Close() {
     return false;
 }
 
+bool UIManager::CloseView(const std::string& viewName) {
+    if (backend_) return backend_->CloseView(viewName);
+    auto it = std::find(open_.begin(), open_.end(), viewName);
+    if (it == open_.end()) return false;
+    open_.erase(it);
+    return true;
+}
+
+std::vector<std::string> UIManager::ShownViews() const { return backend_ ? backend_->ShownViews() : open_; }
+
+void UIManager::ChangeUIOrientation(bool isLandscape) {
+    if (backend_) backend_->ChangeUIOrientation(isLandscape);
+}
+
 bool UIManager::IsShown(const std::string& viewName) const {
+    if (backend_) return backend_->IsShown(viewName);
     return std::find(open_.begin(), open_.end(), viewName) != open_.end();
 }
 

@@ -1,0 +1,24 @@
+// Drawing the game: the window and the headless driver both draw the canvas
+// through one SDL renderer set up here (our artwork, fonts for the language),
+// and both treat a change of the screen's size the same way.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/common/AppHost.h"
+#include "engine/platform/sdl/SdlRenderer.h"
+
+namespace scene_render {
+
+// Enters the artwork in the resource registry's sprite sheets (idempotent).
+void RegisterArt();
+// Sprites and the font picker.
+void Configure(engine::sdl::SdlRenderer& renderer);
+std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height, std::string* error = nullptr);
+
+// The screen took a new size (the window was resized): the host lays out
+// again, and a screen wider than tall is a device turned to landscape.
+void OnScreenResized(AppHost& host, int width, int height);
+
+}  // namespace scene_render

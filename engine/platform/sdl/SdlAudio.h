@@ -1,0 +1,42 @@
+// Sound effects through SDL2_mixer. The effect of a name is the file
+// <assets>/Sound/<name>.wav, read once and kept; every request starts it on
+// a free mixer channel, so effects overlap. Without an audio device (a
+// server, CI) it opens nothing and every request is silent.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+// The mixer is process-wide: keep one instance at a time.
+class SdlAudio final : public AudioDevice {
+public:
+    // `preload` names are read now, so their first request starts at once.
+    explicit SdlAudio(std::string assetsDir, const std::vector<std::string>& preload = {});
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void Play(const std::string& name) override;
+
+    // False when there is no device, or the file is missing or unreadable.
+    bool Preload(const std::string& name);
+    bool Available() const { return open_; }
+    int Playing() const;  // effects sounding right now
+
+private:
+    Mix_Chunk* Chunk(const std::string& name);
+
+    std::string soundDir_;
+    bool open_ = false;
+    int channels_ = 0;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: failed once, not retried
+};
+
+}  // namespace engine

@@ -1,0 +1,445 @@
+#include "engine/platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/DrawList.h"
+
+namespace engine::sdl {
+namespace {
+
+// TTF and IMG are process-wide; keep them up while any renderer lives.
+int g_libUsers = 0;
+void AcquireLibs() {
+    if (g_libUsers++ == 0) {
+        if (!TTF_WasInit() && TTF_Init() != 0) Log::Warning("[SdlRenderer] TTF_Init: ", TTF_GetError());
+        IMG_Init(IMG_INIT_PNG);
+    }
+}
+void ReleaseLibs() {
+    if (--g_libUsers == 0) {
+        IMG_Quit();
+        if (TTF_WasInit()) TTF_Quit();
+    }
+}
+
+}  // namespace
+
+bool ContainsCjk(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = c;
+        int n = 1;
+        if (c >= 0xF0 && i + 3 < s.size()) {
+            cp = ((c & 7u) << 18) | ((s[i + 1] & 63u) << 12) | ((s[i + 2] & 63u) << 6) | (s[i + 3] & 63u);
+            n = 4;
+        } else if (c >= 0xE0 && i + 2 < s.size()) {
+            cp = ((c & 15u) << 12) | ((s[i + 1] & 63u) << 6) | (s[i + 2] & 63u);
+            n = 3;
+        } else if (c >= 0xC0 && i + 1 < s.size()) {
+            n = 2;
+            cp = 0;
+        }
+        if ((cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+            (cp >= 0xFF00 && cp <= 0xFFEF) || cp >= 0x20000)
+            return true;
+        i += n;
+    }
+    return false;
+}
+
+namespace {
+
+std::string FirstExisting(std::initializer_list<const char*> paths) {
+    std::error_code ec;
+    for (const char* p : paths)
+        if (std::filesystem::exists(p, ec)) return p;
+    return {};
+}
+
+}  // namespace
+
+SdlRenderer::FontChoice DefaultFont(const std::string& text, bool bold) {
+    if (ContainsCjk(text)) {
+        static const std::string cjk = FirstExisting({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                                                       "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
+                                                       "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc"});
+        static const std::string cjkBold = FirstExisting({"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+                                                           "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc"});
+        const std::string& p = bold && !cjkBold.empty() ? cjkBold : cjk;
+        if (!p.empty()) return {p, 0};
+    }
+    static const std::string sans = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                    "/usr/share/fonts/TTF/DejaVuSans.ttf"});
+    static const std::string sansBold = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                                        "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
+    return {bold && !sansBold.empty() ? sansBold : sans, 0};
+}
+
+struct SdlRenderer::Impl {
+    using FontChoice = SdlRenderer::FontChoice;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // headless target
+    SDL_Window* window = nullptr;
+    SDL_Texture* white = nullptr;    // 1x1, for rotated flat rectangles
+    FontPicker fontPicker = DefaultFont;
+
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<std::string, Cached> sprites;
+    std::unordered_map<std::string, Cached> texts;
+    std::unordered_map<std::string, TTF_Font*> fonts;
+    std::uint64_t frame = 0;
+    std::vector<DrawItem> items;
+    std::vector<char> skip;
+    Bitmap scratch;
+
+    ~Impl() {
+        Clear();
+        for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        if (white) SDL_DestroyTexture(white);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        ReleaseLibs();
+    }
+    void Clear() {
+        for (auto& [k, c] : sprites) SDL_DestroyTexture(c.texture);
+        for (auto& [k, c] : texts) SDL_DestroyTexture(c.texture);
+        sprites.clear();
+        texts.clear();
+    }
+    bool Setup(std::string* error) {
+        if (!renderer) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        std::uint32_t px = 0xFFFFFFFFu;
+        if (white) {
+            SDL_UpdateTexture(white, nullptr, &px, 4);
+            SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+        }
+        return true;
+    }
+
+    // Keeps the caches bounded: sizes change during animations and relayouts.
+    static void Trim(std::unordered_map<std::string, Cached>& cache, size_t limit) {
+        if (cache.size() <= limit) return;
+        std::vector<std::pair<std::uint64_t, std::string>> byAge;
+        for (auto& [k, c] : cache) byAge.emplace_back(c.used, k);
+        std::sort(byAge.begin(), byAge.end());
+        for (size_t i = 0; i < byAge.size() - limit * 3 / 4; ++i) {
+            auto it = cache.find(byAge[i].second);
+            SDL_DestroyTexture(it->second.texture);
+            cache.erase(it);
+        }
+    }
+
+    SDL_Texture* FromBitmap(const Bitmap& b) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(b.rgba.data()), b.width, b.height, 32,
+                                                            b.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!s) return nullptr;
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_FreeSurface(s);
+        return t;
+    }
+
+    const Cached* Sprite(const SpriteSource& src, const std::string& name, int w, int h) {
+        std::string key = name;
+        key += '#';
+        key += std::to_string(w);
+        key += 'x';
+        key += std::to_string(h);
+        auto it = sprites.find(key);
+        if (it == sprites.end()) {
+            if (!src.Render(name, w, h, scratch)) return nullptr;
+            Cached c{FromBitmap(scratch), w, h, frame};
+            if (!c.texture) return nullptr;
+            SDL_SetTextureBlendMode(c.texture, src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen
+                                                   ? SDL_BLENDMODE_NONE
+                                                   : SDL_BLENDMODE_BLEND);
+            it = sprites.emplace(std::move(key), c).first;
+        }
+        it->second.used = frame;
+        return &it->second;
+    }
+
+    TTF_Font* Font(const FontChoice& face, int px) {
+        std::string key = face.file + "#" + std::to_string(face.index) + "#" + std::to_string(px);
+        auto it = fonts.find(key);
+        if (it != fonts.end()) return it->second;
+        TTF_Font* f = face.file.empty() ? nullptr : TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+        if (!f) Log::Warning("[SdlRenderer] no font ", face.file, ": ", TTF_GetError());
+        fonts.emplace(key, f);
+        return f;
+    }
+
+    const Cached* TextTexture(const Text& t, int px, int wrap) {
+        FontChoice face = fontPicker(t.text, t.bold);
+        std::string key = t.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' + face.file +
+                          '\x1f' + std::to_string(face.index);
+        auto it = texts.find(key);
+        if (it == texts.end()) {
+            TTF_Font* f = Font(face, px);
+            if (!f) return nullptr;
+            SDL_Color ink{255, 255, 255, 255};
+            SDL_Surface* s = t.text.find('\n') != std::string::npos
+                                 ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), ink, static_cast<Uint32>(wrap))
+                                 : TTF_RenderUTF8_Blended(f, t.text.c_str(), ink);
+            if (!s) return nullptr;
+            Cached c{SDL_CreateTextureFromSurface(renderer, s), s->w, s->h, frame};
+            SDL_FreeSurface(s);
+            if (!c.texture) return nullptr;
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            it = texts.emplace(std::move(key), c).first;
+        }
+        it->second.used = frame;
+        return &it->second;
+    }
+};
+
+SdlRenderer::SdlRenderer() : impl_(std::make_unique<Impl>()) { AcquireLibs(); }
+SdlRenderer::~SdlRenderer() = default;
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height, std::string* error) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    if (!r->ResizeOffscreen(width, height)) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->impl_->window = window;
+    r->impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r->impl_->renderer) r->impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->impl_->Setup(error)) return nullptr;
+    return r;
+}
+
+bool SdlRenderer::ResizeOffscreen(int width, int height) {
+    Impl& m = *impl_;
+    if (m.window) return false;
+    if (m.surface && m.surface->w == width && m.surface->h == height) return true;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    // Textures belong to their renderer: a new surface means a new renderer.
+    m.Clear();
+    for (auto& [k, f] : m.fonts) TTF_CloseFont(f);
+    m.fonts.clear();
+    if (m.white) SDL_DestroyTexture(m.white);
+    m.white = nullptr;
+    if (m.renderer) SDL_DestroyRenderer(m.renderer);
+    if (m.surface) SDL_FreeSurface(m.surface);
+    m.surface = s;
+    m.renderer = SDL_CreateSoftwareRenderer(s);
+    Invalidate();
+    return m.Setup(nullptr);
+}
+
+void SdlRenderer::SetFontPicker(FontPicker picker) {
+    impl_->fontPicker = picker ? std::move(picker) : FontPicker(DefaultFont);
+    for (auto& [k, c] : impl_->texts) SDL_DestroyTexture(c.texture);
+    impl_->texts.clear();
+    Invalidate();
+}
+
+int SdlRenderer::OutputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return w;
+}
+int SdlRenderer::OutputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return h;
+}
+
+void SdlRenderer::ClearCaches() {
+    impl_->Clear();
+    Invalidate();
+}
+
+bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
+    Impl& m = *impl_;
+    BuildDrawList(canvas, m.items);
+    int outW = OutputWidth(), outH = OutputHeight();
+    std::uint64_t digest = DigestDrawList(m.items) ^ (static_cast<std::uint64_t>(outW) << 40) ^ (static_cast<std::uint64_t>(outH) << 20);
+    if (!force && digest == lastDigest_ && lastDigest_ != 0) return false;
+    lastDigest_ = digest == 0 ? 1 : digest;
+    ++m.frame;
+
+    stats_ = {};
+    stats_.items = static_cast<int>(m.items.size());
+    const size_t n = m.items.size();
+    m.skip.assign(n, 0);
+    // The drawn rectangle's corners; a mapping from canvas pixels to output pixels
+    // covers a window whose renderer reports another size than the canvas.
+    const float sx = canvas.ScreenWidth() > 0 ? static_cast<float>(outW) / canvas.ScreenWidth() : 1;
+    const float sy = canvas.ScreenHeight() > 0 ? static_cast<float>(outH) / canvas.ScreenHeight() : 1;
+    for (DrawItem& it : m.items) {
+        it.cx *= sx;
+        it.cy *= sy;
+        it.w *= sx;
+        it.h *= sy;
+        it.fontPx *= sy;
+    }
+    // Whatever lies fully under a later opaque sprite (the face under a card's
+    // back) is not drawn; only near neighbours are compared, which is where
+    // such covers are in a card's subtree.
+    if (sprites_)
+        for (size_t i = 0; i < n; ++i) {
+            const DrawItem& top = m.items[i];
+            if (top.kind != DrawItem::Kind::Image || top.angle != 0 || top.color.a < 1 || top.sprite.empty() ||
+                !sprites_->IsOpaque(top.sprite) || sprites_->Fit(top.sprite) != SpriteFit::Stretch)
+                continue;
+            float l = top.cx - top.w * 0.5f - 0.5f, r = top.cx + top.w * 0.5f + 0.5f;
+            float t = top.cy - top.h * 0.5f - 0.5f, b = top.cy + top.h * 0.5f + 0.5f;
+            for (size_t j = i; j-- > 0 && i - j <= 8;) {
+                const DrawItem& u = m.items[j];
+                if (u.angle != 0) continue;
+                if (u.cx - u.w * 0.5f >= l && u.cx + u.w * 0.5f <= r && u.cy - u.h * 0.5f >= t && u.cy + u.h * 0.5f <= b)
+                    m.skip[j] = 1;
+            }
+        }
+
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer);
+    auto toByte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    for (size_t i = 0; i < n; ++i) {
+        const DrawItem& it = m.items[i];
+        if (m.skip[i]) {
+            ++stats_.hidden;
+            continue;
+        }
+        Uint8 cr = toByte(it.color.r), cg = toByte(it.color.g), cb = toByte(it.color.b), ca = toByte(it.color.a);
+        if (it.kind == DrawItem::Kind::Text) {
+            int px = std::max(4, static_cast<int>(std::lround(it.fontPx)));
+            const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)));
+            if (!c) continue;
+            float left = it.cx - c->w * 0.5f;
+            if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
+            if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - c->w;
+            SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(it.cy - c->h * 0.5f)), c->w, c->h};
+            if (dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > outW || dst.y > outH) {
+                ++stats_.hidden;
+                continue;
+            }
+            SDL_SetTextureColorMod(c->texture, cr, cg, cb);
+            SDL_SetTextureAlphaMod(c->texture, ca);
+            if (it.angle != 0) {
+                SDL_Point pivot{static_cast<int>(std::lround(it.cx)) - dst.x, static_cast<int>(std::lround(it.cy)) - dst.y};
+                SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &dst, it.angle, &pivot, SDL_FLIP_NONE);
+            } else {
+                SDL_RenderCopy(m.renderer, c->texture, nullptr, &dst);
+            }
+            ++stats_.drawn;
+            continue;
+        }
+        bool fill = sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) &&
+                    sprites_->Fit(it.sprite) == SpriteFit::FillScreen;
+        float w = fill ? static_cast<float>(outW) : it.w, h = fill ? static_cast<float>(outH) : it.h;
+        float cx = fill ? outW * 0.5f : it.cx, cy = fill ? outH * 0.5f : it.cy;
+        int tw = static_cast<int>(std::lround(w)), th = static_cast<int>(std::lround(h));
+        if (tw <= 0 || th <= 0) continue;
+        float reach = std::max(w, h);  // generous bound for rotated items
+        if (cx + reach < 0 || cy + reach < 0 || cx - reach > outW || cy - reach > outH) {
+            ++stats_.hidden;
+            continue;
+        }
+        SDL_Rect dst{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
+        const Impl::Cached* c = nullptr;
+        if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite)) c = m.Sprite(*sprites_, it.sprite, tw, th);
+        if (!c) {
+            // No picture: a flat rectangle in the node's colour.
+            if (it.angle == 0) {
+                SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
+                SDL_RenderFillRect(m.renderer, &dst);
+            } else if (m.white) {
+                SDL_SetTextureColorMod(m.white, cr, cg, cb);
+                SDL_SetTextureAlphaMod(m.white, ca);
+                SDL_RenderCopyEx(m.renderer, m.white, nullptr, &dst, it.angle, nullptr, SDL_FLIP_NONE);
+            }
+            ++stats_.drawn;
+            continue;
+        }
+        SDL_SetTextureColorMod(c->texture, cr, cg, cb);
+        SDL_SetTextureAlphaMod(c->texture, ca);
+        if (it.angle != 0 || it.flipY) {
+            SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &dst, it.angle, nullptr,
+                             it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        } else {
+            SDL_RenderCopy(m.renderer, c->texture, nullptr, &dst);
+        }
+        ++stats_.drawn;
+    }
+    Impl::Trim(m.sprites, 700);
+    Impl::Trim(m.texts, 300);
+    stats_.spriteTextures = static_cast<int>(m.sprites.size());
+    stats_.textTextures = static_cast<int>(m.texts.size());
+    if (m.surface) SDL_RenderFlush(m.renderer);
+    return true;
+}
+
+void SdlRenderer::Present() {
+    if (impl_->window) SDL_RenderPresent(impl_->renderer);
+}
+
+bool SdlRenderer::ReadPixels(Bitmap& out) {
+    Impl& m = *impl_;
+    int w = OutputWidth(), h = OutputHeight();
+    out.Resize(w, h);
+    if (m.surface) {
+        SDL_RenderFlush(m.renderer);
+        return SDL_ConvertPixels(w, h, m.surface->format->format, m.surface->pixels, m.surface->pitch,
+                                 SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+    }
+    return SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+}
+
+bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
+    Bitmap b;
+    if (!ReadPixels(b)) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(b.rgba.data(), b.width, b.height, 32, b.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok && error) *error = IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+bool LoadPng(const std::string& path, Bitmap& out, std::string* error) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        if (error) *error = IMG_GetError();
+        return false;
+    }
+    out.Resize(s->w, s->h);
+    bool ok = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
+                                s->w * 4) == 0;
+    if (!ok && error) *error = SDL_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace engine::sdl

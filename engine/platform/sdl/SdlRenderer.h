@@ -1,0 +1,79 @@
+// Draws a canvas with SDL_Renderer: into a window, or headless into an RGBA
+// surface through SDL's software renderer, by the same code, so a screenshot
+// shows exactly what the window shows. SDL stays behind this interface.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/scene/SpriteSource.h"
+#include "engine/scene/Widgets.h"
+
+struct SDL_Window;
+
+namespace engine::sdl {
+
+struct RenderStats {
+    int items = 0;      // drawable leaves in the canvas
+    int drawn = 0;      // draw calls issued
+    int hidden = 0;     // left out: off screen or under an opaque sprite
+    int spriteTextures = 0;
+    int textTextures = 0;
+};
+
+class SdlRenderer {
+public:
+    ~SdlRenderer();
+    // Headless: a software renderer on an offscreen surface of that size.
+    static std::unique_ptr<SdlRenderer> CreateOffscreen(int width, int height, std::string* error = nullptr);
+    // On a window (accelerated when available, else software).
+    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr);
+
+    void SetSprites(const SpriteSource* sprites) { sprites_ = sprites; }
+    // The font for a text (the text and the language decide the script; `bold` the weight).
+    struct FontChoice {
+        std::string file;
+        int index = 0;  // face inside a collection
+    };
+    using FontPicker = std::function<FontChoice(const std::string& text, bool bold)>;
+    void SetFontPicker(FontPicker picker);
+
+    // Draws the canvas into the back buffer. A frame equal to the last one
+    // drawn is skipped (false) unless `force`.
+    bool Draw(const Canvas& canvas, bool force = false);
+    void Present();
+    // The next Draw redraws whatever the scene holds (after an expose, a resize).
+    void Invalidate() { lastDigest_ = 0; }
+
+    // The back buffer as a PNG file.
+    bool SavePng(const std::string& path, std::string* error = nullptr);
+    // The back buffer's pixels.
+    bool ReadPixels(Bitmap& out);
+    int OutputWidth() const;
+    int OutputHeight() const;
+    // Headless only: a new offscreen surface of that size.
+    bool ResizeOffscreen(int width, int height);
+    // Drops every cached texture (sprites and texts).
+    void ClearCaches();
+    const RenderStats& Stats() const { return stats_; }
+
+    struct Impl;
+
+private:
+    SdlRenderer();
+    std::unique_ptr<Impl> impl_;
+    const SpriteSource* sprites_ = nullptr;
+    std::uint64_t lastDigest_ = 0;
+    int lastW_ = 0, lastH_ = 0;
+    RenderStats stats_;
+};
+
+// Reads a PNG into straight RGBA.
+bool LoadPng(const std::string& path, Bitmap& out, std::string* error = nullptr);
+// DejaVu for Latin, Greek and Cyrillic, Noto CJK for Chinese, Japanese and Korean.
+SdlRenderer::FontChoice DefaultFont(const std::string& text, bool bold);
+bool ContainsCjk(const std::string& text);
+
+}  // namespace engine::sdl

@@ -1,0 +1,38 @@
+// The canvas flattened into what a backend draws, in draw order: parents
+// before children, children in sibling order, inactive subtrees left out.
+// Positions are screen pixels with the origin at the top-left corner, y down,
+// as image files and most backends count them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Widgets.h"
+
+namespace engine {
+
+struct DrawItem {
+    enum class Kind { Image, Text };
+    Kind kind = Kind::Image;
+    const Node* node = nullptr;
+    std::string sprite;  // without its sheet ("Texture/Card/card_front" -> "card_front")
+    float cx = 0, cy = 0;  // centre
+    float w = 0, h = 0;    // extent along the node's own axes
+    float angle = 0;       // degrees, clockwise on screen
+    bool flipX = false, flipY = false;
+    Color color;
+    // Texts
+    const Text* text = nullptr;
+    float fontPx = 0;
+};
+
+// Colours stay per leaf, as the game sets them (they are not inherited); a
+// leaf with zero alpha is left out.
+void BuildDrawList(const Canvas& canvas, std::vector<DrawItem>& out);
+
+// A digest of everything that affects the picture; equal digests draw equal frames.
+std::uint64_t DigestDrawList(const std::vector<DrawItem>& items);
+
+}  // namespace engine

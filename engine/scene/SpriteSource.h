@@ -1,0 +1,43 @@
+// Where a backend gets the pixels of a named sprite. Sprites are produced at
+// the exact pixel size they are drawn at, so small card signs stay crisp
+// instead of being shrunk from a large picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Straight (not premultiplied) RGBA, 4 bytes a pixel in R, G, B, A order,
+// rows from the top.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    void Resize(int w, int h) {
+        width = w;
+        height = h;
+        rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    }
+    const std::uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+enum class SpriteFit {
+    Stretch,     // drawn over the node's rectangle
+    FillScreen,  // covers the whole screen whatever the node's rectangle (table backgrounds)
+};
+
+class SpriteSource {
+public:
+    virtual ~SpriteSource() = default;
+    virtual bool Has(const std::string& name) const = 0;
+    virtual SpriteFit Fit(const std::string& name) const = 0;
+    // Covers its whole rectangle (apart from antialiased rounded corners), so
+    // whatever lies fully beneath it need not be drawn.
+    virtual bool IsOpaque(const std::string& name) const = 0;
+    // The sprite painted at exactly width x height pixels; false for an unknown name.
+    virtual bool Render(const std::string& name, int width, int height, Bitmap& out) const = 0;
+};
+
+}  // namespace engine

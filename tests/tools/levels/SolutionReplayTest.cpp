@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "flow/autoplay/MoveRecord.h"
+#include "tests/tools/levels/LevelsFixture.h"
+#include "tools/levels/SolutionReplay.h"
+
+namespace {
+
+using levels_test::FileText;
+using levels_test::Solved;
+
+class SolverSolutionTest : public ::testing::TestWithParam<int> {};
+
+// The solver has its own model of the rules; the game's rules engine is the
+// judge. Every line the solver writes must be playable move by move and win.
+TEST_P(SolverSolutionTest, ReplaysToAWinThroughTheRulesEngine) {
+    const int difficulty = GetParam();
+    std::string error;
+    auto levels = ParseLevelOriginals(FileText(Solved(difficulty)), &error);
+    ASSERT_TRUE(levels) << error;
+    ASSERT_FALSE(levels->empty()) << "the solver won none of the test deals";
+    levels::SolutionReplay replay(difficulty);
+    for (const LevelOriginal& l : *levels) {
+        EXPECT_EQ(l.difficulty, difficulty);
+        EXPECT_EQ(replay.Check(l.cards, l.moves), "") << "deal " << l.id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, SolverSolutionTest, ::testing::Values(1, 2, 4, 10, 11),
+                         [](const auto& p) { return "Difficulty" + std::to_string(p.param); });
+
+TEST(SolutionReplayCheck, AWinningLineCutShortIsNotAWin) {
+    auto levels = ParseLevelOriginals(FileText(Solved(11)));
+    ASSERT_TRUE(levels && !levels->empty());
+    LevelOriginal l = levels->front();
+    levels::SolutionReplay replay(11);
+    l.moves.pop_back();
+    EXPECT_NE(replay.Check(l.cards, l.moves).find("not won"), std::string::npos);
+    // The table is dealt afresh for every check.
+    EXPECT_EQ(replay.Check(levels->front().cards, levels->front().moves), "");
+}
+
+}  // namespace

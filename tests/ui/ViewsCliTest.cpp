@@ -1,0 +1,92 @@
+// `press VIEW.FIELD` and the list of shown views, through spider-cli scripts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+namespace {
+
+class ViewsCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("views-cli-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::vector<json> Run(const std::string& script) {
+        std::filesystem::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        std::string cmd = std::string(SPIDER_CLI_PATH) + " --data " + (dir / "data").string() + " --levels " +
+                          (dir / "none.db").string() + " --script " + file.string() + " 2>/dev/null";
+        std::vector<json> out;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return out;
+        std::string line;
+        char buf[65536];
+        while (fgets(buf, sizeof buf, p)) {
+            line += buf;
+            if (!line.empty() && line.back() == '\n') {
+                out.push_back(json::parse(line, nullptr, false));
+                line.clear();
+            }
+        }
+        pclose(p);
+        return out;
+    }
+    static bool Has(const json& list, const std::string& name) {
+        for (auto& v : list)
+            if (v == name) return true;
+        return false;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(ViewsCli, TheHintButtonShowsAHint) {
+    auto a = Run("start\npress UIMenu.hitButton\n");
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_TRUE(a[1]["ok"]);
+    EXPECT_TRUE(Has(a[1]["messages"], "UI_Menu_Hit"));
+    ASSERT_FALSE(a[1]["hints"].empty());
+    EXPECT_EQ(a[1]["hints"][0]["kind"], "user");
+}
+
+TEST_F(ViewsCli, TheStartButtonOpensTheBoxAndNewGameClosesItAndDeals) {
+    auto a = Run("start\npress UIMenu.startButton\npress UIStartGameBox.newGameButton\n");
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[1]["views"], json::parse(R"(["UITop","UIMenu","UIStartGameBox"])"));
+    EXPECT_EQ(a[2]["views"], json::parse(R"(["UITop","UIMenu"])"));
+    EXPECT_TRUE(Has(a[2]["messages"], "UI_Menu_NewGame"));
+    EXPECT_EQ(a[2]["step"], 0);
+}
+
+TEST_F(ViewsCli, StandInScreensOpenFromTheMenuAndCloseWithTheBackKey) {
+    auto a = Run("start\npress UIMenu.optionButton\nback\npress UIMenu.themeButton\npress UITheme.closeButton\n");
+    ASSERT_EQ(a.size(), 5u);
+    for (auto& x : a) EXPECT_TRUE(x["ok"]) << x.dump();
+    EXPECT_EQ(a[1]["views"], json::parse(R"(["UITop","UIMenu","UIOption"])"));
+    EXPECT_EQ(a[2]["views"], json::parse(R"(["UITop","UIMenu"])"));
+    EXPECT_EQ(a[3]["views"], json::parse(R"(["UITop","UIMenu","UITheme"])"));
+    EXPECT_EQ(a[4]["views"], json::parse(R"(["UITop","UIMenu"])"));
+}
+
+TEST_F(ViewsCli, PressNamesWhatIsWrong) {
+    auto a = Run("press UIMenu.hitButton\nstart\npress UIStartGameBox.newGameButton\npress UIMenu.noSuchField\n"
+                 "press UIMenu\npress UIMenu.devButton\n");
+    ASSERT_EQ(a.size(), 6u);
+    for (size_t k : {0u, 2u, 3u, 4u, 5u}) EXPECT_FALSE(a[k]["ok"]) << k;
+    EXPECT_EQ(a[2]["error"], "the view UIStartGameBox is not shown");
+    EXPECT_EQ(a[3]["error"], "the view UIMenu has no field noSuchField");
+    EXPECT_EQ(a[5]["error"], "UIMenu.devButton is hidden");
+}
+
+}  // namespace

@@ -1,0 +1,469 @@
+#include "ui/art/ArtSprites.h"
+
+#include <cmath>
+
+#include "engine/resources/Resources.h"
+#include "ui/art/Glyphs.h"
+
+namespace art {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+const char* const kCardSheet = "Texture/Card";
+const char* const kUiSheet = "Texture/UI";
+const char* const kThemeSheet = "Texture/Theme";
+
+// Pixels per design unit along the width.
+float Unit(const Raster& r, float designW) { return r.W() / designW; }
+
+P Centre(const Raster& r) { return {r.W() * 0.5f, r.H() * 0.5f}; }
+P Half(const Raster& r, float inset) { return {r.W() * 0.5f - inset, r.H() * 0.5f - inset}; }
+
+float CardRadius(const Raster& r) { return std::max(2.f, r.W() * 0.085f); }
+
+// The white card every face is drawn on: a faint paper gradient and a thin grey rim.
+void PaintFront(Raster& r) {
+    P c = Centre(r), h = Half(r, 0.25f);
+    float rad = CardRadius(r);
+    float bw = std::max(1.f, r.W() * 0.011f);
+    r.Fill([&](P p) { return SdRoundBox(p, c, h, rad); },
+           [&](P p) { return Mix(Hex(0xFFFFFF), Hex(0xF1EFE8), p.y / r.H()); });
+    r.Fill([&](P p) { return std::fabs(SdRoundBox(p, c, h, rad) + bw * 0.5f) - bw * 0.5f; },
+           [](P) { return Hex(0x8E96A3, 0.95f); });
+}
+
+struct BackStyle {
+    std::uint32_t base, light, accent;
+    int pattern;
+};
+BackStyle BackFor(int n) {
+    static const BackStyle styles[] = {
+        {0x1B4C9C, 0x3C78CF, 0xF3E3B0, 0},  // blue lattice
+        {0x9C1B2B, 0xC8394A, 0xF6DFA8, 1},  // red diamonds
+        {0x175E3F, 0x2E8A5E, 0xEED9A0, 2},  // green dots
+        {0x4A2A7A, 0x7550B0, 0xF1D9A6, 3},  // purple rings
+    };
+    return styles[(std::max(n, 1) - 1) % 4];
+}
+
+void PaintBack(Raster& r, int n) {
+    BackStyle s = BackFor(n);
+    P c = Centre(r), h = Half(r, 0.25f);
+    float rad = CardRadius(r);
+    float u = Unit(r, 90);
+    float m = std::max(2.f, 4.5f * u);
+    // White rim, then the coloured field inside it.
+    r.Fill([&](P p) { return SdRoundBox(p, c, h, rad); }, [](P) { return Hex(0xFBFAF6); });
+    r.Fill([&](P p) { return std::fabs(SdRoundBox(p, c, h, rad) + 0.5f) - 0.5f; }, [](P) { return Hex(0x8E96A3, 0.9f); });
+    P hi = {h.x - m, h.y - m};
+    float ri = std::max(1.5f, rad - m * 0.6f);
+    Rgba base = Hex(s.base), light = Hex(s.light), accent = Hex(s.accent);
+    float cell = 11 * u;
+    r.Fill([&](P p) { return SdRoundBox(p, c, hi, ri); },
+           [&](P p) {
+               float dx = p.x - c.x, dy = p.y - c.y;
+               float v = 0;
+               switch (s.pattern) {
+                   case 0: {  // crossing diagonals make a lattice of diamonds
+                       float a = std::fabs(std::fmod(std::fabs(dx + dy) / cell, 1.f) - 0.5f);
+                       float b = std::fabs(std::fmod(std::fabs(dx - dy) / cell, 1.f) - 0.5f);
+                       v = 1 - Smooth(0.06f, 0.14f, std::min(a, b));
+                       break;
+                   }
+                   case 1: {  // nested diamonds around the centre
+                       float d = (std::fabs(dx) + std::fabs(dy) * 0.72f) / (cell * 0.9f);
+                       float f = std::fabs(std::fmod(d, 1.f) - 0.5f);
+                       v = 1 - Smooth(0.12f, 0.22f, f);
+                       break;
+                   }
+                   case 2: {  // a grid of dots, every other row shifted
+                       float gy = std::floor(dy / cell + 0.5f);
+                       float ox = std::fmod(std::fabs(gy), 2.f) * 0.5f;
+                       float fx = dx / cell + ox, fy = dy / cell;
+                       float qx = fx - std::floor(fx + 0.5f), qy = fy - std::floor(fy + 0.5f);
+                       v = 1 - Smooth(0.16f, 0.24f, std::sqrt(qx * qx + qy * qy));
+                       break;
+                   }
+                   default: {  // overlapping rings
+                       float fx = dx / cell, fy = dy / cell;
+                       float qx = fx - std::floor(fx + 0.5f), qy = fy - std::floor(fy + 0.5f);
+                       float ring = std::fabs(std::sqrt(qx * qx + qy * qy) - 0.42f);
+                       float qx2 = fx + 0.5f - std::floor(fx + 1.f), qy2 = fy + 0.5f - std::floor(fy + 1.f);
+                       float ring2 = std::fabs(std::sqrt(qx2 * qx2 + qy2 * qy2) - 0.42f);
+                       v = 1 - Smooth(0.04f, 0.1f, std::min(ring, ring2));
+                       break;
+                   }
+               }
+               float shade = 1 - 0.18f * (p.y / r.H());
+               Rgba ink = Mix(base, light, v * 0.75f);
+               return Rgba{ink.r * shade, ink.g * shade, ink.b * shade, 1};
+           });
+    // A thin gold line inside the field and a medallion in the middle.
+    float lw = std::max(0.8f, 1.1f * u);
+    P hl = {hi.x - 3 * u, hi.y - 3 * u};
+    r.Fill([&](P p) { return std::fabs(SdRoundBox(p, c, hl, std::max(1.f, ri - 2 * u))) - lw * 0.5f; },
+           [&](P) { return Scale(accent, 0.85f); });
+    float mr = 15 * u;
+    r.Fill([&](P p) { return SdCircle(p, c, mr); }, [&](P p) { return Mix(light, base, Clamp01((p.y - c.y + mr) / (2 * mr))); });
+    r.Fill([&](P p) { return std::fabs(SdCircle(p, c, mr)) - lw; }, [&](P) { return accent; });
+    float side = mr * 1.15f;
+    int suit = (n - 1) % 4 + 1;
+    DrawSuit(r, suit, c.x - side * 0.5f, c.y - side * 0.5f, side, accent, Scale(accent, 0.8f));
+}
+
+void PaintShadow(Raster& r) {
+    float u = Unit(r, 98);
+    P c = Centre(r), h = Half(r, 4 * u);
+    float rad = std::max(2.f, 8 * u);
+    r.Shade([&](P p) {
+        float d = SdRoundBox(p, c, h, rad);
+        return Gray(0, 0.42f * (1 - Smooth(-3.5f * u, 4 * u, d)));
+    });
+}
+
+void PaintHintFrame(Raster& r) {
+    float u = Unit(r, 96);
+    P c = Centre(r), h = Half(r, 3.5f * u);
+    float rad = std::max(2.f, 8 * u);
+    r.Shade([&](P p) {
+        float d = std::fabs(SdRoundBox(p, c, h, rad));
+        float glow = std::exp(-(d * d) / (4.5f * u * u)) * 0.75f;
+        float core = Clamp01(1.3f * u + 0.5f - d);
+        return Gray(1, std::max(glow, core));
+    });
+}
+
+void PaintPlaceholder(Raster& r) {
+    float u = Unit(r, 90);
+    P c = Centre(r), h = Half(r, 1.5f * u);
+    float rad = CardRadius(r);
+    float lw = std::max(1.f, 1.6f * u);
+    float dash = 9 * u;
+    r.Fill([&](P p) { return SdRoundBox(p, c, h, rad); }, [](P) { return Gray(1, 0.10f); });
+    r.Fill(
+        [&](P p) {
+            float ring = std::fabs(SdRoundBox(p, c, h, rad) + lw * 0.5f) - lw * 0.5f;
+            // Dash along whichever edge is nearest, measured from the centre of that edge.
+            float ex = h.x - std::fabs(p.x - c.x), ey = h.y - std::fabs(p.y - c.y);
+            float along = ex < ey ? std::fabs(p.y - c.y) : std::fabs(p.x - c.x);
+            float phase = std::fmod(along / dash + 0.25f, 1.f);
+            float gapD = (phase < 0.55f ? 0 : std::min(phase - 0.55f, 1 - phase) * dash);
+            return std::max(ring, gapD - 0.5f);
+        },
+        [](P) { return Gray(1, 0.6f); });
+    // A faint ring marks the middle of the empty pile.
+    float rr = 13 * u;
+    r.Fill([&](P p) { return std::fabs(SdCircle(p, c, rr)) - lw * 0.5f; }, [](P) { return Gray(1, 0.28f); });
+}
+
+void PaintRoundRect(Raster& r, float radiusFrac) {
+    P c = Centre(r), h = Half(r, 0.25f);
+    float rad = std::max(2.f, std::min(r.W(), r.H()) * radiusFrac);
+    r.FillSolid([&](P p) { return SdRoundBox(p, c, h, rad); }, Gray(1));
+}
+
+void PaintRank(Raster& r, int rank) {
+    StrokeText t(RankText(rank), r.W() * 0.04f, r.H() * 0.05f, r.W() * 0.96f, r.H() * 0.95f, 0.165f);
+    r.Fill([&](P p) { return t.Distance(p); }, [](P) { return Gray(1); }, t.x0, t.y0, t.x1, t.y1);
+}
+
+void PaintSuit(Raster& r, int color, float shadeBottom) {
+    float side = std::min(r.W(), r.H()) * 0.94f;
+    DrawSuit(r, color, (r.W() - side) * 0.5f, (r.H() - side) * 0.5f, side, Gray(1), Gray(shadeBottom));
+}
+
+Rgba SuitInk(int color) { return color % 2 == 1 ? Hex(0x1E2440) : Hex(0xC81E3A); }
+
+// Jack, Queen and King of face style 2: a framed crest with a crown and a monogram.
+void PaintFace(Raster& r, int color, int rank) {
+    float u = Unit(r, 80);
+    P c = Centre(r), h = Half(r, 0.5f);
+    Rgba ink = SuitInk(color), gold = Hex(0xE0B23A), goldDark = Hex(0xA8791A);
+    Rgba paper = color % 2 == 1 ? Hex(0xEEF1F8) : Hex(0xFCEFEA);
+    float rad = 7 * u;
+    r.Fill([&](P p) { return SdRoundBox(p, c, h, rad); }, [&](P p) { return Mix(paper, Hex(0xFFFFFF), 1 - p.y / r.H()); });
+    r.Fill([&](P p) { return std::fabs(SdRoundBox(p, c, h, rad) + 1.2f * u) - 1.1f * u; }, [&](P) { return gold; });
+    r.Fill([&](P p) { return std::fabs(SdRoundBox(p, c, {h.x - 4.5f * u, h.y - 4.5f * u}, 4 * u)) - 0.45f * u; },
+           [&](P) { return Scale(ink, 0.55f); });
+
+    // Crown (King: five points; Queen: three points with pearls; Jack: a feathered cap).
+    float top = 12 * u, base = 30 * u, cx = c.x;
+    auto goldPaint = [&](P p) { return Mix(Hex(0xF7D56A), goldDark, Clamp01((p.y - top) / (base - top))); };
+    if (rank == 13 || rank == 12) {
+        int points = rank == 13 ? 5 : 3;
+        float half = (rank == 13 ? 22 : 19) * u;
+        std::vector<P> poly = {{cx - half, base}, {cx + half, base}};
+        for (int i = points - 1; i >= 0; --i) {
+            float x = cx - half + 2 * half * (i + 0.5f) / points;
+            poly.push_back({x + half / points, base - 7 * u});
+            poly.push_back({x, top + (i == points / 2 ? 0 : 3 * u)});
+            poly.push_back({x - half / points, base - 7 * u});
+        }
+        r.Fill([&](P p) { return SdPolygon(p, poly); }, goldPaint);
+        r.Fill([&](P p) { return SdRoundBox(p, {cx, base + 1.5f * u}, {half + 1 * u, 2.6f * u}, 1.5f * u); }, goldPaint);
+        for (int i = 0; i < points; ++i) {
+            float x = cx - half + 2 * half * (i + 0.5f) / points;
+            float y = top + (i == points / 2 ? 0 : 3 * u);
+            r.Fill([&](P p) { return SdCircle(p, {x, y}, 2.2f * u); }, [&](P) { return rank == 12 ? Hex(0xFFFFFF) : ink; });
+        }
+        r.Fill([&](P p) { return SdCircle(p, {cx, base + 1.5f * u}, 1.8f * u); }, [&](P) { return ink; });
+    } else {
+        // Cap: a half dome with a brim and a feather sweeping back.
+        r.Fill([&](P p) {
+            float dome = SdCircle(p, {cx, base}, 15 * u);
+            return std::max(dome, p.y - base);
+        }, goldPaint);
+        r.Fill([&](P p) { return SdRoundBox(p, {cx, base + 1 * u}, {19 * u, 2.4f * u}, 2 * u); }, goldPaint);
+        std::vector<P> feather;
+        Arc(feather, {cx + 22 * u, base + 6 * u}, 18 * u, 22 * u, 200, 255, 12);
+        r.Fill([&](P p) { return SdPolyline(p, feather) - 2.2f * u; }, [&](P) { return ink; });
+    }
+
+    // Monogram and the suit beneath it.
+    std::string letter = RankText(rank);
+    StrokeText t(letter, cx - 17 * u, 35 * u, cx + 17 * u, 73 * u, 0.17f);
+    r.Fill([&](P p) { return t.Distance(p); }, [&](P) { return ink; }, t.x0, t.y0, t.x1, t.y1);
+    float s = 10 * u;
+    DrawSuit(r, color, c.x - 30 * u, 74 * u, s, ink, ink);
+    DrawSuit(r, color, c.x + 30 * u - s, 74 * u, s, ink, ink);
+}
+
+// Felt: a radial gradient with fine fibres and a soft vignette, written straight to pixels.
+void PaintFelt(engine::Bitmap& out, int n) {
+    FeltColors fc = FeltFor(n);
+    auto ch = [](std::uint32_t rgb, int shift) { return ((rgb >> shift) & 255) / 255.f; };
+    float cr = ch(fc.centre, 16), cg = ch(fc.centre, 8), cb = ch(fc.centre, 0);
+    float er = ch(fc.edge, 16), eg = ch(fc.edge, 8), eb = ch(fc.edge, 0);
+    int w = out.width, h = out.height;
+    float hx = w * 0.5f, hy = h * 0.42f;
+    float norm = 1.f / std::sqrt(hx * hx + (h - hy) * (h - hy));
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = &out.rgba[static_cast<size_t>(y) * w * 4];
+        for (int x = 0; x < w; ++x) {
+            float dx = x - hx, dy = y - hy;
+            float t = std::sqrt(dx * dx + dy * dy) * norm;
+            t = Smooth(0.05f, 1.05f, t);
+            float grain = 1 + 0.045f * (Hash(x, y, n) - 0.5f) + 0.05f * (ValueNoise(x + 0.f, y * 0.5f, 3.f, n + 7) - 0.5f);
+            if (n % 4 == 0) {  // a faint woven check on the fourth background
+                float wv = std::fabs(std::fmod((x + y) / 14.f, 2.f) - 1.f) * std::fabs(std::fmod((x - y + 4096) / 14.f, 2.f) - 1.f);
+                grain += 0.035f * (wv - 0.25f);
+            }
+            float r = (cr + (er - cr) * t) * grain, g = (cg + (eg - cg) * t) * grain, b = (cb + (eb - cb) * t) * grain;
+            row[x * 4 + 0] = static_cast<std::uint8_t>(Clamp01(r) * 255 + 0.5f);
+            row[x * 4 + 1] = static_cast<std::uint8_t>(Clamp01(g) * 255 + 0.5f);
+            row[x * 4 + 2] = static_cast<std::uint8_t>(Clamp01(b) * 255 + 0.5f);
+            row[x * 4 + 3] = 255;
+        }
+    }
+}
+
+// --- menu and dialog pieces ---
+
+void PaintPanel(Raster& r) {
+    P c = Centre(r);
+    float rad = std::max(4.f, std::min(r.W(), r.H()) * 0.07f);
+    float sh = std::max(2.f, std::min(r.W(), r.H()) * 0.025f);
+    P h = Half(r, sh);
+    r.Shade([&](P p) { return Gray(0, 0.28f * (1 - Smooth(-sh, sh, SdRoundBox(p, {c.x, c.y + sh * 0.5f}, h, rad)))); });
+    r.Fill([&](P p) { return SdRoundBox(p, c, h, rad); }, [&](P p) { return Mix(Gray(1), Gray(0.95f), p.y / r.H()); });
+    r.Fill([&](P p) { return std::fabs(SdRoundBox(p, c, h, rad) + 0.5f) - 0.5f; }, [](P) { return Gray(0.8f, 0.8f); });
+}
+
+void PaintButton(Raster& r) {
+    P c = Centre(r);
+    P h = Half(r, 1);
+    float rad = std::min(h.x, h.y);
+    float lip = std::max(1.f, r.H() * 0.06f);
+    r.Fill([&](P p) { return SdRoundBox(p, {c.x, c.y + lip * 0.5f}, {h.x, h.y - lip * 0.5f}, rad); }, [](P) { return Gray(0.62f); });
+    r.Fill([&](P p) { return SdRoundBox(p, {c.x, c.y - lip * 0.5f}, {h.x, h.y - lip * 0.5f}, rad); },
+           [&](P p) { return Mix(Gray(1), Gray(0.86f), p.y / r.H()); });
+}
+
+void PaintCircleButton(Raster& r) {
+    P c = Centre(r);
+    float rad = std::min(r.W(), r.H()) * 0.5f - 1;
+    r.Fill([&](P p) { return SdCircle(p, c, rad); }, [&](P p) { return Mix(Gray(1), Gray(0.86f), p.y / r.H()); });
+}
+
+// Icons: white shapes on a 64-unit square.
+using IconFn = std::function<float(P)>;  // distance in units
+void PaintIcon(Raster& r, const IconFn& sd) {
+    float u = std::min(r.W(), r.H()) / 64.f;
+    float ox = (r.W() - 64 * u) * 0.5f, oy = (r.H() - 64 * u) * 0.5f;
+    r.Fill([&](P p) { return sd({(p.x - ox) / u, (p.y - oy) / u}) * u; }, [](P) { return Gray(1); });
+}
+
+float Ring(float d, float w) { return std::fabs(d) - w * 0.5f; }
+float Capsule(P p, P a, P b, float w) { return SdSegment(p, a, b) - w * 0.5f; }
+
+float IconNewGame(P p) {
+    float back = Ring(SdRoundBox(p, {28, 30}, {14, 19}, 4), 4.5f);
+    float front = SdRoundBox(p, {36, 34}, {15, 20}, 4);
+    float frontRing = Ring(front, 4.5f);
+    float plus = std::min(Capsule(p, {36, 26}, {36, 42}, 5), Capsule(p, {28, 34}, {44, 34}, 5));
+    return std::min({std::max(back, -(front - 2)), frontRing, plus});
+}
+float IconUndo(P p) {
+    std::vector<P> arc;
+    Arc(arc, {34, 36}, 17, 16, 192, 410, 28);
+    std::vector<P> head = {{7, 31}, {29, 31}, {18, 45}};
+    return std::min(SdPolyline(p, arc) - 3, SdPolygon(p, head) - 0.5f);
+}
+float IconHint(P p) {
+    float bulb = SdCircle(p, {32, 26}, 15);
+    float neck = SdRoundBox(p, {32, 42}, {7.5f, 5}, 1.5f);
+    float ring = std::min(Ring(std::min(bulb, neck), 4.5f), Capsule(p, {26, 51}, {38, 51}, 4.5f));
+    return std::min(ring, Capsule(p, {29, 57}, {35, 57}, 4));
+}
+float IconMenu(P p) {
+    return std::min({Capsule(p, {14, 18}, {50, 18}, 6), Capsule(p, {14, 32}, {50, 32}, 6), Capsule(p, {14, 46}, {50, 46}, 6)});
+}
+float IconSettings(P p) {
+    float dx = p.x - 32, dy = p.y - 32;
+    float a = std::atan2(dy, dx);
+    float rr = std::sqrt(dx * dx + dy * dy);
+    float teeth = 18 + 5.5f * Smooth(-0.25f, 0.25f, std::cos(a * 8));
+    return std::max(rr - teeth, -(rr - 8));
+}
+float IconDaily(P p) {
+    float body = SdRoundBox(p, {32, 35}, {21, 19}, 4);
+    float frame = Ring(body, 4.5f);
+    float bar = std::max(body, p.y - 25);
+    float tabs = std::min(Capsule(p, {22, 10}, {22, 20}, 5), Capsule(p, {42, 10}, {42, 20}, 5));
+    float dots = 1e9f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) dots = std::min(dots, SdRoundBox(p, {22.f + i * 10, 35.f + j * 9}, {3, 3}, 1));
+    return std::min({frame, bar, tabs, dots});
+}
+float IconThemes(P p) {
+    float pal = SdRoundBox(p, {32, 33}, {24, 20}, 18);
+    float thumb = SdCircle(p, {40, 44}, 5);
+    float holes = std::min({SdCircle(p, {20, 28}, 4), SdCircle(p, {31, 21}, 4), SdCircle(p, {43, 24}, 4), thumb});
+    return std::max(pal, -holes);
+}
+float IconStatistics(P p) {
+    float bars = std::min({SdRoundBox(p, {18, 42}, {5, 12}, 1.5f), SdRoundBox(p, {32, 34}, {5, 20}, 1.5f),
+                           SdRoundBox(p, {46, 26}, {5, 28}, 1.5f)});
+    return std::min(std::max(bars, p.y - 54), Capsule(p, {8, 58}, {56, 58}, 4));
+}
+float IconClose(P p) { return std::min(Capsule(p, {16, 16}, {48, 48}, 7), Capsule(p, {48, 16}, {16, 48}, 7)); }
+float IconBack(P p) {
+    std::vector<P> v = {{40, 12}, {20, 32}, {40, 52}};
+    return SdPolyline(p, v) - 4;
+}
+float IconPlay(P p) {
+    std::vector<P> v = {{22, 12}, {52, 32}, {22, 52}};
+    return SdPolygon(p, v) - 2;
+}
+float IconStar(P p) {
+    std::vector<P> v;
+    for (int i = 0; i < 10; ++i) {
+        float a = (-90 + i * 36) * kPi / 180;
+        float rr = i % 2 ? 11.f : 26.f;
+        v.push_back({32 + rr * std::cos(a), 34 + rr * std::sin(a)});
+    }
+    return SdPolygon(p, v) - 1;
+}
+
+}  // namespace
+
+FeltColors FeltFor(int n) {
+    static const FeltColors felts[] = {
+        {0x2F8A55, 0x0F3F25},  // green
+        {0x2C6CA8, 0x0E2C4E},  // blue
+        {0x8E2E40, 0x3A0E18},  // burgundy
+        {0x3C6E73, 0x142A2E},  // teal slate
+    };
+    return felts[(std::max(n, 1) - 1) % 4];
+}
+
+void ArtSprites::Add(const std::string& name, Entry e) { entries_[name] = std::move(e); }
+
+ArtSprites::ArtSprites() {
+    using engine::SpriteFit;
+    auto paint = [](std::function<void(Raster&)> f) { return f; };
+    Add("card_front", {kCardSheet, 90, 130, SpriteFit::Stretch, true, paint(PaintFront), {}});
+    Add("card_shadow", {kCardSheet, 98, 138, SpriteFit::Stretch, false, paint(PaintShadow), {}});
+    Add("card_immovable", {kCardSheet, 90, 130, SpriteFit::Stretch, false, [](Raster& r) { PaintRoundRect(r, 0.085f * 130 / 90 * 0.69f); }, {}});
+    Add("card_hint_frame", {kCardSheet, 96, 136, SpriteFit::Stretch, false, paint(PaintHintFrame), {}});
+    Add("stack_placeholder", {kCardSheet, 90, 130, SpriteFit::Stretch, false, paint(PaintPlaceholder), {}});
+    for (int n = 1; n <= 4; ++n)
+        Add("card_back_" + std::to_string(n), {kCardSheet, 90, 130, SpriteFit::Stretch, true, [n](Raster& r) { PaintBack(r, n); }, {}});
+    for (int rank = 1; rank <= 13; ++rank)
+        Add("card_num_s1_" + std::to_string(rank), {kCardSheet, 30, 34, SpriteFit::Stretch, false, [rank](Raster& r) { PaintRank(r, rank); }, {}});
+    for (int c = 1; c <= 4; ++c) {
+        std::string s = std::to_string(c);
+        Add("card_color_s1_" + s + "_small", {kCardSheet, 22, 22, SpriteFit::Stretch, false, [c](Raster& r) { PaintSuit(r, c, 0.88f); }, {}});
+        Add("card_color_s1_" + s + "_big", {kCardSheet, 56, 56, SpriteFit::Stretch, false, [c](Raster& r) { PaintSuit(r, c, 0.80f); }, {}});
+        for (int rank = 11; rank <= 13; ++rank)
+            Add("card_color_s2_" + s + "_" + std::to_string(rank),
+                {kCardSheet, 80, 90, SpriteFit::Stretch, false, [c, rank](Raster& r) { PaintFace(r, c, rank); }, {}});
+    }
+    for (int n = 1; n <= 4; ++n)
+        Add("table_bg_" + std::to_string(n), {kThemeSheet, 720, 1280, SpriteFit::FillScreen, true, {}, [n](engine::Bitmap& b) { PaintFelt(b, n); }});
+
+    Add("ui_panel", {kUiSheet, 600, 400, SpriteFit::Stretch, false, paint(PaintPanel), {}});
+    Add("ui_button", {kUiSheet, 240, 80, SpriteFit::Stretch, false, paint(PaintButton), {}});
+    Add("ui_button_round", {kUiSheet, 96, 96, SpriteFit::Stretch, false, paint(PaintCircleButton), {}});
+    Add("ui_rect_round", {kUiSheet, 100, 100, SpriteFit::Stretch, false, [](Raster& r) { PaintRoundRect(r, 0.12f); }, {}});
+    const std::pair<const char*, float (*)(P)> icons[] = {
+        {"icon_new_game", IconNewGame}, {"icon_undo", IconUndo},   {"icon_hint", IconHint},
+        {"icon_menu", IconMenu},        {"icon_settings", IconSettings}, {"icon_daily", IconDaily},
+        {"icon_themes", IconThemes},    {"icon_statistics", IconStatistics}, {"icon_close", IconClose},
+        {"icon_back", IconBack},        {"icon_play", IconPlay},   {"icon_star", IconStar},
+    };
+    // A chevron pointing up, for the menu's open/close arrow (rotated by the view).
+    Add("icon_arrow", {kUiSheet, 64, 32, SpriteFit::Stretch, false, [](Raster& r) {
+                           float u = std::min(r.W() / 64.f, r.H() / 32.f);
+                           float ox = (r.W() - 64 * u) * 0.5f, oy = (r.H() - 32 * u) * 0.5f;
+                           std::vector<P> v = {{ox + 14 * u, oy + 24 * u}, {ox + 32 * u, oy + 9 * u}, {ox + 50 * u, oy + 24 * u}};
+                           r.Fill([&](P p) { return SdPolyline(p, v) - 3.5f * u; }, [](P) { return Gray(1); });
+                       }, {}});
+    for (const auto& [name, fn] : icons) {
+        auto f = fn;
+        Add(name, {kUiSheet, 64, 64, SpriteFit::Stretch, false, [f](Raster& r) { PaintIcon(r, f); }, {}});
+    }
+}
+
+const ArtSprites& ArtSprites::Instance() {
+    static const ArtSprites sprites;
+    return sprites;
+}
+
+bool ArtSprites::Has(const std::string& name) const { return entries_.count(name) != 0; }
+
+engine::SpriteFit ArtSprites::Fit(const std::string& name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() ? it->second.fit : engine::SpriteFit::Stretch;
+}
+
+bool ArtSprites::IsOpaque(const std::string& name) const {
+    auto it = entries_.find(name);
+    return it != entries_.end() && it->second.opaque;
+}
+
+bool ArtSprites::Render(const std::string& name, int width, int height, engine::Bitmap& out) const {
+    auto it = entries_.find(name);
+    if (it == entries_.end() || width <= 0 || height <= 0) return false;
+    if (it->second.direct) {
+        out.Resize(width, height);
+        it->second.direct(out);
+        return true;
+    }
+    Raster r(width, height);
+    it->second.paint(r);
+    r.ToBitmap(out);
+    return true;
+}
+
+std::vector<std::string> ArtSprites::Names() const {
+    std::vector<std::string> v;
+    for (const auto& [name, e] : entries_) v.push_back(name);
+    return v;
+}
+
+void ArtSprites::RegisterSheets() const {
+    for (const auto& [name, e] : entries_) engine::Resources::RegisterSprite(e.sheet, name, {e.designW, e.designH, ""});
+}
+
+}  // namespace art

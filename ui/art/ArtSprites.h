@@ -1,0 +1,51 @@
+// The game's artwork, painted by code at the size it is drawn: card faces and
+// backs, the table's felt backgrounds, pile and hint marks, and the pieces of
+// the menus and dialogs. Every sprite is white or grey where the scene tints
+// it, and in its own colours where it is not tinted.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/scene/SpriteSource.h"
+#include "ui/art/Raster.h"
+
+namespace art {
+
+class ArtSprites : public engine::SpriteSource {
+public:
+    ArtSprites();
+    static const ArtSprites& Instance();
+
+    bool Has(const std::string& name) const override;
+    engine::SpriteFit Fit(const std::string& name) const override;
+    bool IsOpaque(const std::string& name) const override;
+    bool Render(const std::string& name, int width, int height, engine::Bitmap& out) const override;
+
+    std::vector<std::string> Names() const;
+    // Enters every sprite in the resource registry under its sheet
+    // ("Texture/Card", "Texture/UI", "Texture/Theme"), with its design size.
+    void RegisterSheets() const;
+
+private:
+    struct Entry {
+        std::string sheet;
+        int designW = 0, designH = 0;
+        engine::SpriteFit fit = engine::SpriteFit::Stretch;
+        bool opaque = false;
+        std::function<void(Raster&)> paint;            // vector art
+        std::function<void(engine::Bitmap&)> direct;   // large fills written straight to pixels
+    };
+    void Add(const std::string& name, Entry e);
+    std::map<std::string, Entry> entries_;
+};
+
+// The table backgrounds' palette: centre and edge colours of theme background n.
+struct FeltColors {
+    std::uint32_t centre, edge;
+};
+FeltColors FeltFor(int n);
+
+}  // namespace art

@@ -1,0 +1,264 @@
+#include "ui/views/UIMenu.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Button.h"
+#include "engine/tween/Tween.h"
+#include "flow/GameManager.h"
+#include "flow/table/GameController.h"
+#include "player/MsgType.h"
+#include "player/SettingManager.h"
+#include "rules/ShareData.h"
+#include "ui/core/UIManager.h"
+#include "ui/views/ViewKit.h"
+
+namespace ui {
+namespace {
+constexpr double SLIDE_SECONDS = 0.2;
+constexpr double PULSE_PERIOD = 1.2;  // seconds per beat of the start button
+constexpr float HALF_LENGTH = 640;    // half the long side of the reference screen
+constexpr float BAR_HEIGHT = 120;
+
+bool AutoPlaying() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->IsAutoPlay();
+}
+
+GameState CurrentState() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->gameController() ? static_cast<GameState>(gm->gameController()->GetGameState()) : GameState::UnStart;
+}
+}  // namespace
+
+// ---- one body ----
+
+UIMenuItem::UIMenuItem(std::string name) : UIViewBody(std::move(name)) {
+    engine::Engine::Current().AddUpdate(this, [this](double dt) { UpdateStartAnim(dt); });
+}
+
+UIMenuItem::~UIMenuItem() {
+    if (auto* e = engine::Engine::CurrentOrNull()) e->RemoveUpdates(this);
+}
+
+void UIMenuItem::Build(float upright) {
+    using namespace kit;
+    const float barY = -HALF_LENGTH + BAR_HEIGHT / 2;
+    menuBox = CreateChild<engine::Node>("menuBox");
+    Place(menuBox, {720, BAR_HEIGHT}, {0, barY, 0});
+    AddImage(menuBox, "Background", "", {720, BAR_HEIGHT}, {0, 0, 0}, Rgba(0x0b1d16, 0.88f));
+    struct Entry {
+        const char* field;
+        const char* icon;
+        const char* caption;
+        engine::Button** slot;
+    };
+    const Entry entries[] = {
+        {"startButton", "icon_play", "menu.start", &startButton},    {"hitButton", "icon_hint", "menu.hint", &hitButton},
+        {"undoButton", "icon_undo", "menu.undo", &undoButton},       {"themeButton", "icon_themes", "menu.theme", &themeButton},
+        {"optionButton", "icon_settings", "menu.option", &optionButton}, {"dailyButton", "icon_daily", "menu.daily", &dailyButton},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const Entry& e = entries[i];
+        engine::Button* b = AddButton(menuBox, e.field, "ui_rect_round", {104, 104}, {-300.f + 120.f * i, 0, 0},
+                                      Rgba(0xffffff, 0.10f));
+        b->localRotation = upright;
+        AddImage(b, "Icon", e.icon, {54, 54}, {0, 12, 0});
+        AddCaption(b, "Caption", e.caption, 18, {104, 24}, {0, -36, 0});
+        *e.slot = b;
+        Bind(e.field, b);
+    }
+    startTip = AddImage(startButton, "startTip", "ui_button_round", {22, 22}, {40, 40, 0}, Rgba(0xe53935));
+    Bind("startTip", startTip);
+    Bind("menuBox", menuBox);
+
+    arrowImage = AddImage(this, "arrowImage", "icon_arrow", {64, 32}, {0, barY + BAR_HEIGHT / 2 + 22, 0});
+    arrowImage->localRotation = 180;  // the menu starts out
+    Bind("arrowImage", arrowImage);
+
+    menuGameSelected = CreateChild<engine::Node>("menuGameSelected");
+    Place(menuGameSelected, {200, 40}, {-250, barY + BAR_HEIGHT / 2 + 26, 0});
+    menuGameSelected->localRotation = upright;
+    AddImage(menuGameSelected, "Background", "ui_rect_round", {200, 40}, {0, 0, 0}, Rgba(0x000000, 0.45f));
+    gameSelectedText = AddText(menuGameSelected, "gameSelectedText", "", 22, {190, 36}, {0, 0, 0});
+    Bind("menuGameSelected", menuGameSelected);
+    Bind("gameSelectedText", gameSelectedText);
+}
+
+void UIMenuItem::RewindStartAnim() {
+    startAnimTime_ = 0;
+    if (startButton) startButton->localScale = {1, 1, 1};
+}
+
+// Driven by the frame hook rather than a tween: it loops for as long as no
+// game has started, and an endless tween would keep the table from ever
+// counting as quiet.
+void UIMenuItem::UpdateStartAnim(double dt) {
+    if (!startAnimPlaying_ || !startButton) return;
+    startAnimTime_ += dt;
+    float s = 1.0f + 0.08f * static_cast<float>(std::sin(startAnimTime_ * 2 * M_PI / PULSE_PERIOD));
+    startButton->localScale = {s, s, 1};
+}
+
+void UIMenuItem::ShowStartAnim(GameState state) {
+    RewindStartAnim();
+    if (state == GameState::UnStart) {
+        PlayStartAnim();
+        if (startTip) startTip->SetActive(true);
+    } else {
+        PauseStartAnim();
+        if (startTip) startTip->SetActive(false);
+    }
+}
+
+void UIMenuItem::SetMenuState(bool value) {
+    engine::Log::Debug("SetMenuState:", FlagText(value));
+    isMenuAnim = true;
+    auto remaining = std::make_shared<int>(4);
+    auto done = [this, remaining] {
+        if (--*remaining == 0) isMenuAnim = false;
+    };
+    const float dy = value ? 100.f : -100.f;
+    const float box = value ? 400.f : -400.f;
+    engine::Tweens::Move(arrowImage, {0, dy, 0}, SLIDE_SECONDS).SetRelative().OnComplete(done);
+    // The fastest way to the absolute angle: never more than half a turn.
+    const float target = value ? 180.f : -360.f;
+    const float from = arrowImage->localRotation;
+    const float turn = std::remainder(target - from, 360.f);
+    engine::Tweens::Rotate(arrowImage, from + turn, SLIDE_SECONDS).OnComplete(done);
+    engine::Tweens::Move(menuBox, {0, box, 0}, SLIDE_SECONDS).SetRelative().OnComplete(done);
+    engine::Tweens::MoveX(menuGameSelected, box, SLIDE_SECONDS).SetRelative().OnComplete(done);
+}
+
+// ---- the view ----
+
+UIMenu::UIMenu() : UIViewOrientation(ClassName) {}
+
+std::unique_ptr<engine::Node> UIMenu::Build() {
+    auto menu = std::make_unique<UIMenu>();
+    menu->itemP = menu->CreateChild<UIMenuItem>("Portrait");
+    menu->itemP->Build(0);
+    // The landscape bar stands at the right edge: the portrait bar turned a
+    // quarter, its widgets turned back upright.
+    menu->itemL = menu->CreateChild<UIMenuItem>("Landscape");
+    menu->itemL->localRotation = 90;
+    menu->itemL->Build(-90);
+    menu->portraitGameObj = menu->itemP;
+    menu->landscapeGameObj = menu->itemL;
+    menu->devButton = kit::AddButton(menu.get(), "devButton", "ui_button_round", {72, 72}, {0, 0, 0}, kit::Rgba(0x7e57c2));
+    kit::AddText(menu->devButton, "Caption", "DEV", 20, {72, 30}, {0, 0, 0});
+    menu->devButton->SetActive(false);
+    menu->Bind("devButton", menu->devButton);
+    menu->Bind("itemP", menu->itemP);
+    menu->Bind("itemL", menu->itemL);
+    return menu;
+}
+
+void UIMenu::WireBody(UIMenuItem* item) {
+    if (!item) return;
+    item->startButton->AddListener([this] { OnStartClick(); });
+    item->hitButton->AddListener([this] { OnHitClick(); });
+    item->undoButton->AddListener([this] { OnUndoClick(); });
+    item->themeButton->AddListener([this] { OnThemeClick(); });
+    item->optionButton->AddListener([this] { OnOptionClick(); });
+    item->dailyButton->AddListener([this] { OnDailyClick(); });
+}
+
+void UIMenu::Init() {
+    WireBody(itemP);
+    WireBody(itemL);
+    if (devButton) devButton->AddListener([this] { OnDevClick(); });
+    AddListener();
+}
+
+void UIMenu::AddListener() {
+    Listen(MsgType::Game_StateChange, [this](const Message& m) {
+        if (const GameState* s = m.Get<GameState>()) {
+            if (itemP) itemP->ShowStartAnim(*s);
+            if (itemL) itemL->ShowStartAnim(*s);
+        }
+        UpdateGameSelected();
+    });
+    Listen(MsgType::UI_Menu_State, [this](const Message& m) {
+        if (const bool* v = m.Get<bool>()) SetMenuState(*v);
+    });
+    Listen(MsgType::UI_Setting_Language_Changed, [this](const Message&) { UpdateGameSelected(); });
+    Listen(MsgType::UI_Menu_GM, [this](const Message& m) {
+        const bool* v = m.Get<bool>();
+        if (!v || !devButton) return;
+        devButton->SetActive(*v);
+        if (*v) ::UIManager::Instance().Show("UIDeveloper");
+    });
+}
+
+void UIMenu::Active() {
+    UIView::Active();
+    AddGameBgEvent();
+    const GameState state = CurrentState();
+    if (itemP) itemP->ShowStartAnim(state);
+    if (itemL) itemL->ShowStartAnim(state);
+    if (ShareData::hasNotch && itemL && itemL->arrowImage)
+        if (auto* arrow = dynamic_cast<engine::Image*>(itemL->arrowImage)) arrow->color.a = 0;
+    if (devButton) devButton->SetActive(SettingManager::IsDeveloperMode());
+}
+
+void UIMenu::AddGameBgEvent() {
+    engine::Node* root = this;
+    while (root->Parent()) root = root->Parent();
+    // Replacing the list keeps repeated openings from stacking handlers.
+    if (auto* bg = dynamic_cast<engine::Button*>(root->FindByTag("GameBgClick")))
+        bg->onClick = {[this] { OnTouchBackground(); }};
+}
+
+void UIMenu::Layout() {
+    UIViewOrientation::Layout();
+    const engine::Canvas* canvas = engine::CanvasOf(*this);
+    const engine::Vec2 screen = canvas ? canvas->size : engine::Vec2{720, 1280};
+    // Keep each bar on its edge whatever the screen's shape.
+    if (itemP) itemP->localPosition = {0, -(screen.y / 2 - HALF_LENGTH), 0};
+    if (itemL) itemL->localPosition = {screen.x / 2 - HALF_LENGTH, 0, 0};
+    // Top left, below the top bar, in both layouts.
+    if (devButton) devButton->localPosition = {-screen.x / 2 + 50, screen.y / 2 - 110, 0};
+}
+
+void UIMenu::UpdateGameSelected() {
+    GameManager* gm = GameManager::Instance();
+    const std::string key = gm ? gm->GetGameSelectedName() : std::string();
+    for (UIMenuItem* item : {itemP, itemL}) {
+        if (!item || !item->menuGameSelected) continue;
+        if (key.empty()) {
+            item->menuGameSelected->SetActive(false);
+            continue;
+        }
+        item->menuGameSelected->SetActive(true);
+        if (item->gameSelectedText) item->gameSelectedText->text = kit::Caption(key);
+    }
+}
+
+void UIMenu::SetMenuState(bool value) {
+    if ((itemP && itemP->isMenuAnim) || (itemL && itemL->isMenuAnim)) return;
+    showMenu = value;
+    if (itemP) itemP->SetMenuState(value);
+    if (itemL) itemL->SetMenuState(value);
+    if (isLandscape) EventManager::Instance().PostMessageData(MsgType::UI_Menu_State, value);
+}
+
+void UIMenu::OnStartClick() {
+    if (AutoPlaying()) return;
+    ::UIManager::Instance().Show("UIStartGameBox");
+}
+void UIMenu::OnHitClick() { EventManager::Instance().PostMessage(MsgType::UI_Menu_Hit); }
+void UIMenu::OnUndoClick() { EventManager::Instance().PostMessage(MsgType::UI_Menu_Undo); }
+void UIMenu::OnThemeClick() {
+    if (!AutoPlaying()) ::UIManager::Instance().Show("UITheme");
+}
+void UIMenu::OnOptionClick() {
+    if (!AutoPlaying()) ::UIManager::Instance().Show("UIOption");
+}
+void UIMenu::OnDailyClick() {
+    if (!AutoPlaying()) ::UIManager::Instance().Show("UIDaily");
+}
+void UIMenu::OnDevClick() { ::UIManager::Instance().Show("UIDeveloper"); }
+
+}  // namespace ui

@@ -1,0 +1,180 @@
+#include "ui/views/UIStartGameBox.h"
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Button.h"
+#include "flow/GameManager.h"
+#include "flow/table/GameController.h"
+#include "player/MsgType.h"
+#include "player/PlayerClock.h"
+#include "player/PlayerManager.h"
+#include "rules/ShareData.h"
+#include "services/SolitaireAnalytics.h"
+#include "ui/core/UIManager.h"
+#include "ui/sound/SoundManager.h"
+#include "ui/views/ViewKit.h"
+
+namespace ui {
+namespace {
+GameState CurrentState() {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->gameController() ? static_cast<GameState>(gm->gameController()->GetGameState()) : GameState::UnStart;
+}
+}  // namespace
+
+void UIStartGameBoxItem::Build(bool landscape) {
+    using namespace kit;
+    // Portrait: a column above the menu bar; landscape: a 2 x 2 block left of the side bar.
+    const engine::Vec2 boxSize = landscape ? engine::Vec2{560, 300} : engine::Vec2{460, 470};
+    const engine::Vec3 boxPos = landscape ? engine::Vec3{220, -80, 0} : engine::Vec3{-60, -220, 0};
+    engine::Node* box = Place(CreateChild<engine::Node>("Box"), boxSize, boxPos);
+    AddImage(box, "Background", "ui_panel", boxSize, {0, 0, 0});
+    struct Entry {
+        const char* field;
+        const char* icon;
+        const char* caption;
+        engine::Button** slot;
+    };
+    const Entry entries[] = {
+        {"newGameButton", "icon_new_game", "start.newGame", &newGameButton},
+        {"replayButton", "icon_back", "start.replay", &replayButton},
+        {"statisticsButton", "icon_statistics", "start.statistics", &statisticsButton},
+        {"dailyButton", "icon_daily", "start.daily", &dailyButton},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Entry& e = entries[i];
+        engine::Vec3 pos = landscape ? engine::Vec3{-130.f + 260.f * (i % 2), 65.f - 130.f * (i / 2), 0}
+                                     : engine::Vec3{0, 165.f - 110.f * i, 0};
+        engine::Button* b = AddButton(box, e.field, "ui_button", {240, 90}, pos, Rgba(0x2e7d32));
+        AddImage(b, "Icon", e.icon, {44, 44}, {-80, 0, 0});
+        AddCaption(b, "Caption", e.caption, 24, {150, 40}, {25, 0, 0});
+        *e.slot = b;
+        Bind(e.field, b);
+    }
+    newGameTipGameObj = AddImage(newGameButton, "newGameTipGameObj", "ui_button_round", {22, 22}, {110, 36, 0}, Rgba(0xe53935));
+    dailyTipGameObj = AddImage(dailyButton, "dailyTipGameObj", "ui_button_round", {22, 22}, {110, 36, 0}, Rgba(0xe53935));
+    Bind("newGameTipGameObj", newGameTipGameObj);
+    Bind("dailyTipGameObj", dailyTipGameObj);
+}
+
+UIStartGameBox::UIStartGameBox() : UIViewOrientation(ClassName) {}
+
+std::unique_ptr<engine::Node> UIStartGameBox::Build() {
+    auto box = std::make_unique<UIStartGameBox>();
+    // The background behind the box: tapping it closes the box without action.
+    box->maskTrans = kit::AddButton(box.get(), "maskTrans", "", {1280, 1280}, {0, 0, 0}, kit::Rgba(0x000000, 0.35f));
+    box->Bind("maskTrans", box->maskTrans);
+    box->itemP = box->CreateChild<UIStartGameBoxItem>("Portrait");
+    box->itemP->Build(false);
+    box->itemL = box->CreateChild<UIStartGameBoxItem>("Landscape");
+    box->itemL->Build(true);
+    box->portraitGameObj = box->itemP;
+    box->landscapeGameObj = box->itemL;
+    box->AddClips();
+    return box;
+}
+
+void UIStartGameBox::AddClips() {
+    // Open: the box grows from 80 % as it appears; close: it shrinks back.
+    auto scaleBodies = [this](float s) {
+        for (engine::Node* body : {static_cast<engine::Node*>(itemP), static_cast<engine::Node*>(itemL)})
+            if (body) body->localScale = {s, s, 1};
+    };
+    uiAnimation.AddClip(CLIP_OPEN, {0.2, [scaleBodies](float t) { scaleBodies(0.8f + 0.2f * t); }, nullptr});
+    uiAnimation.AddClip(CLIP_CLOSE, {0.2, [scaleBodies](float t) { scaleBodies(1.0f - 0.2f * t); }, nullptr});
+}
+
+void UIStartGameBox::WireBody(UIStartGameBoxItem* item) {
+    if (!item) return;
+    item->newGameButton->AddListener([this] { OnNewGameClick(); });
+    item->replayButton->AddListener([this] { OnReplayGameClick(); });
+    item->statisticsButton->AddListener([this] { OnStatisticsClick(); });
+    item->dailyButton->AddListener([this] { OnDailyClick(); });
+}
+
+void UIStartGameBox::Init() {
+    WireBody(itemP);
+    WireBody(itemL);
+    if (maskTrans) maskTrans->AddListener([this] { OnBackgroundClick(); });
+    Listen(MsgType::Game_StateChange, [this](const Message& m) { HandleGameStateChanged(m); });
+}
+
+void UIStartGameBox::Active() {
+    // Reopened while closing: the pending close must not hide it again.
+    if (closing_) {
+        engine::Engine::Current().scheduler.Stop(closing_);
+        closing_ = 0;
+    }
+    uiAnimation.Play(CLIP_OPEN);
+    UIView::Active();
+    SoundManager::Instance().PlaySound(SoundRes::main_menu_slide_in);
+    if (maskTrans) {
+        float side = static_cast<float>(ShareData::GetMaxReferenceScreenSzie());
+        maskTrans->size = {side, side};
+    }
+}
+
+void UIStartGameBox::Hide() { CloseAnim(nullptr); }
+
+void UIStartGameBox::CloseAnim(std::function<void()> callback) {
+    // One close at a time: a second tap while closing would run its action twice.
+    if (closing_ || !isActived) return;
+    closing_ = engine::Engine::Current().StartRoutine(DoClose(std::move(callback)), this);
+}
+
+engine::Routine UIStartGameBox::DoClose(std::function<void()> callback) {
+    SoundManager::Instance().PlaySound(SoundRes::main_menu_slide_out);
+    uiAnimation.Play(CLIP_CLOSE);
+    co_await engine::WaitSeconds{CLOSE_SECONDS};
+    if (callback) callback();
+    SetActive(false);
+    isActived = false;
+    closing_ = 0;
+}
+
+void UIStartGameBox::Refresh() {
+    GameManager* gm = GameManager::Instance();
+    const bool canReplay = gm && gm->CanReplayGame();
+    for (UIStartGameBoxItem* item : {itemP, itemL}) {
+        if (!item || !item->replayButton) continue;
+        item->replayButton->interactable = canReplay;
+        item->replayButton->color.a = canReplay ? 1.0f : 0.45f;
+    }
+    UpdateNewGameTip(CurrentState());
+    UpdateDailyTip();
+}
+
+void UIStartGameBox::UpdateNewGameTip(GameState state) {
+    for (UIStartGameBoxItem* item : {itemP, itemL})
+        if (item && item->newGameTipGameObj) item->newGameTipGameObj->SetActive(state == GameState::UnStart);
+}
+
+void UIStartGameBox::UpdateDailyTip() {
+    LocalDateTime today = PlayerClock::Now();
+    const bool unsolved = !PlayerManager::Instance().GetDaily().Solved(today.year, today.month, today.day);
+    for (UIStartGameBoxItem* item : {itemP, itemL})
+        if (item && item->dailyTipGameObj) item->dailyTipGameObj->SetActive(unsolved);
+}
+
+void UIStartGameBox::HandleGameStateChanged(const Message& message) {
+    const GameState* s = message.Get<GameState>();
+    UpdateNewGameTip(s ? *s : CurrentState());
+    UpdateDailyTip();
+}
+
+void UIStartGameBox::OnNewGameClick() {
+    DoHide([] { EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame); });
+}
+void UIStartGameBox::OnReplayGameClick() {
+    DoHide([] { EventManager::Instance().PostMessage(MsgType::UI_Menu_Replay); });
+}
+void UIStartGameBox::OnStatisticsClick() {
+    DoHide([] {
+        ::UIManager::Instance().Show("UIStatistics");
+        SolitaireAnalytics::LogEvent("Setting_Statistics");
+    });
+}
+void UIStartGameBox::OnDailyClick() {
+    DoHide([] { ::UIManager::Instance().Show("UIDaily"); });
+}
+
+}  // namespace ui

@@ -1,0 +1,180 @@
+#include "ui/views/ViewManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+
+namespace ui {
+namespace {
+std::unique_ptr<UIManager> gManager;
+}
+
+std::map<std::string, UIView*> UIManager::viewDict;
+std::vector<UIView*> UIManager::viewList;
+
+UIManager* UIManager::Start(engine::Node* normal, engine::Node* fixed, engine::Node* popup) {
+    gManager.reset(new UIManager());
+    gManager->normalRoot = normal;
+    gManager->fixedRoot = fixed;
+    gManager->popupRoot = popup;
+    // Bars lie beneath the dialogs, pop-ups above everything.
+    if (fixed && normal && fixed->Parent() == normal->Parent() && fixed->SiblingIndex() > normal->SiblingIndex())
+        fixed->SetSiblingIndex(normal->SiblingIndex());
+    gManager->PreLoad(normal);
+    gManager->PreLoad(fixed);
+    gManager->PreLoad(popup);
+    return gManager.get();
+}
+
+UIManager* UIManager::Instance() { return gManager.get(); }
+
+void UIManager::Shutdown() {
+    if (gManager && ::UIManager::Instance().GetBackend() == gManager.get()) ::UIManager::Instance().SetBackend(nullptr);
+    gManager.reset();
+    viewDict.clear();
+    viewList.clear();
+}
+
+void UIManager::PreLoad(engine::Node* container) {
+    if (!container) return;
+    for (auto& child : container->Children()) {
+        auto* view = dynamic_cast<UIView*>(child.get());
+        if (!view) continue;
+        engine::Log::Debug("PreLoad : ", view->Name());
+        viewDict[KeyOf(view->Name())] = view;
+        view->Init();
+        view->isLandscape = isLandscape;
+        view->SetActive(false);
+    }
+}
+
+engine::Node* UIManager::ContainerOf(const UIView& view) const {
+    switch (view.GetUIType()) {
+        case UIType::Fixed: return fixedRoot;
+        case UIType::PopUp: return popupRoot;
+        default: return normalRoot;
+    }
+}
+
+void UIManager::Show(const std::string& fileName, const std::any& data) {
+    const std::string key = KeyOf(fileName);
+    if (fileName.empty()) {
+        engine::Log::Error("[UI] show error with : ", key, " is null");
+        return;
+    }
+    UIView* view = nullptr;
+    if (auto it = viewDict.find(key); it != viewDict.end()) {
+        view = it->second;
+        view->data = data;
+    } else {
+        if (!engine::Resources::HasTemplate(key)) return;
+        std::unique_ptr<engine::Node> node = engine::Resources::Instantiate(key);
+        if (!node) {
+            engine::Log::Error("[UI] show error with: ", key, " can't load");
+            return;
+        }
+        auto* made = dynamic_cast<UIView*>(node.get());
+        if (!made) {
+            engine::Log::Error("[UI] show error with: ", key, " \"UIView\" script is null");
+            return;
+        }
+        // The view keeps the placement of its template under its container.
+        engine::Node* container = ContainerOf(*made);
+        if (!container) {
+            engine::Log::Error("[UI] show error with: ", key, " can't load");
+            return;
+        }
+        node->SetActive(false);
+        container->AddChild(std::move(node));
+        view = made;
+        viewDict[key] = view;
+        view->Init();
+        view->isLandscape = isLandscape;
+        view->data = data;
+    }
+    ShowUIView(view);
+}
+
+void UIManager::ShowUIView(UIView* view) {
+    if (view) view->Active();
+    PopView(view);
+}
+
+void UIManager::PopView(UIView* view) {
+    if (!view) {
+        engine::Log::Error("[UI] view popup is null.");
+        return;
+    }
+    if (!CheckIfNeedBack(view)) return;
+    viewList.erase(std::remove(viewList.begin(), viewList.end(), view), viewList.end());
+    viewList.push_back(view);
+    HideOldViews();
+}
+
+void UIManager::HideOldViews() {
+    if (viewList.empty() || viewList.back()->GetUIMode() != UIMode::HideOther) return;
+    for (size_t i = viewList.size() - 1; i-- > 0;)
+        if (viewList[i]->IsActive()) viewList[i]->Hide();
+}
+
+UIView* UIManager::GetUIView(const std::string& name) const {
+    auto it = viewDict.find(KeyOf(name));
+    return it == viewDict.end() ? nullptr : it->second;
+}
+
+bool UIManager::IsShowDialog() const {
+    return std::any_of(viewList.begin(), viewList.end(), [](UIView* v) { return v->IsActive(); });
+}
+
+bool UIManager::Close() {
+    for (size_t i = viewList.size(); i-- > 0;) {
+        UIView* v = viewList[i];
+        if (!v->IsActive()) continue;
+        viewList.erase(viewList.begin() + static_cast<std::ptrdiff_t>(i));
+        v->Hide();
+        return true;
+    }
+    return false;
+}
+
+bool UIManager::CloseByName(const std::string& name) {
+    UIView* v = GetUIView(name);
+    if (!v || !v->IsActive()) return false;
+    v->Hide();
+    return true;
+}
+
+void UIManager::ChangeUIOrientation(bool landscape) {
+    isLandscape = landscape;
+    for (auto& [key, view] : viewDict) {
+        view->isLandscape = landscape;
+        if (view->IsActive()) view->Layout();
+    }
+}
+
+bool UIManager::IsShown(const std::string& viewName) const {
+    UIView* v = GetUIView(viewName);
+    return v && v->IsActive();
+}
+
+std::vector<std::string> UIManager::ShownViews() const {
+    // Bottom first: containers in their drawing order, then their children.
+    std::vector<engine::Node*> roots{normalRoot, fixedRoot, popupRoot};
+    roots.erase(std::remove(roots.begin(), roots.end(), nullptr), roots.end());
+    std::stable_sort(roots.begin(), roots.end(), [](engine::Node* a, engine::Node* b) {
+        return a->Parent() == b->Parent() && a->SiblingIndex() < b->SiblingIndex();
+    });
+    std::vector<std::string> out;
+    for (engine::Node* root : roots)
+        for (auto& child : root->Children())
+            if (auto* v = dynamic_cast<UIView*>(child.get()); v && v->IsActive()) {
+                std::string key;
+                for (auto& [k, view] : viewDict)
+                    if (view == v) key = k.substr(8);
+                out.push_back(key.empty() ? v->Name() : key);
+            }
+    return out;
+}
+
+}  // namespace ui
