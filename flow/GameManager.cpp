@@ -180,6 +180,9 @@ void GameManager::UpdateStatistics() {
 }
 
 void GameManager::StartNewGame(GameSelected selected, engine::DateTime date, GameType type) {
+    // A deal, transfer or playback under way refuses the new game; it must not
+    // count a loss and a game started either.
+    if (IsAutoPlay()) return;
     UpdateStatistics();
     if (selected != GameSelected::Undefined && selected != gameSelected &&
         static_cast<int>(selected) >= 1 && static_cast<int>(selected) <= 5) {

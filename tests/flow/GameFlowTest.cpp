@@ -245,3 +245,16 @@ TEST_F(GameFlow, BackKeySavesThenAsksTheQuitPrompt) {
     gm->OnEscapeKeyDown();  // an open view closes first
     EXPECT_FALSE(UIManager::Instance().IsShown("KivQuitWindow"));
 }
+
+TEST_F(GameFlow, ANewGameRefusedDuringADealCountsNothing) {
+    Launch();
+    ASSERT_TRUE(PlayAnyMove());
+    EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);  // deals; the deal runs on later frames
+    ASSERT_TRUE(ShareData::currentGame->isAutoPlay);
+    auto before = *PlayerManager::Instance().GetStatistics().GetSuitStatistics(1);
+    int started = PlayerManager::Instance().PlayTime();
+    EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
+    EXPECT_EQ(PlayerManager::Instance().PlayTime(), started);
+    EXPECT_EQ(PlayerManager::Instance().GetStatistics().GetSuitStatistics(1)->gamePlayed, before.gamePlayed);
+    Quiet();
+}
