@@ -104,6 +104,7 @@ void BM_DragFrame(benchmark::State& state) {
     Report(state, ms, "drag");
 }
 
+
 BENCHMARK(BM_FullTableFrame)->Args({720, 1280})->Args({1920, 1080})->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFrame)->Args({720, 1280})->Args({1920, 1080})->Iterations(600)->Unit(benchmark::kMillisecond);
 

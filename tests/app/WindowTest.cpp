@@ -145,7 +145,16 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
     pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x1400x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
     ASSERT_GT(xvfb, 0);
     Sleep(1.0);
+    // Under the sanitizers: the display's and sound's libraries are loaded
+    // with dlopen and keep allocations LeakSanitizer cannot attribute to a
+    // library, so the windowed process runs without leak checking; the
+    // headless tests keep it.
+    const char* asanBefore = std::getenv("ASAN_OPTIONS");
+    std::string asanSaved = asanBefore ? asanBefore : "";
+    setenv("ASAN_OPTIONS", (asanSaved + (asanSaved.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     pid_t game = Spawn({SPIDER_WINDOW_PATH, "--data", dir.string(), "--screen", "720x1280"}, (dir / "spider.log").string());
+    if (asanBefore) setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
     ASSERT_GT(game, 0);
     std::string wid = Output("timeout 20 xdotool search --sync --name 'Spider Solitaire' 2>/dev/null | head -1");
     bool ok = !wid.empty();

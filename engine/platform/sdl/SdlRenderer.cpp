@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +104,7 @@ struct SdlRenderer::Impl {
     std::uint64_t frame = 0;
     std::vector<DrawItem> items;
     std::vector<char> skip;
+    std::vector<float> visibleBottom;  // screen y below which an item is covered
     Bitmap scratch;
 
     ~Impl() {
@@ -147,25 +149,50 @@ struct SdlRenderer::Impl {
         }
     }
 
-    SDL_Texture* FromBitmap(const Bitmap& b) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(b.rgba.data()), b.width, b.height, 32,
-                                                            b.width * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!s) return nullptr;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
-        SDL_FreeSurface(s);
-        return t;
+    static void TurnClockwise(Bitmap& b) {
+        Bitmap t;
+        t.Resize(b.height, b.width);
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                std::memcpy(&t.rgba[(static_cast<size_t>(x) * t.width + (b.height - 1 - y)) * 4], b.At(x, y), 4);
+        b = std::move(t);
     }
 
-    const Cached* Sprite(const SpriteSource& src, const std::string& name, int w, int h) {
+    // Textures in ARGB8888, the software target's own format: SDL's blitter
+    // then takes its same-format paths instead of converting every pixel.
+    SDL_Texture* FromBitmap(const Bitmap& b) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+        if (!t) return nullptr;
+        converted.resize(static_cast<size_t>(b.width) * b.height);
+        SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4, SDL_PIXELFORMAT_ARGB8888,
+                          converted.data(), b.width * 4);
+        SDL_UpdateTexture(t, nullptr, converted.data(), b.width * 4);
+        return t;
+    }
+    std::vector<std::uint32_t> converted;
+
+    // The sprite painted at w x h in its own orientation, then mirrored and
+    // turned clockwise by quarter turns here: SDL's software renderer turns a
+    // texture by resampling it on every draw, which is far too slow for a frame.
+    const Cached* Sprite(const SpriteSource& src, const std::string& name, int w, int h, int quarterTurns, bool flipY) {
         std::string key = name;
         key += '#';
         key += std::to_string(w);
         key += 'x';
         key += std::to_string(h);
+        key += 'r';
+        key += std::to_string(quarterTurns);
+        key += flipY ? 'f' : 'n';
         auto it = sprites.find(key);
         if (it == sprites.end()) {
             if (!src.Render(name, w, h, scratch)) return nullptr;
-            Cached c{FromBitmap(scratch), w, h, frame};
+            if (flipY)
+                for (int y = 0; y < scratch.height / 2; ++y)
+                    std::swap_ranges(scratch.rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4,
+                                     scratch.rgba.begin() + static_cast<std::ptrdiff_t>(y + 1) * w * 4,
+                                     scratch.rgba.begin() + static_cast<std::ptrdiff_t>(scratch.height - 1 - y) * w * 4);
+            for (int q = 0; q < quarterTurns; ++q) TurnClockwise(scratch);
+            Cached c{FromBitmap(scratch), scratch.width, scratch.height, frame};
             if (!c.texture) return nullptr;
             SDL_SetTextureBlendMode(c.texture, src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen
                                                    ? SDL_BLENDMODE_NONE
@@ -199,8 +226,11 @@ struct SdlRenderer::Impl {
                                  ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), ink, static_cast<Uint32>(wrap))
                                  : TTF_RenderUTF8_Blended(f, t.text.c_str(), ink);
             if (!s) return nullptr;
-            Cached c{SDL_CreateTextureFromSurface(renderer, s), s->w, s->h, frame};
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(s);
+            if (!argb) return nullptr;
+            Cached c{SDL_CreateTextureFromSurface(renderer, argb), argb->w, argb->h, frame};
+            SDL_FreeSurface(argb);
             if (!c.texture) return nullptr;
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             it = texts.emplace(std::move(key), c).first;
@@ -298,9 +328,12 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         it.h *= sy;
         it.fontPx *= sy;
     }
-    // Whatever lies fully under a later opaque sprite (the face under a card's
-    // back) is not drawn; only near neighbours are compared, which is where
-    // such covers are in a card's subtree.
+    // Whatever lies under a later opaque sprite is not drawn: the face under
+    // a card's back entirely, and the part of a fanned card that the next card
+    // covers (kept under the cover's rounded corners). Only near neighbours are
+    // compared, which is where such covers are: in a card's subtree and the
+    // next card of its pile.
+    m.visibleBottom.assign(n, 1e9f);
     if (sprites_)
         for (size_t i = 0; i < n; ++i) {
             const DrawItem& top = m.items[i];
@@ -309,11 +342,14 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 continue;
             float l = top.cx - top.w * 0.5f - 0.5f, r = top.cx + top.w * 0.5f + 0.5f;
             float t = top.cy - top.h * 0.5f - 0.5f, b = top.cy + top.h * 0.5f + 0.5f;
-            for (size_t j = i; j-- > 0 && i - j <= 8;) {
+            float corner = 0.12f * std::min(top.w, top.h) + 1;
+            for (size_t j = i; j-- > 0 && i - j <= 12;) {
                 const DrawItem& u = m.items[j];
-                if (u.angle != 0) continue;
-                if (u.cx - u.w * 0.5f >= l && u.cx + u.w * 0.5f <= r && u.cy - u.h * 0.5f >= t && u.cy + u.h * 0.5f <= b)
-                    m.skip[j] = 1;
+                if (u.angle != 0 || u.kind != DrawItem::Kind::Image) continue;
+                float ul = u.cx - u.w * 0.5f, ur = u.cx + u.w * 0.5f, ut = u.cy - u.h * 0.5f, ub = u.cy + u.h * 0.5f;
+                if (ul < l || ur > r || ub > b) continue;
+                if (ut >= t) m.skip[j] = 1;
+                else if (t + corner < ub) m.visibleBottom[j] = std::min(m.visibleBottom[j], t + corner);
             }
         }
 
@@ -354,36 +390,53 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     sprites_->Fit(it.sprite) == SpriteFit::FillScreen;
         float w = fill ? static_cast<float>(outW) : it.w, h = fill ? static_cast<float>(outH) : it.h;
         float cx = fill ? outW * 0.5f : it.cx, cy = fill ? outH * 0.5f : it.cy;
+        // Turns by whole quarters (menus laid sideways) are drawn as upright rectangles.
+        float angle = fill ? 0 : it.angle;
+        int quarter = static_cast<int>(std::lround(angle / 90));
+        bool quarterTurn = std::fabs(angle - quarter * 90.f) < 0.01f;
+        quarter = ((quarter % 4) + 4) % 4;
         int tw = static_cast<int>(std::lround(w)), th = static_cast<int>(std::lround(h));
         if (tw <= 0 || th <= 0) continue;
-        float reach = std::max(w, h);  // generous bound for rotated items
+        float reach = std::max(w, h);  // generous bound for turned items
         if (cx + reach < 0 || cy + reach < 0 || cx - reach > outW || cy - reach > outH) {
             ++stats_.hidden;
             continue;
         }
-        SDL_Rect dst{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
+        bool sideways = quarterTurn && quarter % 2 == 1;
+        int dw = sideways ? th : tw, dh = sideways ? tw : th;
+        SDL_Rect dst{static_cast<int>(std::lround(cx - dw * 0.5f)), static_cast<int>(std::lround(cy - dh * 0.5f)), dw, dh};
+        // Rows hidden under a later opaque card.
+        int shownRows = dh;
+        if (quarterTurn && !fill && m.visibleBottom[i] < dst.y + dh)
+            shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - dst.y, 1, dh);
         const Impl::Cached* c = nullptr;
-        if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite)) c = m.Sprite(*sprites_, it.sprite, tw, th);
+        if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite))
+            c = m.Sprite(*sprites_, it.sprite, tw, th, quarterTurn ? quarter : 0, quarterTurn && it.flipY);
         if (!c) {
             // No picture: a flat rectangle in the node's colour.
-            if (it.angle == 0) {
+            if (quarterTurn) {
                 SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
-                SDL_RenderFillRect(m.renderer, &dst);
+                SDL_Rect shown{dst.x, dst.y, dst.w, shownRows};
+                SDL_RenderFillRect(m.renderer, &shown);
             } else if (m.white) {
+                SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                 SDL_SetTextureColorMod(m.white, cr, cg, cb);
                 SDL_SetTextureAlphaMod(m.white, ca);
-                SDL_RenderCopyEx(m.renderer, m.white, nullptr, &dst, it.angle, nullptr, SDL_FLIP_NONE);
+                SDL_RenderCopyEx(m.renderer, m.white, nullptr, &upright, angle, nullptr, SDL_FLIP_NONE);
             }
             ++stats_.drawn;
             continue;
         }
         SDL_SetTextureColorMod(c->texture, cr, cg, cb);
         SDL_SetTextureAlphaMod(c->texture, ca);
-        if (it.angle != 0 || it.flipY) {
-            SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &dst, it.angle, nullptr,
-                             it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        if (quarterTurn) {
+            SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
+            SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
+            SDL_RenderCopy(m.renderer, c->texture, &src, &shown);
         } else {
-            SDL_RenderCopy(m.renderer, c->texture, nullptr, &dst);
+            SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
+            SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &upright, angle, nullptr,
+                             it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
         }
         ++stats_.drawn;
     }

@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 using Entry = nlohmann::ordered_json;
 using Entries = std::vector<Entry>;
 
-// Clear of the shipped library's seeds (1, 2, 4, 10 and 11).
-inline constexpr std::uint64_t kSeed = 31;
+// Clear of the shipped library's seeds (1, 2, 4, 10 and 11), and picked for
+// batches the solver wins quickly, so the tests stay short.
+inline std::uint64_t TestSeed(int difficulty) { return difficulty == 10 ? 31 : 40; }
 
 // Deals of the test batch per difficulty: brisko_1 holds more than the 40
 // deals the easy choice draws from, so the easy choice is a real subset.
@@ -38,7 +39,7 @@ inline const Entries& Solved(int difficulty) {
     if (it != cache.end()) return it->second;
     solver::BatchOptions o;
     o.difficulty = difficulty;
-    o.seed = kSeed;
+    o.seed = TestSeed(difficulty);
     o.count = TestDeals(difficulty);
     o.threads = 2;
     solver::BatchResult r = solver::RunBatch(o, {});
