@@ -20,6 +20,7 @@
 #include "rules/ShareData.h"
 #include "rules/Spider.h"
 #include "rules/Stack.h"
+#include "rules/TableSetup.h"
 
 namespace levels {
 namespace {
@@ -59,16 +60,7 @@ SolutionReplay::SolutionReplay(int difficulty) : difficulty_(difficulty) {
     std::unique_ptr<Game> game;
     if (rules::IsBriskoDifficulty(difficulty)) game = std::make_unique<Brisko>();
     else game = std::make_unique<Spider>();
-    game_ = game.get();
-    ShareData::SetCurrentGame(std::move(game));
-    ShareData::SetMovingCards(std::make_unique<MovingCards>(dragLayer));
-    ShareData::SetGameLogic(std::make_unique<GameLogic>());
-    ShareData::SetRecordList(std::make_unique<RecordList>());
-    ShareData::SetGameScore(std::make_unique<GameScore>());
-    game_->InitCardAndStack(table);
-    game_->SetStacks(false);
-    game_->LoadCards();
-    game_->SetupStackSpacing(false);
+    game_ = InstallTable(std::move(game), table, dragLayer, false, std::make_unique<GameLogic>());
 
     // The game's after-move handler runs the variant's after-move test on
     // every move message: the player's moves, the end of a deal, the end of
