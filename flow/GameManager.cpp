@@ -277,7 +277,13 @@ void GameManager::SetupGameTableSize(bool updateTableSize) {
     // The desktop has no notch: no margins.
     ShareData::hasNotch = false;
     engine::SafeArea margins{};
-    if (scene_.gameTable) scene_.gameTable->localPosition = {0, 0, 0};
+    // In landscape the menu bar stands on the side away from the stock
+    // column (the right one unless left-handed): the table narrows by the
+    // bar and moves away from it.
+    const bool landscape = IsLandscape();
+    if (landscape) margins.left = ShareData::MENU_BAR_HEIGHT;
+    const float shift = landscape ? (ShareData::IsLeftHand() ? -0.5f : 0.5f) * ShareData::MENU_BAR_HEIGHT : 0.f;
+    if (scene_.gameTable) scene_.gameTable->localPosition = {shift, 0, 0};
     if (updateTableSize) ShareData::SetGameTableSize(IsLandscape() ? LANDSCAPE_LEFT : PORTRAIT, margins);
 }
 

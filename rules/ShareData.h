@@ -35,6 +35,9 @@ public:
     static constexpr int CARD_HEIGHT = 130;
     static constexpr int TOP_HEIGHT = 45;
     static constexpr int LAYOUT_OFFSET = 15;
+    // Thickness of the menu bar; in landscape the table leaves this much room
+    // beside it so that the bar never lies over a pile.
+    static constexpr int MENU_BAR_HEIGHT = 120;
     static constexpr int DIFFICULTY_1 = 1;
     static constexpr int DIFFICULTY_2 = 2;
     static constexpr int DIFFICULTY_4 = 4;

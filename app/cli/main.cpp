@@ -6,6 +6,7 @@
 
 #include "app/cli/CliDriver.h"
 #include "engine/core/Log.h"
+#include "ui/i18n/I18NManager.h"
 
 namespace {
 
@@ -13,13 +14,14 @@ int Usage(const char* error) {
     if (error) std::fprintf(stderr, "spider-cli: %s\n", error);
     std::fprintf(stderr,
                  "usage: spider-cli [--data DIR] [--levels FILE] [--solutions DIR] [--screen WxH] [--developer]\n"
-                 "                  [--script FILE]\n"
+                 "                  [--lang ID] [--script FILE]\n"
                  "  --data DIR       folder of the preference store (default: the game's data folder)\n"
                  "  --levels FILE    level database to use instead of the packaged one\n"
                  "  --solutions DIR  folder of spider_1.txt, spider_2.txt, brisko_1.txt and brisko_2.txt that\n"
                  "                   'solve' plays from, instead of the packaged assets/levels/solutions\n"
                  "  --screen WxH     emulated screen in pixels (default 720x1280)\n"
                  "  --developer      the developers' desktop editor: 'solve' plays the stored solution\n"
+                 "  --lang ID        language instead of the environment's (English, German, Japanese ...)\n"
                  "  --script FILE    commands from FILE instead of standard input\n");
     return error ? 2 : 0;
 }
@@ -59,6 +61,11 @@ int main(int argc, char** argv) {
             options.screenHeight = h;
         } else if (a == "--developer") {
             options.developer = true;
+        } else if (a == "--lang") {
+            const char* v = value("--lang");
+            if (!v) return Usage("--lang needs a language, for example German");
+            // Before the driver exists: the language is read at start.
+            I18NManager::SetDeviceLanguageOverride(v);
         } else if (a == "--script") {
             const char* v = value("--script");
             if (!v) return Usage("--script needs a file");

@@ -18,6 +18,7 @@
 #include "rules/Game.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
+#include "ui/i18n/I18NManager.h"
 #include "ui/views/ViewsLayer.h"
 
 std::string AppHost::DefaultDataDir() {
@@ -54,6 +55,9 @@ AppHost::~AppHost() {
 void AppHost::Start() {
     if (started_) return;
     started_ = true;
+    // The stored language, else the device's (the environment or --lang),
+    // before any view reads a text.
+    I18NManager::Instance().InitLanguage();
     GameManager* gm = GameManager::Create(scene_);
     router_.SetTable(gm->gameController());
     pointer_.SetHandler(&router_);

@@ -15,6 +15,7 @@ struct TableCase {
     int tableau;       // tableau piles: ids 0 .. tableau - 1
     std::vector<int> stock;  // stock pile ids
     int width, height;
+    bool leftHanded = false;  // the side column on the left
 };
 
 class DealtTable : public testing::TestWithParam<TableCase> {};
@@ -27,6 +28,7 @@ TEST_P(DealtTable, PilesAndCardsAreDrawnWhereTheLayoutPutsThem) {
     std::vector<std::string> script;
     // Follow the device's shape, as the orientation setting "Auto" does.
     if (landscape) script.push_back("set Setting_Orientation int 2");
+    if (tc.leftHanded) script.push_back("set Setting_LeftHand int 0");
     script.push_back("start");
     script.push_back("newgame " + std::to_string(tc.mode));
     if (landscape) script.push_back("resize " + std::to_string(tc.width) + " " + std::to_string(tc.height));
@@ -70,13 +72,17 @@ TEST_P(DealtTable, PilesAndCardsAreDrawnWhereTheLayoutPutsThem) {
             EXPECT_TRUE(app_test::IsBlueBack(p)) << "pile " << id << " card " << i << ": " << Show(p);
         }
     }
-    // The stock's last pile lies on top of the others. In landscape the menu
-    // bar is drawn over the stock's column, so only portrait shows it bare.
+    // The stock's last pile lies on top of the others, bare in both
+    // orientations: no bar is drawn over its column.
     for (int id : tc.stock) ASSERT_EQ(layout[id]["cards"].size(), tc.mode == 2 ? 10u : 6u) << "stock " << id;
-    if (!landscape) {
+    {
         const auto& c = layout[tc.stock.back()]["cards"].back();
-        app_test::Pixel p = At(image, c["x"].get<float>() + c["w"].get<float>() * 0.5f, c["y"].get<float>() + c["h"].get<float>() * 0.75f);
-        EXPECT_TRUE(app_test::IsBlueBack(p)) << "stock: " << Show(p);
+        float x = c["x"].get<float>(), y = c["y"].get<float>(), w = c["w"].get<float>(), h = c["h"].get<float>();
+        for (float fx : {0.2f, 0.5f, 0.8f})
+            for (float fy : {0.25f, 0.75f}) {
+                app_test::Pixel p = At(image, x + w * fx, y + h * fy);
+                EXPECT_TRUE(app_test::IsBlueBack(p)) << "stock at " << fx << "," << fy << ": " << Show(p);
+            }
     }
     // Below the dealt cards there is only the table.
     EXPECT_TRUE(app_test::IsFelt(At(image, tc.width * 0.5f, tc.height * 0.93f)));
@@ -88,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, DealtTable,
                          testing::Values(TableCase{"SpiderPortrait", 2, 10, {18, 19, 20, 21, 22}, 720, 1280},
                                          TableCase{"SpiderLandscape", 2, 10, {18, 19, 20, 21, 22}, 1920, 1080},
                                          TableCase{"BriskoPortrait", 1, 6, {14, 15, 16}, 720, 1280},
-                                         TableCase{"BriskoLandscape", 1, 6, {14, 15, 16}, 1920, 1080}),
+                                         TableCase{"BriskoLandscape", 1, 6, {14, 15, 16}, 1920, 1080},
+                                         TableCase{"SpiderLandscapeLeftHanded", 2, 10, {18, 19, 20, 21, 22}, 1920, 1080, true},
+                                         TableCase{"BriskoLandscapeLeftHanded", 1, 6, {14, 15, 16}, 1920, 1080, true}),
                          [](const testing::TestParamInfo<TableCase>& p) { return std::string(p.param.name); });
 
 TEST(Screenshot, ReportsAFileItCannotWrite) {

@@ -19,7 +19,7 @@ namespace {
 constexpr double SLIDE_SECONDS = 0.2;
 constexpr double PULSE_PERIOD = 1.2;  // seconds per beat of the start button
 constexpr float HALF_LENGTH = 640;    // half the long side of the reference screen
-constexpr float BAR_HEIGHT = 120;
+constexpr float BAR_HEIGHT = ShareData::MENU_BAR_HEIGHT;
 
 bool AutoPlaying() {
     GameManager* gm = GameManager::Instance();
@@ -86,6 +86,19 @@ void UIMenuItem::Build(float upright) {
     Bind("gameSelectedText", gameSelectedText);
 }
 
+void UIMenuItem::TurnBody(float degrees) {
+    localRotation = degrees;
+    const float side = degrees < 0 ? -1.f : 1.f;
+    for (engine::Node* n : {static_cast<engine::Node*>(startButton), static_cast<engine::Node*>(hitButton),
+                            static_cast<engine::Node*>(undoButton), static_cast<engine::Node*>(themeButton),
+                            static_cast<engine::Node*>(optionButton), static_cast<engine::Node*>(dailyButton), menuGameSelected}) {
+        if (!n) continue;
+        n->localRotation = -degrees;
+        if (side != side_) n->localPosition.x = -n->localPosition.x;
+    }
+    side_ = side;
+}
+
 void UIMenuItem::RewindStartAnim() {
     startAnimTime_ = 0;
     if (startButton) startButton->localScale = {1, 1, 1};
@@ -128,7 +141,7 @@ void UIMenuItem::SetMenuState(bool value) {
     const float turn = std::remainder(target - from, 360.f);
     engine::Tweens::Rotate(arrowImage, from + turn, SLIDE_SECONDS).OnComplete(done);
     engine::Tweens::Move(menuBox, {0, box, 0}, SLIDE_SECONDS).SetRelative().OnComplete(done);
-    engine::Tweens::MoveX(menuGameSelected, box, SLIDE_SECONDS).SetRelative().OnComplete(done);
+    engine::Tweens::MoveX(menuGameSelected, side_ * box, SLIDE_SECONDS).SetRelative().OnComplete(done);
 }
 
 // ---- the view ----
@@ -139,11 +152,11 @@ std::unique_ptr<engine::Node> UIMenu::Build() {
     auto menu = std::make_unique<UIMenu>();
     menu->itemP = menu->CreateChild<UIMenuItem>("Portrait");
     menu->itemP->Build(0);
-    // The landscape bar stands at the right edge: the portrait bar turned a
-    // quarter, its widgets turned back upright.
+    // The landscape bar is the portrait bar turned a quarter, its widgets
+    // turned back upright; Layout picks the edge.
     menu->itemL = menu->CreateChild<UIMenuItem>("Landscape");
-    menu->itemL->localRotation = 90;
-    menu->itemL->Build(-90);
+    menu->itemL->Build(0);
+    menu->itemL->TurnBody(-90);
     menu->portraitGameObj = menu->itemP;
     menu->landscapeGameObj = menu->itemL;
     menu->devButton = kit::AddButton(menu.get(), "devButton", "ui_button_round", {72, 72}, {0, 0, 0}, kit::Rgba(0x7e57c2));
@@ -217,7 +230,13 @@ void UIMenu::Layout() {
     const engine::Vec2 screen = canvas ? canvas->size : engine::Vec2{720, 1280};
     // Keep each bar on its edge whatever the screen's shape.
     if (itemP) itemP->localPosition = {0, -(screen.y / 2 - HALF_LENGTH), 0};
-    if (itemL) itemL->localPosition = {screen.x / 2 - HALF_LENGTH, 0, 0};
+    // The landscape bar stands at the edge away from the stock column (which
+    // the left-hand setting moves to the left), where the table leaves it room.
+    if (itemL) {
+        const bool right = ShareData::IsLeftHand();
+        itemL->TurnBody(right ? 90.f : -90.f);
+        itemL->localPosition = {right ? screen.x / 2 - HALF_LENGTH : HALF_LENGTH - screen.x / 2, 0, 0};
+    }
     // Top left, below the top bar, in both layouts.
     if (devButton) devButton->localPosition = {-screen.x / 2 + 50, screen.y / 2 - 110, 0};
 }

@@ -45,10 +45,15 @@ public:
 
     // Builds the widgets; `upright` turns them back when the body is rotated.
     void Build(float uprightDegrees);
+    // Turns the whole body by `degrees`, its widgets staying upright; a turn
+    // to the other side mirrors the row, so that the start button and the
+    // mode's name always end up at the bottom.
+    void TurnBody(float degrees);
 
 private:
     void UpdateStartAnim(double dt);
     bool startAnimPlaying_ = false;
+    float side_ = 1;  // -1: the row runs the other way
     double startAnimTime_ = 0;
 };
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -97,14 +99,25 @@ struct SdlRenderer::Impl {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t used = 0;
+        // Texels that are all fully opaque: copied without blending, which
+        // SDL's software blitter does many times faster than a blend.
+        SDL_Rect opaque{0, 0, 0, 0};
     };
     std::unordered_map<std::string, Cached> sprites;
     std::unordered_map<std::string, Cached> texts;
+    // Painted sprites kept untinted, so a new tint or fade step costs a
+    // multiply instead of a repaint.
+    struct Painted {
+        Bitmap bitmap;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<std::string, Painted> painted;
     std::unordered_map<std::string, TTF_Font*> fonts;
     std::uint64_t frame = 0;
     std::vector<DrawItem> items;
     std::vector<char> skip;
     std::vector<float> visibleBottom;  // screen y below which an item is covered
+    std::vector<SDL_Rect> holes;       // screen pixels of an item that a later opaque sprite paints over
     Bitmap scratch;
 
     ~Impl() {
@@ -120,6 +133,7 @@ struct SdlRenderer::Impl {
         for (auto& [k, c] : texts) SDL_DestroyTexture(c.texture);
         sprites.clear();
         texts.clear();
+        painted.clear();
     }
     bool Setup(std::string* error) {
         if (!renderer) {
@@ -137,14 +151,15 @@ struct SdlRenderer::Impl {
     }
 
     // Keeps the caches bounded: sizes change during animations and relayouts.
-    static void Trim(std::unordered_map<std::string, Cached>& cache, size_t limit) {
+    template <typename Entry>
+    static void Trim(std::unordered_map<std::string, Entry>& cache, size_t limit) {
         if (cache.size() <= limit) return;
         std::vector<std::pair<std::uint64_t, std::string>> byAge;
         for (auto& [k, c] : cache) byAge.emplace_back(c.used, k);
         std::sort(byAge.begin(), byAge.end());
         for (size_t i = 0; i < byAge.size() - limit * 3 / 4; ++i) {
             auto it = cache.find(byAge[i].second);
-            SDL_DestroyTexture(it->second.texture);
+            if constexpr (std::is_same_v<Entry, Cached>) SDL_DestroyTexture(it->second.texture);
             cache.erase(it);
         }
     }
@@ -171,28 +186,90 @@ struct SdlRenderer::Impl {
     }
     std::vector<std::uint32_t> converted;
 
+    // The largest block of fully opaque texels found by growing the widest
+    // opaque run of the middle row up and down; empty when it is too small
+    // to be worth splitting a draw for.
+    static SDL_Rect OpaqueBlock(const Bitmap& b) {
+        if (b.width < 8 || b.height < 8) return {0, 0, 0, 0};
+        auto opaque = [&](int x, int y) { return b.At(x, y)[3] == 255; };
+        int mid = b.height / 2, x0 = 0, x1 = 0;
+        for (int x = 0; x < b.width;) {
+            if (!opaque(x, mid)) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < b.width && opaque(e, mid)) ++e;
+            if (e - x > x1 - x0) x0 = x, x1 = e;
+            x = e;
+        }
+        auto rowOpaque = [&](int y) {
+            for (int x = x0; x < x1; ++x)
+                if (!opaque(x, y)) return false;
+            return true;
+        };
+        int y0 = mid, y1 = mid + 1;
+        while (y0 > 0 && rowOpaque(y0 - 1)) --y0;
+        while (y1 < b.height && rowOpaque(y1)) ++y1;
+        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        if (r.w < 8 || r.h < 8 || r.w * r.h * 4 < b.width * b.height) return {0, 0, 0, 0};
+        return r;
+    }
+
+    // Multiplies the colour in, as SDL's colour and alpha modulation would on
+    // every draw; SDL blits modulated textures through a slow generic path.
+    static void Tint(Bitmap& b, const Uint8 mod[4]) {
+        for (size_t i = 0; i < b.rgba.size(); i += 4)
+            for (int k = 0; k < 4; ++k) b.rgba[i + k] = static_cast<std::uint8_t>(b.rgba[i + k] * mod[k] / 255);
+    }
+
     // The sprite painted at w x h in its own orientation, then mirrored and
     // turned clockwise by quarter turns here: SDL's software renderer turns a
     // texture by resampling it on every draw, which is far too slow for a frame.
-    const Cached* Sprite(const SpriteSource& src, const std::string& name, int w, int h, int quarterTurns, bool flipY) {
-        std::string key = name;
-        key += '#';
-        key += std::to_string(w);
-        key += 'x';
-        key += std::to_string(h);
-        key += 'r';
-        key += std::to_string(quarterTurns);
-        key += flipY ? 'f' : 'n';
+    // The node's colour is baked in (`mod`: red, green, blue, alpha).
+    const Cached* Sprite(const SpriteSource& src, const std::string& name, int w, int h, int quarterTurns, bool flipY,
+                         const Uint8 mod[4]) {
+        std::string base = name;
+        base += '#';
+        base += std::to_string(w);
+        base += 'x';
+        base += std::to_string(h);
+        base += 'r';
+        base += std::to_string(quarterTurns);
+        base += flipY ? 'f' : 'n';
+        const bool tinted = (mod[0] & mod[1] & mod[2] & mod[3]) != 255;
+        std::string key = base;
+        if (tinted) {
+            char tint[12];
+            std::snprintf(tint, sizeof tint, "~%02x%02x%02x%02x", mod[0], mod[1], mod[2], mod[3]);
+            key += tint;
+        }
         auto it = sprites.find(key);
         if (it == sprites.end()) {
-            if (!src.Render(name, w, h, scratch)) return nullptr;
-            if (flipY)
-                for (int y = 0; y < scratch.height / 2; ++y)
-                    std::swap_ranges(scratch.rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4,
-                                     scratch.rgba.begin() + static_cast<std::ptrdiff_t>(y + 1) * w * 4,
-                                     scratch.rgba.begin() + static_cast<std::ptrdiff_t>(scratch.height - 1 - y) * w * 4);
-            for (int q = 0; q < quarterTurns; ++q) TurnClockwise(scratch);
-            Cached c{FromBitmap(scratch), scratch.width, scratch.height, frame};
+            auto paint = [&](Bitmap& out) {
+                if (!src.Render(name, w, h, out)) return false;
+                if (flipY)
+                    for (int y = 0; y < out.height / 2; ++y)
+                        std::swap_ranges(out.rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4,
+                                         out.rgba.begin() + static_cast<std::ptrdiff_t>(y + 1) * w * 4,
+                                         out.rgba.begin() + static_cast<std::ptrdiff_t>(out.height - 1 - y) * w * 4);
+                for (int q = 0; q < quarterTurns; ++q) TurnClockwise(out);
+                return true;
+            };
+            if (tinted) {
+                auto p = painted.find(base);
+                if (p == painted.end()) {
+                    Painted fresh;
+                    if (!paint(fresh.bitmap)) return nullptr;
+                    p = painted.emplace(base, std::move(fresh)).first;
+                }
+                p->second.used = frame;
+                scratch = p->second.bitmap;
+                Tint(scratch, mod);
+            } else if (!paint(scratch)) {
+                return nullptr;
+            }
+            Cached c{FromBitmap(scratch), scratch.width, scratch.height, frame, OpaqueBlock(scratch)};
             if (!c.texture) return nullptr;
             SDL_SetTextureBlendMode(c.texture, src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen
                                                    ? SDL_BLENDMODE_NONE
@@ -201,6 +278,68 @@ struct SdlRenderer::Impl {
         }
         it->second.used = frame;
         return &it->second;
+    }
+
+    // A flat rectangle of one colour as a texture: SDL blends a texture
+    // several times faster than it blends a filled rectangle.
+    const Cached* Flat(int w, int h, const Uint8 rgba[4]) {
+        char key[64];
+        std::snprintf(key, sizeof key, "\x01flat#%dx%d~%02x%02x%02x%02x", w, h, rgba[0], rgba[1], rgba[2], rgba[3]);
+        auto it = sprites.find(key);
+        if (it == sprites.end()) {
+            scratch.Resize(w, h);
+            for (size_t i = 0; i < scratch.rgba.size(); i += 4) std::memcpy(&scratch.rgba[i], rgba, 4);
+            Cached c{FromBitmap(scratch), w, h, frame};
+            if (!c.texture) return nullptr;
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            it = sprites.emplace(key, c).first;
+        }
+        it->second.used = frame;
+        return &it->second;
+    }
+
+    // `a` without `hole`: up to four rectangles.
+    static int Subtract(const SDL_Rect& a, const SDL_Rect& hole, SDL_Rect out[4]) {
+        SDL_Rect in;
+        if (!SDL_IntersectRect(&a, &hole, &in)) {
+            out[0] = a;
+            return 1;
+        }
+        int n = 0;
+        if (in.y > a.y) out[n++] = {a.x, a.y, a.w, in.y - a.y};
+        if (in.y + in.h < a.y + a.h) out[n++] = {a.x, in.y + in.h, a.w, a.y + a.h - in.y - in.h};
+        if (in.x > a.x) out[n++] = {a.x, in.y, in.x - a.x, in.h};
+        if (in.x + in.w < a.x + a.w) out[n++] = {in.x + in.w, in.y, a.x + a.w - in.x - in.w, in.h};
+        return n;
+    }
+
+    // Copies `src` of the texture to `dst` (same size), leaving out `hole`
+    // (screen pixels that a later opaque item paints over anyway) and copying
+    // the texture's opaque block without blending. Blending is per texel, so
+    // the pieces give the same pixels as one copy.
+    void Copy(const Cached& c, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& hole) {
+        const int dx = dst.x - src.x, dy = dst.y - src.y;
+        SDL_Rect srcHole{hole.x - dx, hole.y - dy, hole.w, hole.h};
+        SDL_Rect outside[4];
+        int n = hole.w > 0 ? Subtract(src, srcHole, outside) : (outside[0] = src, 1);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(c.texture, &mode);
+        const bool split = mode == SDL_BLENDMODE_BLEND && c.opaque.w > 0;
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect pieces[4];
+            int m = split ? Subtract(outside[i], c.opaque, pieces) : (pieces[0] = outside[i], 1);
+            for (int k = 0; k < m; ++k) {
+                SDL_Rect to{pieces[k].x + dx, pieces[k].y + dy, pieces[k].w, pieces[k].h};
+                SDL_RenderCopy(renderer, c.texture, &pieces[k], &to);
+            }
+            SDL_Rect solid;
+            if (split && SDL_IntersectRect(&outside[i], &c.opaque, &solid)) {
+                SDL_Rect to{solid.x + dx, solid.y + dy, solid.w, solid.h};
+                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(renderer, c.texture, &solid, &to);
+                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
     }
 
     TTF_Font* Font(const FontChoice& face, int px) {
@@ -334,6 +473,11 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // compared, which is where such covers are: in a card's subtree and the
     // next card of its pile.
     m.visibleBottom.assign(n, 1e9f);
+    m.holes.assign(n, SDL_Rect{0, 0, 0, 0});
+    auto toByte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    auto modOf = [&](const DrawItem& it, Uint8 mod[4]) {
+        mod[0] = toByte(it.color.r), mod[1] = toByte(it.color.g), mod[2] = toByte(it.color.b), mod[3] = toByte(it.color.a);
+    };
     if (sprites_)
         for (size_t i = 0; i < n; ++i) {
             const DrawItem& top = m.items[i];
@@ -343,19 +487,40 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             float l = top.cx - top.w * 0.5f - 0.5f, r = top.cx + top.w * 0.5f + 0.5f;
             float t = top.cy - top.h * 0.5f - 0.5f, b = top.cy + top.h * 0.5f + 0.5f;
             float corner = 0.12f * std::min(top.w, top.h) + 1;
+            SDL_Rect solid{0, 0, -1, 0};  // the cover's opaque texels on screen, found when first needed
             for (size_t j = i; j-- > 0 && i - j <= 12;) {
                 const DrawItem& u = m.items[j];
                 if (u.angle != 0 || u.kind != DrawItem::Kind::Image) continue;
                 float ul = u.cx - u.w * 0.5f, ur = u.cx + u.w * 0.5f, ut = u.cy - u.h * 0.5f, ub = u.cy + u.h * 0.5f;
-                if (ul < l || ur > r || ub > b) continue;
+                if (ul < l || ur > r || ub > b) {
+                    // Sticking out of the cover (a card's shadow): only the
+                    // part outside the cover's opaque block is drawn.
+                    if (solid.w < 0) {
+                        solid = {0, 0, 0, 0};
+                        int tw = static_cast<int>(std::lround(top.w)), th = static_cast<int>(std::lround(top.h));
+                        Uint8 mod[4];
+                        modOf(top, mod);
+                        if (tw > 0 && th > 0 && sprites_->Has(top.sprite))
+                            if (const Impl::Cached* c = m.Sprite(*sprites_, top.sprite, tw, th, 0, top.flipY, mod); c && c->opaque.w > 0)
+                                solid = {static_cast<int>(std::lround(top.cx - tw * 0.5f)) + c->opaque.x,
+                                         static_cast<int>(std::lround(top.cy - th * 0.5f)) + c->opaque.y, c->opaque.w, c->opaque.h};
+                    }
+                    if (solid.w > 0 && solid.w * solid.h > m.holes[j].w * m.holes[j].h) m.holes[j] = solid;
+                    continue;
+                }
                 if (ut >= t) m.skip[j] = 1;
                 else if (t + corner < ub) m.visibleBottom[j] = std::min(m.visibleBottom[j], t + corner);
             }
         }
 
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer);
-    auto toByte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    // An opaque table background first covers every pixel: no clearing.
+    const bool coveredByBackground = n > 0 && !m.skip[0] && sprites_ && m.items[0].kind == DrawItem::Kind::Image &&
+                                     m.items[0].color.a >= 1 && !m.items[0].sprite.empty() && sprites_->Has(m.items[0].sprite) &&
+                                     sprites_->IsOpaque(m.items[0].sprite) && sprites_->Fit(m.items[0].sprite) == SpriteFit::FillScreen;
+    if (!coveredByBackground) {
+        SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m.renderer);
+    }
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& it = m.items[i];
         if (m.skip[i]) {
@@ -410,14 +575,20 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         if (quarterTurn && !fill && m.visibleBottom[i] < dst.y + dh)
             shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - dst.y, 1, dh);
         const Impl::Cached* c = nullptr;
+        Uint8 mod[4] = {cr, cg, cb, ca};
         if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite))
-            c = m.Sprite(*sprites_, it.sprite, tw, th, quarterTurn ? quarter : 0, quarterTurn && it.flipY);
+            c = m.Sprite(*sprites_, it.sprite, tw, th, quarterTurn ? quarter : 0, quarterTurn && it.flipY, mod);
         if (!c) {
             // No picture: a flat rectangle in the node's colour.
-            if (quarterTurn) {
+            SDL_Rect shown{dst.x, dst.y, dst.w, shownRows};
+            const Impl::Cached* flat = quarterTurn && ca < 255 ? m.Flat(dst.w, shownRows, mod) : nullptr;
+            if (flat) {
+                m.Copy(*flat, SDL_Rect{0, 0, shown.w, shown.h}, shown, m.holes[i]);
+            } else if (quarterTurn) {
+                SDL_SetRenderDrawBlendMode(m.renderer, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
-                SDL_Rect shown{dst.x, dst.y, dst.w, shownRows};
                 SDL_RenderFillRect(m.renderer, &shown);
+                SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
             } else if (m.white) {
                 SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                 SDL_SetTextureColorMod(m.white, cr, cg, cb);
@@ -427,12 +598,11 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             ++stats_.drawn;
             continue;
         }
-        SDL_SetTextureColorMod(c->texture, cr, cg, cb);
-        SDL_SetTextureAlphaMod(c->texture, ca);
+        // The colour is in the texture already.
         if (quarterTurn) {
             SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
             SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
-            SDL_RenderCopy(m.renderer, c->texture, &src, &shown);
+            m.Copy(*c, src, shown, m.holes[i]);
         } else {
             SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
             SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &upright, angle, nullptr,
@@ -442,6 +612,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     }
     Impl::Trim(m.sprites, 700);
     Impl::Trim(m.texts, 300);
+    Impl::Trim(m.painted, 200);
     stats_.spriteTextures = static_cast<int>(m.sprites.size());
     stats_.textTextures = static_cast<int>(m.texts.size());
     if (m.surface) SDL_RenderFlush(m.renderer);
