@@ -1,6 +1,6 @@
 // Base of every screen, bar and dialog: a scene node built from a named
 // template, opened with the data its opener hands over. Each view keeps a map
-// from the field names of its design to its widgets, so automation can press
+// from its field names (startButton, hitButton, ...) to its widgets, so automation can press
 // "UIMenu.hitButton" by name.
 #pragma once
 
@@ -55,7 +55,7 @@ public:
     virtual void Active();
     virtual void Hide();
 
-    // The widget of a design field, in the body of the current orientation first.
+    // The widget of a named field, in the body of the current orientation first.
     virtual engine::Node* FindField(const std::string& field) const { return Field(field); }
 
     void AnchorUI();
