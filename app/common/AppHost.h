@@ -7,18 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "app/common/AppOptions.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/PointerRouter.h"
 #include "flow/GameScene.h"
-
-struct AppOptions {
-    std::string dataDir;     // folder of the preference store; empty: the game's own data folder
-    std::string levelsFile;  // replaces the packaged level database when set
-    std::string solutionsDir;  // replaces the packaged solution folder of the playback when set
-    int screenWidth = 720;
-    int screenHeight = 1280;
-    bool developer = false;
-};
 
 class AppHost {
 public:

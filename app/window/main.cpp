@@ -3,11 +3,14 @@
 // to the background (and so saves it), Escape is the back key.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/common/AppHost.h"
+#include "app/common/AppOptions.h"
 #include "app/common/SceneRenderer.h"
+#include "app/window/WindowBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
@@ -24,17 +27,16 @@
 
 namespace {
 
-int Usage(const char* error) {
-    if (error) std::fprintf(stderr, "spider: %s\n", error);
-    std::fprintf(stderr,
-                 "usage: spider [--data DIR] [--levels FILE] [--screen WxH] [--developer] [--lang ID]\n"
-                 "  --data DIR     folder of the preference store (default: the game's data folder)\n"
-                 "  --levels FILE  level database to use instead of the packaged one\n"
-                 "  --screen WxH   initial window size in pixels (default 720x1280)\n"
-                 "  --developer    the developers' desktop editor\n"
-                 "  --lang ID      language instead of the environment's (English, German, Japanese ...)\n");
-    return error ? 2 : 0;
-}
+const char* const kUsage =
+    "usage: spider [--data DIR] [--levels FILE] [--screen WxH] [--developer] [--lang ID]\n"
+    "              [--bench-frames N] [--bench-game]\n"
+    "  --data DIR        folder of the preference store (default: the game's data folder)\n"
+    "  --levels FILE     level database to use instead of the packaged one\n"
+    "  --screen WxH      initial window size in pixels (default 720x1280)\n"
+    "  --developer       the developers' desktop editor\n"
+    "  --lang ID         language instead of the environment's (English, German, Japanese ...)\n"
+    "  --bench-frames N  benchmark: play N frames by script, print the frame times and the peak memory, exit\n"
+    "  --bench-game      benchmark (with --developer): play a stored solution to the win, print the peak memory, exit\n";
 
 // Longest frame step fed to the game: after a stall the game slows down
 // instead of jumping.
@@ -44,36 +46,32 @@ constexpr engine::Micros kFrameMicros = 16667;
 }  // namespace
 
 int main(int argc, char** argv) {
-    AppOptions options;
-    std::string lang;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--data" || a == "--levels" || a == "--screen" || a == "--lang") {
-            if (!v) return Usage((a + " needs a value").c_str());
-            ++i;
+    WindowBenchOptions bench;
+    AppCommandLine line;
+    line.program = "spider";
+    line.usage = kUsage;
+    line.solutions = false;
+    line.plainMissingValue = true;
+    line.extra = [&](const std::string& option, ArgCursor& args, std::string& error) {
+        if (option == "--bench-game") {
+            bench.wholeGame = true;
+            return true;
         }
-        if (a == "--data") {
-            options.dataDir = v;
-        } else if (a == "--levels") {
-            options.levelsFile = v;
-        } else if (a == "--screen") {
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 100 || h < 100 || w > 10000 || h > 10000)
-                return Usage("--screen needs WxH, for example 720x1280");
-            options.screenWidth = w;
-            options.screenHeight = h;
-        } else if (a == "--lang") {
-            lang = v;
-        } else if (a == "--developer") {
-            options.developer = true;
-        } else if (a == "--help" || a == "-h") {
-            return Usage(nullptr);
-        } else {
-            return Usage(("unknown option " + a).c_str());
-        }
-    }
+        if (option != "--bench-frames") return false;
+        const char* v = args.Next();
+        int n = 0;
+        char rest = 0;
+        if (!v || std::sscanf(v, "%d%c", &n, &rest) != 1 || n < 1)
+            error = "--bench-frames needs a number of frames, for example 600";
+        bench.frames = n;
+        return true;
+    };
+    ParsedAppOptions parsed = ParseAppOptions(argc, argv, line);
+    if (parsed.exitCode) return *parsed.exitCode;
+    AppOptions& options = parsed.options;
+    const std::string lang = parsed.lang.value_or("");
+    // A benchmark times the drawing, not the display's refresh.
+    if (bench.Active()) setenv("SDL_RENDER_VSYNC", "0", 0);
     engine::Log::SetMinLevel(engine::LogLevel::Warning);
 
     std::string error;
@@ -107,9 +105,12 @@ int main(int argc, char** argv) {
         engine::Device::SetScreenSize(h, w);
         win->SetSize(h, w);
     });
+    if (bench.Active()) PrepareWindowBench(options.screenWidth, options.screenHeight);
     host->Start();
+    // A benchmark plays its own session instead of the player's loop.
+    const int status = bench.Active() ? RunWindowBench(*host, *window, bench) : 0;
 
-    bool running = true;
+    bool running = !bench.Active();
     bool minimised = false;
     auto& engineNow = engine::Engine::Current();
     std::int64_t last = engine::sdl::SdlWindow::NowMicros();
@@ -167,5 +168,5 @@ int main(int argc, char** argv) {
 #endif
     host.reset();
     window.reset();
-    return 0;
+    return status;
 }

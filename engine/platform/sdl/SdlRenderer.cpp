@@ -394,6 +394,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->impl_->window = window;
+    // The software renderer's frames go to the window system as they are: by
+    // default SDL would pass them through an OpenGL texture, loading the whole
+    // GL stack (some 60 MB resident with Mesa) and doubling the copying. The
+    // environment (SDL_FRAMEBUFFER_ACCELERATION) still decides when set.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     r->impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r->impl_->renderer) r->impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r->impl_->Setup(error)) return nullptr;
@@ -617,6 +622,12 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     stats_.textTextures = static_cast<int>(m.texts.size());
     if (m.surface) SDL_RenderFlush(m.renderer);
     return true;
+}
+
+std::string SdlRenderer::BackendName() const {
+    SDL_RendererInfo info;
+    if (!impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0) return "none";
+    return std::string(info.name ? info.name : "?") + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
 }
 
 void SdlRenderer::Present() {

@@ -58,6 +58,8 @@ public:
     // Drops every cached texture (sprites and texts).
     void ClearCaches();
     const RenderStats& Stats() const { return stats_; }
+    // SDL's name of the renderer in use ("software", "opengl" ...), with ", vsync" when presenting waits for it.
+    std::string BackendName() const;
 
     struct Impl;
 
