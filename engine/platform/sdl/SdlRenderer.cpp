@@ -141,6 +141,14 @@ struct SdlRenderer::Impl {
             return false;
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        if (window) {
+            Uint32 f = SDL_GetWindowPixelFormat(window);
+            SDL_RendererInfo info;
+            // Only where the texture format is the one blitted: a GPU renderer converts once at upload.
+            if ((f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE))
+                opaqueFormat = f;
+        }
         white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
         std::uint32_t px = 0xFFFFFFFFu;
         if (white) {
@@ -175,16 +183,20 @@ struct SdlRenderer::Impl {
 
     // Textures in ARGB8888, the software target's own format: SDL's blitter
     // then takes its same-format paths instead of converting every pixel.
-    SDL_Texture* FromBitmap(const Bitmap& b) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+    SDL_Texture* FromBitmap(const Bitmap& b, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
         if (!t) return nullptr;
         converted.resize(static_cast<size_t>(b.width) * b.height);
-        SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4, SDL_PIXELFORMAT_ARGB8888,
+        SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4, format,
                           converted.data(), b.width * 4);
         SDL_UpdateTexture(t, nullptr, converted.data(), b.width * 4);
         return t;
     }
     std::vector<std::uint32_t> converted;
+    // Format of textures copied without blending: the target's own, so that
+    // SDL copies rows instead of converting every pixel (a window's surface
+    // is often XRGB, not ARGB).
+    Uint32 opaqueFormat = SDL_PIXELFORMAT_ARGB8888;
 
     // The largest block of fully opaque texels found by growing the widest
     // opaque run of the middle row up and down; empty when it is too small
@@ -269,11 +281,11 @@ struct SdlRenderer::Impl {
             } else if (!paint(scratch)) {
                 return nullptr;
             }
-            Cached c{FromBitmap(scratch), scratch.width, scratch.height, frame, OpaqueBlock(scratch)};
+            const bool opaque = src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen;
+            Cached c{FromBitmap(scratch, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}), scratch.width, scratch.height,
+                     frame, OpaqueBlock(scratch)};
             if (!c.texture) return nullptr;
-            SDL_SetTextureBlendMode(c.texture, src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen
-                                                   ? SDL_BLENDMODE_NONE
-                                                   : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             it = sprites.emplace(std::move(key), c).first;
         }
         it->second.used = frame;
@@ -586,9 +598,17 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         if (!c) {
             // No picture: a flat rectangle in the node's colour.
             SDL_Rect shown{dst.x, dst.y, dst.w, shownRows};
-            const Impl::Cached* flat = quarterTurn && ca < 255 ? m.Flat(dst.w, shownRows, mod) : nullptr;
+            // Tiles of a bounded texture: a screen-sized one (a dimming veil) would cost tens of megabytes.
+            constexpr int kTile = 256;
+            const Impl::Cached* flat =
+                quarterTurn && ca < 255 ? m.Flat(std::min(dst.w, kTile), std::min(shownRows, kTile), mod) : nullptr;
             if (flat) {
-                m.Copy(*flat, SDL_Rect{0, 0, shown.w, shown.h}, shown, m.holes[i]);
+                for (int ty = 0; ty < shown.h; ty += kTile)
+                    for (int tx = 0; tx < shown.w; tx += kTile) {
+                        SDL_Rect part{shown.x + tx, shown.y + ty, std::min(kTile, shown.w - tx), std::min(kTile, shown.h - ty)};
+                        if (part.x >= outW || part.y >= outH || part.x + part.w <= 0 || part.y + part.h <= 0) continue;
+                        m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, m.holes[i]);
+                    }
             } else if (quarterTurn) {
                 SDL_SetRenderDrawBlendMode(m.renderer, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
