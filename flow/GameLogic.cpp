@@ -286,15 +286,7 @@ bool GameLogic::IsUsable(const GameSaveData& save) const {
     for (int id : save.randomCards) {
         if (id < 0 || id >= cardCount || dealt[id]++) return fail("the deal order is not a permutation of the cards");
     }
-    for (const RecordSaveData& r : save.records) {
-        if (r.origins.size() != r.cards.size()) return fail("an undo entry without an origin per card");
-        for (int id : r.cards)
-            if (id < 0 || id >= cardCount) return fail("an undo entry names a card that does not exist");
-        for (int id : r.flips)
-            if (id < 0 || id >= cardCount) return fail("an undo entry names a card that does not exist");
-        for (int id : r.origins)
-            if (id < 0 || id >= stackCount) return fail("an undo entry names a pile that does not exist");
-    }
+    // The undo history is checked by RecordList::Load, before anything is applied.
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"
@@ -124,15 +125,19 @@ bool RecordList::Load(const std::vector<RecordSaveData>& saved) {
     const int cardCount = static_cast<int>(ShareData::cards.size());
     const int stackCount = static_cast<int>(ShareData::stacks.size());
     auto validCard = [&](int id) { return id >= 0 && id < cardCount && ShareData::cards[id]; };
+    auto refuse = [](const char* why) {
+        engine::Log::Error("RecordList Load: the saved undo history cannot be used: ", why);
+        return false;
+    };
     for (const RecordSaveData& d : saved) {
         for (int id : d.cards)
-            if (!validCard(id)) return false;
+            if (!validCard(id)) return refuse("an entry names a card that does not exist");
         for (int id : d.flips)
-            if (!validCard(id)) return false;
+            if (!validCard(id)) return refuse("an entry names a card that does not exist");
         // An origin per card, each a pile of this table: anything else could not be undone.
-        if (d.origins.size() != d.cards.size()) return false;
+        if (d.origins.size() != d.cards.size()) return refuse("an entry without an origin per card");
         for (int id : d.origins)
-            if (id < 0 || id >= stackCount || !ShareData::stacks[id]) return false;
+            if (id < 0 || id >= stackCount || !ShareData::stacks[id]) return refuse("an entry names a pile that does not exist");
     }
     for (const RecordSaveData& d : saved) {
         Record r;

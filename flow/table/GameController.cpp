@@ -325,8 +325,3 @@ std::vector<HintRecord> GameController::TakeHintRecords() {
     out.swap(hintRecords_);
     return out;
 }
-
-void GameController::ForgetOverlay(HintCards* overlay) {
-    if (userHint == overlay) userHint = nullptr;
-    if (autoHint == overlay) autoHint = nullptr;
-}

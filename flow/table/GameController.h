@@ -97,7 +97,6 @@ public:
     bool startTimer = false;
 
 private:
-    void ForgetOverlay(HintCards* overlay);
     engine::Node* sceneRoot_;
     engine::Node* cardTable_;
     engine::Node* dragLayer_;

@@ -38,6 +38,7 @@
 #include "rules/Stack.h"
 #include "services/AdConfig.h"
 #include "support/Arrange.h"
+#include "support/ResetWorld.h"
 #include "ui/core/UIManager.h"
 
 namespace testing_support {
@@ -103,13 +104,7 @@ protected:
         engine::Log::SetMinLevel(engine::LogLevel::Info);
     }
     static void ResetWorld() {
-        GameManager::Destroy();
-        ShareData::ResetAll();
-        PlayerManager::ResetInstance();
-        LevelManager::ResetInstance();
-        UIManager::ResetInstance();
-        EventManager::ResetInstance();
-        engine::Engine::Reset();
+        ResetGameSingletons();
         engine::Device::Reset();
         AdConfig::Clear();
         SettingManager::SetDeveloperMode(false);
@@ -117,13 +112,7 @@ protected:
 
     // Start-up of the app on the current store (a later start-up reuses it).
     void Launch(int width = 720, int height = 1280) {
-        GameManager::Destroy();
-        ShareData::ResetAll();
-        PlayerManager::ResetInstance();
-        LevelManager::ResetInstance();
-        UIManager::ResetInstance();
-        EventManager::ResetInstance();
-        engine::Engine::Reset();
+        ResetGameSingletons();
         engine::Device::SetScreenSize(width, height);
         ShareData::ResetReferenceScreenSize();
         scene = std::make_unique<GameScene>(GameScene::Build(width, height));

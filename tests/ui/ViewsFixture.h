@@ -30,6 +30,7 @@
 #include "rules/ShareData.h"
 #include "ui/core/UIManager.h"
 #include "ui/views/ViewManager.h"
+#include "support/ResetWorld.h"
 
 namespace views_test {
 
@@ -54,12 +55,7 @@ protected:
     static void ResetWorld() {
         GameManager::Destroy();
         ui::UIManager::Shutdown();
-        ShareData::ResetAll();
-        PlayerManager::ResetInstance();
-        LevelManager::ResetInstance();
-        UIManager::ResetInstance();
-        EventManager::ResetInstance();
-        engine::Engine::Reset();
+        testing_support::ResetGameSingletons();
         engine::Device::Reset();
         SettingManager::SetDeveloperMode(false);
         engine::Audio::TakeRequested();
