@@ -28,6 +28,7 @@
 #include "services/RateController.h"
 #include "services/SolitaireAnalytics.h"
 #include "ui/core/UIManager.h"
+#include "ui/i18n/I18NManager.h"
 #include "ui/sound/SoundManager.h"
 
 namespace {
@@ -99,7 +100,10 @@ void GameManager::RegisterHandlers() {
         StartNewGame(static_cast<GameSelected>(SettingManager::Instance().GetGameSelected()),
                      d ? *d : engine::DateTime::Now(), GameType::Daily);
     });
-    bus.AddListener(MsgType::UI_RestrictedDeal_Tip, [](const Message&) { UIManager::Instance().Show("UIToast", std::string("option.dealTip")); });
+    bus.AddListener(MsgType::UI_RestrictedDeal_Tip, [](const Message&) {
+        std::string tip = I18NManager::Instance().Localize("option.dealTip");
+        if (!tip.empty()) UIManager::Instance().Show("UIToast", tip);
+    });
     bus.AddListener(MsgType::UI_Theme, [this](const Message&) {
         UpdateGameTheme();
         UpdateCardStyle();

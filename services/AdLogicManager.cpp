@@ -14,4 +14,7 @@ void AdLogicManager::InitWithCmpCheck(bool, bool, bool) {
     engine::Log::Debug("[AdLogicManager] services started");
 }
 
-void AdLogicManager::ShowQuit() { UIManager::Instance().Show("KivQuitWindow"); }
+void AdLogicManager::ShowQuit() {
+    if (quitPrompt_) quitPrompt_();
+    else UIManager::Instance().Show("KivQuitWindow");
+}

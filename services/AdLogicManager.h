@@ -1,6 +1,8 @@
 // Start-up of the services and their exit prompt.
 #pragma once
 
+#include <functional>
+
 class AdLogicManager {
 public:
     static AdLogicManager& Instance();
@@ -8,9 +10,12 @@ public:
     bool IsInitialized() const { return initialized_; }
     // Closes an open services dialog; none exists here.
     bool CloseSelfAdDialog() { return false; }
-    // The exit prompt: shown through the view manager as "KivQuitWindow".
+    // The exit prompt: the one the screens install, else shown through the
+    // view manager as "KivQuitWindow".
     void ShowQuit();
+    void SetQuitPrompt(std::function<void()> prompt) { quitPrompt_ = std::move(prompt); }
 
 private:
     bool initialized_ = false;
+    std::function<void()> quitPrompt_;
 };

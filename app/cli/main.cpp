@@ -7,6 +7,7 @@
 #include "app/cli/CliDriver.h"
 #include "app/common/AppOptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Device.h"
 #include "ui/i18n/I18NManager.h"
 
 namespace {
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
             std::fputc('\n', stdout);
             std::fflush(stdout);
         }
+        // The quit prompt said yes: the game leaves, as the window does.
+        if (engine::Device::QuitRequested()) break;
     }
     // End of input: leave as a killed process would, without saving.
     std::fflush(stdout);

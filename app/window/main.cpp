@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
     engine::sdl::WindowEvent e;
     while (running) {
         while (running && window->Poll(e)) handle(e);
+        // The quit prompt said yes (the game was saved before it asked).
+        if (engine::Device::QuitRequested()) running = false;
         if (!running) break;
         std::int64_t now = engine::sdl::SdlWindow::NowMicros();
         engine::Micros dt = std::clamp<engine::Micros>(now - last, 0, kMaxFrameMicros);

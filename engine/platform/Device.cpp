@@ -12,6 +12,7 @@ struct State {
     bool developer = false;
     int orientation = 0;  // 0: follows the screen's shape
     std::function<void(int)> handler;
+    bool quit = false;
 };
 State& S() {
     static State s;
@@ -50,6 +51,9 @@ void Device::SetScreenOrientation(int kind) {
 }
 
 void Device::SetOrientationHandler(std::function<void(int)> handler) { S().handler = std::move(handler); }
+
+void Device::RequestQuit() { S().quit = true; }
+bool Device::QuitRequested() { return S().quit; }
 
 void Device::Reset() { S() = State{}; }
 

@@ -36,6 +36,10 @@ public:
     static int ScreenOrientation();
     static void SetScreenOrientation(int kind);
     static void SetOrientationHandler(std::function<void(int kind)> handler);
+    // The player asked to leave the game (the quit prompt said yes); the
+    // platform's main loop ends when it sees it.
+    static void RequestQuit();
+    static bool QuitRequested();
     static void Reset();
 };
 

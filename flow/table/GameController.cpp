@@ -17,6 +17,7 @@
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
+#include "ui/core/UIManager.h"
 #include "ui/sound/SoundManager.h"
 
 GameController::GameController(engine::Node* sceneRoot) : sceneRoot_(sceneRoot) {
@@ -209,7 +210,8 @@ void GameController::ResetTappedCard() {
 
 void GameController::Update(double deltaSeconds) {
     if (hintAuto) hintAuto->Update(deltaSeconds);
-    if (!startTimer) return;
+    // The clock waits while a dialog covers the table.
+    if (!startTimer || UIManager::Instance().CoversTable()) return;
     timer -= deltaSeconds;
     if (timer <= 0) {
         if (ShareData::gameScore) ShareData::gameScore->time += 1;

@@ -187,8 +187,8 @@ TEST_F(Cli, BriskoModeAndSolveNeedsDeveloper) {
     EXPECT_EQ(brisko["piles"].size(), 17u);
     EXPECT_EQ(Sizes(brisko), (std::vector<size_t>{5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 6}));
     EXPECT_FALSE(r.answers[2]["ok"]);
-    // Nothing to close: the quit prompt comes up over the bars.
-    EXPECT_EQ(r.answers[3]["views"], json::parse(R"(["UITop","UIMenu","KivQuitWindow"])"));
+    // Nothing to close: the quit question comes up over the bars.
+    EXPECT_EQ(r.answers[3]["views"], json::parse(R"(["UITop","UIMenu","UIMessageBoxYN"])"));
 }
 
 }  // namespace

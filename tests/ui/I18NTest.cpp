@@ -171,6 +171,7 @@ TEST_F(I18NTest, TranslationsAreNotEnglishCopies) {
         {"German", "Month_4"},     {"German", "Month_8"},     {"German", "Month_9"},      {"German", "Month_11"},
         {"Indonesian", "Month_4"}, {"Indonesian", "Month_9"}, {"Indonesian", "Month_11"}, {"Malay", "Month_4"},
         {"Malay", "Month_9"},      {"Malay", "Month_11"},     {"Spanish", "common.no"},
+        {"French", "menu.score"},  {"French", "option.portrait"}, {"Filipino", "option.Brisko1"},
     };
     for (const auto& [key, cells] : PackagedEntries()) {
         if (sameEverywhereAllowed.count(key)) continue;

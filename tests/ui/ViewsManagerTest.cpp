@@ -77,6 +77,7 @@ TEST_F(ViewManager, HideOtherHidesWhatIsBelowAndClosingItDoesNotShowThemAgain) {
     EXPECT_FALSE(Shown("UIGameComplete"));
     EXPECT_EQ(Stack(), (std::vector<std::string>{"UIDaily", "UIGameComplete", "UIOption"}));
     EXPECT_TRUE(m->Close());
+    Run(0.4);  // the slide-out
     EXPECT_FALSE(Shown("UIOption"));
     EXPECT_FALSE(Shown("UIDaily"));
     EXPECT_FALSE(m->IsShowDialog());
@@ -89,9 +90,11 @@ TEST_F(ViewManager, NoneDialogsStackAndTheBackKeyClosesTheTopFirst) {
     EXPECT_TRUE(Shown("UIOption"));
     EXPECT_TRUE(Shown("UILanguages"));
     EXPECT_TRUE(m->Close());
+    Run(0.4);  // the slide-out
     EXPECT_FALSE(Shown("UILanguages"));
     EXPECT_TRUE(Shown("UIOption"));
     EXPECT_TRUE(m->Close());
+    Run(0.4);
     EXPECT_FALSE(Shown("UIOption"));
 }
 

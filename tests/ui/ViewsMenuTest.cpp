@@ -193,10 +193,10 @@ TEST_F(ViewsApp, TheBackKeyClosesTheStartBoxBeforeAskingToQuit) {
     host->Back();
     Quiet();
     EXPECT_FALSE(Views().IsShown("UIStartGameBox"));
-    EXPECT_FALSE(Views().IsShown("KivQuitWindow"));
+    EXPECT_FALSE(Views().IsShown("UIMessageBoxYN"));
     host->Back();
     Quiet();
-    EXPECT_TRUE(Views().IsShown("KivQuitWindow"));
+    EXPECT_TRUE(Views().IsShown("UIMessageBoxYN"));
 }
 
 TEST_F(ViewsApp, MenuCommandsDoNothingDuringPlaybackButHintAndUndoStillPost) {
@@ -224,12 +224,14 @@ TEST_P(ModeSelect, StoresThePickTellsTheOpenerAndCloses) {
     int told = 0;
     ::UIManager::Instance().Show("UIModelSelect", std::function<void()>([&] { ++told; }));
     Quiet();
+    ::UIManager::Instance().TakeRequested();
     Click("UIModelSelect", "difficulty" + std::to_string(GetParam().picked));
+    const std::vector<std::string> asked = ::UIManager::Instance().TakeRequested();
     Quiet();
     EXPECT_EQ(PlayerPrefsHelper::GetInt(PrefsKey::Setting_GameSelected, 0), GetParam().picked);
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(Views().IsShown("UIModelSelect"));
-    EXPECT_EQ(Views().IsShown("UIToast"), GetParam().toast);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "UIToast"), GetParam().toast ? 1 : 0);
     // Picking a mode deals nothing: the table keeps its mode until a new game.
     EXPECT_EQ(GameManager::Instance()->gameSelected, GameSelected::Medium);
 }

@@ -25,6 +25,8 @@ public:
         // The views on screen, bottom first.
         virtual std::vector<std::string> ShownViews() const = 0;
         virtual void ChangeUIOrientation(bool isLandscape) = 0;
+        // A dialog or question is over the table (the game clock waits).
+        virtual bool CoversTable() const { return false; }
     };
 
     static UIManager& Instance();
@@ -40,6 +42,7 @@ public:
     // The views on screen, bottom first; the recorded ones without a backend.
     std::vector<std::string> ShownViews() const;
     void ChangeUIOrientation(bool isLandscape);
+    bool CoversTable() const { return backend_ && backend_->CoversTable(); }
 
     // The backend stays owned by the caller; none returns to recording.
     void SetBackend(Backend* backend) { backend_ = backend; }

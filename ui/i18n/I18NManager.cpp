@@ -117,7 +117,58 @@ std::string I18NManager::Localize(const std::string& key) const {
 }
 
 std::string I18NManager::Localize(const std::string& key, const std::vector<std::string>& args) const {
-    return Format(Localize(key), args);
+    return Format(ChoosePluralForms(Localize(key), args, GetLanguage()), args);
+}
+
+std::string I18NManager::ChoosePluralForms(std::string_view pattern, const std::vector<std::string>& args,
+                                           const std::string& language) {
+    std::string out;
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const size_t open = pattern.find('{', i);
+        if (open == std::string_view::npos) break;
+        const size_t close = pattern.find('}', open);
+        const size_t bar = pattern.find('|', open);
+        size_t digitsEnd = open + 1;
+        while (digitsEnd < pattern.size() && pattern[digitsEnd] >= '0' && pattern[digitsEnd] <= '9') ++digitsEnd;
+        if (close == std::string_view::npos || bar != digitsEnd || digitsEnd == open + 1 || bar > close) {
+            out.append(pattern.substr(i, open + 1 - i));
+            i = open + 1;
+            continue;
+        }
+        std::vector<std::string_view> forms;
+        for (size_t from = bar + 1;;) {
+            const size_t next = pattern.find('|', from);
+            if (next == std::string_view::npos || next > close) {
+                forms.push_back(pattern.substr(from, close - from));
+                break;
+            }
+            forms.push_back(pattern.substr(from, next - from));
+            from = next + 1;
+        }
+        const size_t argIndex = static_cast<size_t>(std::stoi(std::string(pattern.substr(open + 1, digitsEnd - open - 1))));
+        long n = 0;
+        if (argIndex < args.size()) {
+            try {
+                n = std::labs(std::stol(args[argIndex]));
+            } catch (...) {
+                n = 0;
+            }
+        }
+        size_t form = 0;
+        if (language == "Russian") {
+            // 1, 21, 31 ...; 2-4, 22-24 ...; everything else (5-20, 11-14, 0).
+            const long tens = n % 100, units = n % 10;
+            form = units == 1 && tens != 11 ? 0 : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? 1 : 2;
+        } else {
+            form = n == 1 ? 0 : 1;
+        }
+        out.append(pattern.substr(i, open - i));
+        out.append(forms[std::min(form, forms.size() - 1)]);
+        i = close + 1;
+    }
+    if (i < pattern.size()) out.append(pattern.substr(i));
+    return out;
 }
 
 int I18NManager::HandleLocalizationChanged(Callback callback) { return table_.AddChangedListener(std::move(callback)); }

@@ -62,6 +62,11 @@ public:
     // Composite formatting as the screens use it: "{n}" takes argument n,
     // "{{" and "}}" stand for braces; a placeholder without an argument stays as written.
     static std::string Format(std::string_view pattern, const std::vector<std::string>& args);
+    // Number-dependent words: "{n|one|few|many}" becomes the form that the
+    // language's plural rule picks for argument n (Russian: 1, 2-4, 5-20;
+    // the others: 1, else), the last form standing for any missing one.
+    static std::string ChoosePluralForms(std::string_view pattern, const std::vector<std::string>& args,
+                                         const std::string& language);
 
     // The device's language by its platform name ("German", "ChineseTraditional",
     // "Italian", "Unknown"): the override if set, else the environment's locale.

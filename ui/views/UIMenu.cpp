@@ -20,6 +20,7 @@ constexpr double SLIDE_SECONDS = 0.2;
 constexpr double PULSE_PERIOD = 1.2;  // seconds per beat of the start button
 constexpr float HALF_LENGTH = 640;    // half the long side of the reference screen
 constexpr float BAR_HEIGHT = ShareData::MENU_BAR_HEIGHT;
+constexpr const char* QUICK_MODE_LABEL = "QUICKER";
 
 bool AutoPlaying() {
     GameManager* gm = GameManager::Instance();
@@ -251,7 +252,8 @@ void UIMenu::UpdateGameSelected() {
             continue;
         }
         item->menuGameSelected->SetActive(true);
-        if (item->gameSelectedText) item->gameSelectedText->text = kit::Caption(key);
+        // The quick modes go by one fixed name in every language.
+        if (item->gameSelectedText) item->gameSelectedText->text = key == QUICK_MODE_LABEL ? key : kit::Caption(key);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "player/SettingManager.h"
 #include "ui/core/UIManager.h"
 #include "ui/i18n/I18NManager.h"
+#include "ui/views/UIToast.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {
@@ -54,6 +55,7 @@ std::unique_ptr<engine::Node> UIModelSelect::Build() {
         item->Build(m.id, m.key);
         view->difficultyItems.push_back(item);
         view->Bind("difficulty" + std::to_string(m.id), item->selectedButton);
+        view->Bind("difficultyItems[" + std::to_string(view->difficultyItems.size() - 1) + "].selectedButton", item->selectedButton);
     }
     return view;
 }
@@ -98,7 +100,7 @@ void UIModelSelect::OnGameSelected(int id) {
     if (id != SettingManager::Instance().GetGameSelected()) {
         SetGameSelected(id);
         std::string tip = I18NManager::Instance().Localize("option.suitTip");
-        if (!tip.empty()) ::UIManager::Instance().Show("UIToast", tip);
+        if (!tip.empty()) UIToast::Show(tip);
     }
     if (hideCallback) hideCallback();
     Hide();

@@ -20,13 +20,7 @@ void UIStandIn::Init() {
 void UIStandIn::Layout() {
     engine::Node* panel = FindByName("Panel");
     if (!panel) return;
-    if (Name() == "UIToast") {
-        // Low on the screen, clear of the cards.
-        panel->size = {560, 240};
-        panel->localPosition = {0, isLandscape ? -200.f : -350.f, 0};
-    } else {
-        panel->size = isLandscape ? engine::Vec2{900, 520} : engine::Vec2{620, 760};
-    }
+    panel->size = isLandscape ? engine::Vec2{900, 520} : engine::Vec2{620, 760};
 }
 
 void UIStandIn::OnCloseButtonClick() {
@@ -47,21 +41,14 @@ void UIStandIn::RegisterTemplates() {
     static const Entry entries[] = {
         {"UIGameComplete", UIType::Normal, UIMode::None}, {"UIDaily", UIType::Normal, UIMode::None},
         {"UITheme", UIType::Normal, UIMode::HideOther},   {"UITipNewTheme", UIType::Normal, UIMode::None},
-        {"UIOption", UIType::Normal, UIMode::HideOther},  {"UILanguages", UIType::Normal, UIMode::None},
-        {"UIStatistics", UIType::Normal, UIMode::HideOther}, {"UIMessageBoxOK", UIType::PopUp, UIMode::None},
-        {"UIMessageBoxYN", UIType::PopUp, UIMode::None},  {"UIMessageBoxNY", UIType::PopUp, UIMode::None},
-        {"UIRate", UIType::PopUp, UIMode::None},          {"UIToast", UIType::PopUp, UIMode::None},
         {"UIDeveloper", UIType::Normal, UIMode::HideOther}, {"KivQuitWindow", UIType::PopUp, UIMode::None},
     };
     for (const Entry& e : entries) {
         engine::Resources::RegisterTemplate(UIManager::KeyOf(e.name), [e]() -> std::unique_ptr<engine::Node> {
             using namespace kit;
             auto view = std::make_unique<UIStandIn>(e.name, e.type, e.mode);
-            // A toast lets the player go on; every other screen covers the table.
-            if (std::string(e.name) != "UIToast") {
-                AddImage(view.get(), "Mask", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0.45f));
-                AddButton(view->FindByName("Mask"), "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
-            }
+            AddImage(view.get(), "Mask", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0.45f));
+            AddButton(view->FindByName("Mask"), "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
             engine::Node* panel = AddImage(view.get(), "Panel", "ui_panel", {620, 760}, {0, 0, 0});
             AddText(panel, "Title", e.name, 34, {560, 60}, {0, 60, 0}, Rgba(0x203040));
             AddButton(panel, "CloseButton", "ui_button", {220, 80}, {0, -80, 0}, Rgba(0x2e7d32));

@@ -11,6 +11,8 @@
 #include "services/SolitaireAnalytics.h"
 #include "ui/core/UIManager.h"
 #include "ui/sound/SoundManager.h"
+#include "ui/i18n/I18NManager.h"
+#include "ui/views/UIMessageBox.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {
@@ -161,11 +163,25 @@ void UIStartGameBox::HandleGameStateChanged(const Message& message) {
     UpdateDailyTip();
 }
 
+// A game with moves made is not thrown away on one tap: the player is asked
+// first (leaving it counts as a loss).
+void UIStartGameBox::AskIfInProgress(const std::string& questionKey, std::function<void()> action) {
+    if (CurrentState() != GameState::Playing) {
+        action();
+        return;
+    }
+    UIMessageBox::Show(UIMessageBoxStyle::YN, I18NManager::Instance().Localize(questionKey), std::move(action), nullptr);
+}
+
 void UIStartGameBox::OnNewGameClick() {
-    DoHide([] { EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame); });
+    DoHide([this] {
+        AskIfInProgress("start.newGameConfirm", [] { EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame); });
+    });
 }
 void UIStartGameBox::OnReplayGameClick() {
-    DoHide([] { EventManager::Instance().PostMessage(MsgType::UI_Menu_Replay); });
+    DoHide([this] {
+        AskIfInProgress("start.replayConfirm", [] { EventManager::Instance().PostMessage(MsgType::UI_Menu_Replay); });
+    });
 }
 void UIStartGameBox::OnStatisticsClick() {
     DoHide([] {

@@ -67,6 +67,7 @@ private:
     engine::Routine DoClose(std::function<void()> callback);
     void WireBody(UIStartGameBoxItem* item);
     void AddClips();
+    void AskIfInProgress(const std::string& questionKey, std::function<void()> action);
     std::uint64_t closing_ = 0;
 };
 

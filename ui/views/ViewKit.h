@@ -53,6 +53,13 @@ inline engine::Button* AddButton(engine::Node* parent, const std::string& name, 
     return Place(b, size, pos);
 }
 
+// The frame of a full-screen dialog: the dimming "Mask" (which also keeps
+// presses off the table), the "Panel" and its "TopBar" with the title and the
+// "CloseButton". Returns the panel.
+engine::Node* AddDialogFrame(engine::Node* view, const std::string& titleKey);
+// Puts the top bar at the top of the panel's current size, the close button at its right end.
+void LayoutTopBar(engine::Node* panel);
+
 // The localised text of a key, or the key itself where no text exists.
 std::string Caption(const std::string& key);
 

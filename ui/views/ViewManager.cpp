@@ -153,6 +153,12 @@ void UIManager::ChangeUIOrientation(bool landscape) {
     }
 }
 
+bool UIManager::CoversTable() const {
+    // A toast lets the player go on.
+    return std::any_of(viewList.begin(), viewList.end(),
+                       [](UIView* v) { return v->IsActive() && v->Name() != "UIToast"; });
+}
+
 bool UIManager::IsShown(const std::string& viewName) const {
     UIView* v = GetUIView(viewName);
     return v && v->IsActive();

@@ -65,6 +65,7 @@ public:
     bool CloseView(const std::string& viewName) override { return CloseByName(viewName); }
     bool IsShown(const std::string& viewName) const override;
     std::vector<std::string> ShownViews() const override;
+    bool CoversTable() const override;
 
 private:
     UIManager() = default;

@@ -6,14 +6,23 @@
 #include "engine/scene/Pick.h"
 #include "flow/GameManager.h"
 #include "flow/table/GameController.h"
+#include "engine/platform/Device.h"
+#include "services/AdLogicManager.h"
+#include "ui/i18n/I18NManager.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"
 #include "ui/core/UIManager.h"
 #include "ui/views/DeviceOrientationChange.h"
 #include "ui/views/LoadingScene.h"
+#include "ui/views/UILanguages.h"
 #include "ui/views/UIMenu.h"
+#include "ui/views/UIMessageBox.h"
 #include "ui/views/UIModelSelect.h"
+#include "ui/views/UIOption.h"
+#include "ui/views/UIRate.h"
+#include "ui/views/UIStatistics.h"
+#include "ui/views/UIToast.h"
 #include "ui/views/UIStandIn.h"
 #include "ui/views/UIStartGameBox.h"
 #include "ui/views/UITop.h"
@@ -33,6 +42,14 @@ void ViewsLayer::RegisterTemplates() {
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIMenu::ClassName), [] { return UIMenu::Build(); });
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIStartGameBox::ClassName), [] { return UIStartGameBox::Build(); });
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIModelSelect::ClassName), [] { return UIModelSelect::Build(); });
+    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIOption::ClassName), [] { return UIOption::Build(); });
+    engine::Resources::RegisterTemplate(UIManager::KeyOf(UILanguages::ClassName), [] { return UILanguages::Build(); });
+    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIStatistics::ClassName), [] { return UIStatistics::Build(); });
+    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIToast::ClassName), [] { return UIToast::Build(); });
+    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIRate::ClassName), [] { return UIRate::Build(); });
+    for (UIMessageBoxStyle style : {UIMessageBoxStyle::OK, UIMessageBoxStyle::YN, UIMessageBoxStyle::NY})
+        engine::Resources::RegisterTemplate(UIManager::KeyOf(UIMessageBox::TemplateName(style)),
+                                            [style] { return UIMessageBox::Build(style); });
 }
 
 void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
@@ -49,6 +66,11 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 
     UIManager* manager = UIManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
     ::UIManager::Instance().SetBackend(manager);
+    // The back key with nothing open asks before the game goes.
+    AdLogicManager::Instance().SetQuitPrompt([] {
+        UIMessageBox::Show(UIMessageBoxStyle::YN, I18NManager::Instance().Localize("quit.confirm"),
+                           [] { engine::Device::RequestQuit(); }, nullptr);
+    });
 
     auto* loadingRoot = scene.canvas->CreateChild<engine::Node>("LoadingRoot");
     gLoading = static_cast<LoadingScene*>(loadingRoot->AddChild(LoadingScene::Build()));
@@ -72,6 +94,7 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 }
 
 void ViewsLayer::Uninstall() {
+    AdLogicManager::Instance().SetQuitPrompt(nullptr);
     UIManager::Shutdown();
     gWatcher = nullptr;
     gLoading = nullptr;

@@ -364,18 +364,16 @@ struct SdlRenderer::Impl {
         return f;
     }
 
-    const Cached* TextTexture(const Text& t, int px, int wrap) {
+    // A text drawn into its box: at its own size when it fits on one line;
+    // otherwise wrapped onto more lines where the box is tall enough for them,
+    // else, and when even the wrapped lines do not fit, at smaller sizes until it fits.
+    const Cached* TextTexture(const Text& t, int px, int boxW, int boxH) {
         FontChoice face = fontPicker(t.text, t.bold);
-        std::string key = t.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' + face.file +
-                          '\x1f' + std::to_string(face.index);
+        std::string key = t.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(boxW) + 'x' + std::to_string(boxH) +
+                          '\x1f' + face.file + '\x1f' + std::to_string(face.index) + '\x1f' + std::to_string(static_cast<int>(t.align));
         auto it = texts.find(key);
         if (it == texts.end()) {
-            TTF_Font* f = Font(face, px);
-            if (!f) return nullptr;
-            SDL_Color ink{255, 255, 255, 255};
-            SDL_Surface* s = t.text.find('\n') != std::string::npos
-                                 ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), ink, static_cast<Uint32>(wrap))
-                                 : TTF_RenderUTF8_Blended(f, t.text.c_str(), ink);
+            SDL_Surface* s = FitText(t, face, px, boxW, boxH);
             if (!s) return nullptr;
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(s);
@@ -388,6 +386,38 @@ struct SdlRenderer::Impl {
         }
         it->second.used = frame;
         return &it->second;
+    }
+
+    SDL_Surface* FitText(const Text& t, const FontChoice& face, int px, int boxW, int boxH) {
+        SDL_Color ink{255, 255, 255, 255};
+        const bool breaks = t.text.find('\n') != std::string::npos;
+        const int wrapAlign = t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                              : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                            : TTF_WRAPPED_ALIGN_CENTER;
+        auto wrapped = [&](TTF_Font* f, int width) {
+            TTF_SetFontWrappedAlign(f, wrapAlign);
+            return TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), ink, static_cast<Uint32>(std::max(0, width)));
+        };
+        constexpr int MIN_PX = 9;
+        SDL_Surface* last = nullptr;
+        for (int p = px;; p = std::max(MIN_PX, static_cast<int>(p * 0.9f))) {
+            TTF_Font* f = Font(face, p);
+            if (!f) return last;
+            if (last) SDL_FreeSurface(last);
+            last = nullptr;
+            int w = 0, h = 0;
+            if (!breaks && TTF_SizeUTF8(f, t.text.c_str(), &w, &h) == 0 && (boxW <= 0 || w <= boxW))
+                return TTF_RenderUTF8_Blended(f, t.text.c_str(), ink);
+            // More than one line only where the box has room for them.
+            if (breaks || (boxH > 0 && boxH >= 2 * TTF_FontLineSkip(f) * 0.9f)) {
+                last = wrapped(f, boxW);
+                if (last && (boxW <= 0 || last->w <= boxW) && (boxH <= 0 || last->h <= boxH * 1.1f)) return last;
+            }
+            if (p == MIN_PX) break;
+        }
+        if (last) return last;
+        TTF_Font* f = Font(face, MIN_PX);
+        return f ? TTF_RenderUTF8_Blended(f, t.text.c_str(), ink) : nullptr;
     }
 };
 
@@ -470,6 +500,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     ++m.frame;
 
     stats_ = {};
+    placements_.clear();
     stats_.items = static_cast<int>(m.items.size());
     const size_t n = m.items.size();
     m.skip.assign(n, 0);
@@ -547,7 +578,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         Uint8 cr = toByte(it.color.r), cg = toByte(it.color.g), cb = toByte(it.color.b), ca = toByte(it.color.a);
         if (it.kind == DrawItem::Kind::Text) {
             int px = std::max(4, static_cast<int>(std::lround(it.fontPx)));
-            const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)));
+            const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)), std::max(0, static_cast<int>(it.h)));
             if (!c) continue;
             float left = it.cx - c->w * 0.5f;
             if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
@@ -557,6 +588,9 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 ++stats_.hidden;
                 continue;
             }
+            placements_.push_back({it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
+                                   Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                                        static_cast<float>(dst.h)}});
             SDL_SetTextureColorMod(c->texture, cr, cg, cb);
             SDL_SetTextureAlphaMod(c->texture, ca);
             if (it.angle != 0) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/SpriteSource.h"
 #include "engine/scene/Widgets.h"
@@ -58,6 +59,13 @@ public:
     // Drops every cached texture (sprites and texts).
     void ClearCaches();
     const RenderStats& Stats() const { return stats_; }
+    // Where the last frame drew each text, in output pixels from the top-left
+    // corner: the text's own box and the pixels its fitted lines took.
+    struct TextPlacement {
+        const Text* text = nullptr;
+        Rect box, drawn;
+    };
+    const std::vector<TextPlacement>& TextPlacements() const { return placements_; }
     // SDL's name of the renderer in use ("software", "opengl" ...), with ", vsync" when presenting waits for it.
     std::string BackendName() const;
 
@@ -70,6 +78,7 @@ private:
     std::uint64_t lastDigest_ = 0;
     int lastW_ = 0, lastH_ = 0;
     RenderStats stats_;
+    std::vector<TextPlacement> placements_;
 };
 
 // Reads a PNG into straight RGBA.
