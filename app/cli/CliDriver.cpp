@@ -28,6 +28,10 @@
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
 #include "ui/core/UIManager.h"
+#include "engine/scene/Button.h"
+#include "engine/resources/Resources.h"
+#include "ui/views/UDMessageBox.h"
+#include "ui/views/UDToast.h"
 #include "ui/views/UIView.h"
 #include "ui/views/ViewManager.h"
 
@@ -163,6 +167,21 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
         if (cmd == "screenshot") {
             args(1, 1);
             return Screenshot(cmd, line.substr(line.find(w[1], line.find(cmd) + cmd.size())));
+        }
+        if (cmd == "show") {
+            // A view the game opens only on conditions (the rate question, a
+            // message box), by its template name; the rest of the line is its text.
+            if (w.size() < 2) throw BadCommand{"usage: show VIEW [TEXT]"};
+            RequireStarted();
+            const std::string& name = w[1];
+            const size_t from = line.find_first_not_of(" \t", line.find(name, line.find(cmd) + cmd.size()) + name.size());
+            const std::string text = from == std::string::npos ? "" : line.substr(from);
+            if (!engine::Resources::HasTemplate(ui::UIManager::KeyOf(name))) throw BadCommand{"no view " + name};
+            if (name.rfind("UIMessageBox", 0) == 0) UIManager::Instance().Show(name, ui::UDMessageBox{text, nullptr, nullptr});
+            else if (name == "UIToast") UIManager::Instance().Show(name, ui::UDToast{text, 1.5f, nullptr});
+            else UIManager::Instance().Show(name);
+            Act();
+            return Answer(cmd);
         }
         if (cmd == "press") {
             args(1, 1);
@@ -353,11 +372,36 @@ std::string CliDriver::Screenshot(const std::string& cmd, const std::string& fil
         p["cards"] = std::move(cards);
         piles.push_back(std::move(p));
     }
+    // Every text drawn: its box, the pixels its fitted lines took, and the
+    // button it labels with that button's icon, so callers can see that no
+    // label runs past its button or under its icon.
+    auto box = [](const engine::Rect& r) { return ordered_json{{"x", r.x}, {"y", r.y}, {"w", r.width}, {"h", r.height}}; };
+    ordered_json texts = ordered_json::array();
+    for (const auto& placed : renderer_->TextPlacements()) {
+        if (!placed.text || placed.text->text.empty()) continue;
+        ordered_json t;
+        t["text"] = placed.text->text;
+        t["box"] = box(placed.box);
+        t["drawn"] = box(placed.drawn);
+        for (const engine::Node* up = placed.text->Parent(); up; up = up->Parent()) {
+            if (const auto* view = dynamic_cast<const ui::UIView*>(up)) {
+                t["view"] = view->Name();
+                break;
+            }
+            if (!t.contains("button") && dynamic_cast<const engine::Button*>(up)) {
+                t["button"] = rect(*up);
+                for (const auto& child : up->Children())
+                    if (child->Name() == "Icon" && child->ActiveInHierarchy()) t["icon"] = rect(*child);
+            }
+        }
+        texts.push_back(std::move(t));
+    }
     ordered_json o = ordered_json::parse(Answer(cmd));
     o["file"] = file;
     o["width"] = sw;
     o["height"] = sh;
     o["layout"] = std::move(piles);
+    o["texts"] = std::move(texts);
     return o.dump();
 }
 

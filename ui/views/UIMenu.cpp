@@ -90,6 +90,9 @@ void UIMenuItem::Build(float upright) {
 void UIMenuItem::TurnBody(float degrees) {
     localRotation = degrees;
     const float side = degrees < 0 ? -1.f : 1.f;
+    // Upright beside a side bar, the mode's name needs its width of room, not its height.
+    if (menuGameSelected)
+        menuGameSelected->localPosition.y = -HALF_LENGTH + BAR_HEIGHT + (degrees != 0 ? menuGameSelected->size.x / 2 + 12 : 26.f);
     for (engine::Node* n : {static_cast<engine::Node*>(startButton), static_cast<engine::Node*>(hitButton),
                             static_cast<engine::Node*>(undoButton), static_cast<engine::Node*>(themeButton),
                             static_cast<engine::Node*>(optionButton), static_cast<engine::Node*>(dailyButton), menuGameSelected}) {

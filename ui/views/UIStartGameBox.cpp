@@ -25,9 +25,10 @@ GameState CurrentState() {
 
 void UIStartGameBoxItem::Build(bool landscape) {
     using namespace kit;
-    // Portrait: a column above the menu bar; landscape: a 2 x 2 block left of the side bar.
+    // Portrait: a column centred above the menu bar; landscape: a 2 x 2 block
+    // in the middle of the screen.
     const engine::Vec2 boxSize = landscape ? engine::Vec2{560, 300} : engine::Vec2{460, 470};
-    const engine::Vec3 boxPos = landscape ? engine::Vec3{220, -80, 0} : engine::Vec3{-60, -220, 0};
+    const engine::Vec3 boxPos = landscape ? engine::Vec3{0, 0, 0} : engine::Vec3{0, -220, 0};
     engine::Node* box = Place(CreateChild<engine::Node>("Box"), boxSize, boxPos);
     AddImage(box, "Background", "ui_panel", boxSize, {0, 0, 0});
     struct Entry {

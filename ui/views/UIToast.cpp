@@ -1,17 +1,25 @@
 #include "ui/views/UIToast.h"
 
 #include "engine/core/Engine.h"
-#include "engine/routine/Routine.h"
 #include "ui/core/UIManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {
-namespace {
-engine::Routine HideAfter(UIToast* toast, double seconds) {
-    co_await engine::WaitSeconds{seconds};
-    toast->Hide();
+
+UIToast::UIToast() : UIView(ClassName) {
+    // Counted down by the frame clock rather than by routines: a toast left on
+    // screen does not keep the table from counting as quiet.
+    engine::Engine::Current().AddUpdate(this, [this](double dt) { CountDown(dt); });
 }
-}  // namespace
+
+void UIToast::CountDown(double dt) {
+    if (hideTimers_.empty()) return;
+    bool due = false;
+    for (double& left : hideTimers_) due |= (left -= dt) <= 0;
+    if (!due) return;
+    std::erase_if(hideTimers_, [](double left) { return left <= 0; });
+    Hide();
+}
 
 void UIToast::Show(const std::string& message, float delay, std::function<void()> cb) {
     ::UIManager::Instance().Show(ClassName, UDToast{message, delay, std::move(cb)});
@@ -57,7 +65,7 @@ void UIToast::Refresh() {
 void UIToast::Active() {
     UIView::Active();
     // Each opening hides on its own schedule; none is cancelled.
-    engine::Engine::Current().StartRoutine(HideAfter(this, delayHide), this);
+    hideTimers_.push_back(delayHide);
 }
 
 void UIToast::Hide() {

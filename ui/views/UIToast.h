@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/views/UDToast.h"
 #include "ui/views/UIView.h"
@@ -21,7 +22,7 @@ public:
     // Longer texts are cut, counted in 16-bit text units.
     static constexpr size_t UIToastTextLengthLimit = 300;
 
-    UIToast() : UIView(ClassName) {}
+    UIToast();
 
     engine::Text* messageText = nullptr;
     engine::Node* panelTrans = nullptr;
@@ -43,6 +44,10 @@ public:
     static std::string CutToUnits(const std::string& text, size_t limit);
 
     static std::unique_ptr<engine::Node> Build();
+
+private:
+    void CountDown(double dt);
+    std::vector<double> hideTimers_;  // seconds left of each opening's schedule
 };
 
 }  // namespace ui
