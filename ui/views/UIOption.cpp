@@ -20,12 +20,12 @@ UIToggle* AddSwitch(engine::Node* parent, const std::string& name, engine::Vec3 
     using namespace kit;
     auto* t = Place(parent->CreateChild<UIToggle>(name, "ui_rect_round"), {150, 60}, pos);
     AddImage(t, "Knob", "ui_button_round", {50, 50}, {-45, 0, 0});
-    auto* word = static_cast<LocalizedText*>(AddCaption(t, "Caption", "common.off", 22, {88, 44}, {22, 0, 0}));
+    auto* word = static_cast<LocalizedText*>(AddCaption(t, "Caption", "common.off", 22, {80, 44}, {27, 0, 0}));
     t->onStyle = [word](UIToggle& self) {
         self.color = Rgba(self.isOn ? ON : OFF);
         if (engine::Node* knob = self.FindByName("Knob")) knob->localPosition.x = self.isOn ? 45.f : -45.f;
         // The word sits on the side the knob left.
-        word->localPosition.x = self.isOn ? -22.f : 22.f;
+        word->localPosition.x = self.isOn ? -27.f : 27.f;
         word->SetKey(self.isOn ? "common.on" : "common.off");
     };
     t->Restyle();

@@ -406,12 +406,15 @@ struct SdlRenderer::Impl {
             if (last) SDL_FreeSurface(last);
             last = nullptr;
             int w = 0, h = 0;
-            if (!breaks && TTF_SizeUTF8(f, t.text.c_str(), &w, &h) == 0 && (boxW <= 0 || w <= boxW))
+            // One line: as wide as the box at most, and about as tall (a
+            // script's line height may stand a little over the box).
+            if (!breaks && TTF_SizeUTF8(f, t.text.c_str(), &w, &h) == 0 && (boxW <= 0 || w <= boxW) &&
+                (boxH <= 0 || h <= boxH * 1.15f + 2))
                 return TTF_RenderUTF8_Blended(f, t.text.c_str(), ink);
             // More than one line only where the box has room for them.
             if (breaks || (boxH > 0 && boxH >= 2 * TTF_FontLineSkip(f) * 0.9f)) {
                 last = wrapped(f, boxW);
-                if (last && (boxW <= 0 || last->w <= boxW) && (boxH <= 0 || last->h <= boxH * 1.1f)) return last;
+                if (last && (boxW <= 0 || last->w <= boxW) && (boxH <= 0 || last->h <= boxH * 1.15f + 2)) return last;
             }
             if (p == MIN_PX) break;
         }
