@@ -490,6 +490,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"{0}", {"{1}", "no"}, "{1}"},  // arguments are not formatted again
                       FormatCase{"", {"a"}, ""}));
 
+// --- plural forms ---
+
+struct PluralCase {
+    const char* language;
+    int n;
+    const char* word;
+};
+
+class I18NPlural : public ::testing::TestWithParam<PluralCase> {};
+
+TEST_P(I18NPlural, TheThemeTipTakesTheFormTheNumberAsksFor) {
+    I18NManager& i18n = I18NManager::Instance();
+    i18n.InitLanguage();
+    i18n.SetLanguage(GetParam().language);
+    const std::string tip = i18n.Localize("menu.themeWinTip", GetParam().n);
+    EXPECT_NE(tip.find(std::to_string(GetParam().n) + " " + GetParam().word + ","), std::string::npos) << tip;
+}
+
+INSTANTIATE_TEST_SUITE_P(Russian, I18NPlural,
+                         ::testing::Values(PluralCase{"Russian", 1, "партию"}, PluralCase{"Russian", 2, "партии"},
+                                           PluralCase{"Russian", 4, "партии"}, PluralCase{"Russian", 5, "партий"},
+                                           PluralCase{"Russian", 11, "партий"}, PluralCase{"Russian", 14, "партий"},
+                                           PluralCase{"Russian", 21, "партию"}, PluralCase{"Russian", 22, "партии"},
+                                           PluralCase{"Russian", 25, "партий"}, PluralCase{"Russian", 112, "партий"}));
+
+TEST(I18NPluralForms, OtherLanguagesTakeOneOrElseAndOddPatternsStayAsWritten) {
+    EXPECT_EQ(I18NManager::ChoosePluralForms("{0} {0|game|games}", {"1"}, "English"), "{0} game");
+    EXPECT_EQ(I18NManager::ChoosePluralForms("{0} {0|game|games}", {"0"}, "English"), "{0} games");
+    EXPECT_EQ(I18NManager::ChoosePluralForms("{1|a|b|c}", {"x", "3"}, "Russian"), "b");
+    // Fewer forms than the rule has: the last stands in.
+    EXPECT_EQ(I18NManager::ChoosePluralForms("{0|one}", {"7"}, "Russian"), "one");
+    for (const char* odd : {"{x|a}", "{|a}", "{0|a", "{0} {name}", "{{0|a}}"})
+        EXPECT_EQ(I18NManager::ChoosePluralForms(odd, {"1"}, "English"), odd) << odd;
+}
+
 // --- locale names ---
 
 struct LocaleCase {

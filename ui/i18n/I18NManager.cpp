@@ -127,6 +127,12 @@ std::string I18NManager::ChoosePluralForms(std::string_view pattern, const std::
     while (i < pattern.size()) {
         const size_t open = pattern.find('{', i);
         if (open == std::string_view::npos) break;
+        // "{{" is a written brace, left for Format.
+        if (open + 1 < pattern.size() && pattern[open + 1] == '{') {
+            out.append(pattern.substr(i, open + 2 - i));
+            i = open + 2;
+            continue;
+        }
         const size_t close = pattern.find('}', open);
         const size_t bar = pattern.find('|', open);
         size_t digitsEnd = open + 1;
