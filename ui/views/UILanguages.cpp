@@ -1,5 +1,6 @@
 #include "ui/views/UILanguages.h"
 
+#include "engine/resources/Resources.h"
 #include "engine/scene/Button.h"
 #include "player/EventManager.h"
 #include "player/MsgType.h"
@@ -48,7 +49,9 @@ void UILanguages::Init() {
 void UILanguages::LoadItems() {
     I18NManager& i18n = I18NManager::Instance();
     for (const std::string& id : i18n.GetSuportLanguages()) {
-        auto made = BuildItem();
+        // The row template, else the built-in row.
+        std::unique_ptr<UILanguagesItem> made = engine::Resources::InstantiateAs<UILanguagesItem>(ITEM_TEMPLATE);
+        if (!made) made = BuildItem();
         made->SetName(id);
         made->SetActive(true);
         made->id = id;

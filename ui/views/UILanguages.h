@@ -39,6 +39,7 @@ public:
 class UILanguages : public UIDialog {
 public:
     static constexpr const char* ClassName = "UILanguages";
+    static constexpr const char* ITEM_TEMPLATE = "Prefabs/UILanguagesItem";
     UILanguages() : UIDialog(ClassName) {}
 
     engine::Node* gridTrans = nullptr;

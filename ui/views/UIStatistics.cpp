@@ -1,6 +1,7 @@
 #include "ui/views/UIStatistics.h"
 
 #include "engine/core/Engine.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/Button.h"
 #include "player/DataStatistics.h"
 #include "player/MsgType.h"
@@ -144,7 +145,8 @@ engine::Routine UIStatistics::LoadItems() {
     gridTrans->DestroyChildren();
     for (int difficulty : DataStatistics::kDefaultDifficulties) {
         const SuitStatistics* record = statistics ? statistics->GetSuitStatistics(difficulty) : nullptr;
-        auto made = BuildItem();
+        std::unique_ptr<UIStatisticsItem> made = engine::Resources::InstantiateAs<UIStatisticsItem>(ITEM_TEMPLATE);
+        if (!made) made = BuildItem();
         made->SetName(std::to_string(difficulty));
         made->SetActive(true);
         SuitStatistics fresh;

@@ -39,6 +39,7 @@ public:
 class UIStatistics : public UIDialog {
 public:
     static constexpr const char* ClassName = "UIStatistics";
+    static constexpr const char* ITEM_TEMPLATE = "Prefabs/UIStatisticsItem";
     UIStatistics() : UIDialog(ClassName) {}
 
     engine::Node* gridTrans = nullptr;

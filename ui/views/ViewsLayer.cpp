@@ -45,6 +45,8 @@ void ViewsLayer::RegisterTemplates() {
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIOption::ClassName), [] { return UIOption::Build(); });
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UILanguages::ClassName), [] { return UILanguages::Build(); });
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIStatistics::ClassName), [] { return UIStatistics::Build(); });
+    engine::Resources::RegisterTemplate(UIManager::KeyOf("UILanguagesItem"), [] { return UILanguages::BuildItem(); });
+    engine::Resources::RegisterTemplate(UIManager::KeyOf("UIStatisticsItem"), [] { return UIStatistics::BuildItem(); });
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIToast::ClassName), [] { return UIToast::Build(); });
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIRate::ClassName), [] { return UIRate::Build(); });
     for (UIMessageBoxStyle style : {UIMessageBoxStyle::OK, UIMessageBoxStyle::YN, UIMessageBoxStyle::NY})
