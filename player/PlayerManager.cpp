@@ -1,5 +1,6 @@
 #include "player/PlayerManager.h"
 
+#include <climits>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -93,7 +94,7 @@ int PlayerManager::GetOneDayAdTimes() {
 
 void PlayerManager::UpdateOneDayAdTimes() {
     GetOneDayAdTimes();  // a new day counts from that day's value
-    ++oneDayAdTimes;
+    if (oneDayAdTimes < INT_MAX) ++oneDayAdTimes;  // a stored count can be at the limit
     PlayerPrefsHelper::SaveInt(oneDayAdTimesKey, oneDayAdTimes);
 }
 
