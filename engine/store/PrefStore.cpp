@@ -333,7 +333,8 @@ bool PrefStore::HasKey(const std::string& key) const { return values_.count(key)
 void PrefStore::DeleteKey(const std::string& key) {
     // values_ mirrors the file plus pending changes, so an absent key has
     // nothing to delete on disk either.
-    if (values_.erase(key) > 0) dirty_.insert(key);
+    // A store waiting for its file has not read it: the key may be there.
+    if (values_.erase(key) > 0 || waiting_) dirty_.insert(key);
 }
 
 void PrefStore::DeleteAll() {
