@@ -251,3 +251,38 @@ TEST_F(SavedGameTest, CountersStoredAtTheirLimitStayThere) {
     EXPECT_EQ(PlayerManager::Instance().PlayTime(), INT_MAX);
     EXPECT_EQ(Logic().state, GameState::Started);
 }
+
+// The app can go to the background while a deal is still under way: the
+// dealt cards have not been turned up yet. The save records the table as the
+// deal leaves it, so it resumes rather than being refused.
+TEST_F(SavedGameTest, APauseDuringAStockDealResumes) {
+    Launch();
+    ASSERT_TRUE(PlayAnyMove());
+    const int steps = ShareData::gameScore->GetStep();
+    const auto before = Piles();
+    const int stock = ShareData::currentGame->GetMainStackIDs().back();
+    engine::Vec2 p = engine::ScreenRectOf(*ShareData::stacks[stock]).Center();
+    pointer.Press(p);
+    pointer.Release(p);
+    engine::Engine::Current().RunFrames(8);
+    ASSERT_TRUE(ShareData::currentGame->isAutoPlay) << "the deal is over too soon to be caught";
+    const auto piles = Piles();
+    auto faces = Faces();
+    for (int id = 0; id <= ShareData::currentGame->GetLastTableauId(); ++id)
+        if (!piles[id].empty()) faces[piles[id].back()] = Card::FACED_UP;
+    gm->OnApplicationPause(true);
+    Quiet();
+
+    ErrorLog errors;
+    Launch();
+    EXPECT_TRUE(errors.lines.empty()) << ::testing::PrintToString(errors.lines);
+    ASSERT_EQ(Logic().state, GameState::Playing);
+    EXPECT_EQ(Piles(), piles);
+    EXPECT_EQ(Faces(), faces) << "every tableau top face up, as the deal leaves them";
+    EXPECT_EQ(ShareData::gameScore->GetStep(), steps + 1);
+    // The deal goes back to the stock whole.
+    Post(MsgType::UI_Menu_Undo);
+    for (int id = 0; id <= ShareData::currentGame->GetLastTableauId(); ++id)
+        EXPECT_EQ(ShareData::stacks[id]->GetSize(), static_cast<int>(before[id].size())) << "pile " << id;
+    EXPECT_EQ(ShareData::stacks[stock]->GetSize(), 10);
+}
