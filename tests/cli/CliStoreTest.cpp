@@ -115,7 +115,7 @@ protected:
 // while a command runs.
 TEST_F(CliStore, KilledBetweenOrDuringCommandsResumesTheLastSaveInItsOwnMode) {
     std::mt19937 rng(20261224);  // fixed, so a failing round can be replayed
-    const int modes[] = {2, 4, 1, 3, 5, 2, 1, 4};
+    const int modes[] = {2, 4, 1, 5, 3, 5, 1, 4};  // both compact variants in a row too
     std::optional<json> saved;     // the table of the last save known to be written
     std::optional<json> inFlight;  // the table a pause was saving when the process died
     int resumes = 0;
