@@ -56,6 +56,7 @@ public:
     void SetupGameTableSize(bool updateTableSize);
     void UpdateGameTheme();
     void UpdateCardStyle();
+    void UpdateThemeOrientation();
 
     // Engine notifications.
     void OnApplicationPause(bool paused);

@@ -45,13 +45,11 @@ void UIStandIn::RegisterTemplates() {
         UIMode mode;
     };
     static const Entry entries[] = {
-        {"UIGameComplete", UIType::Normal, UIMode::None}, {"UIDaily", UIType::Normal, UIMode::None},
-        {"UITheme", UIType::Normal, UIMode::HideOther},   {"UITipNewTheme", UIType::Normal, UIMode::None},
-        {"UIOption", UIType::Normal, UIMode::HideOther},  {"UILanguages", UIType::Normal, UIMode::None},
+        {"UIOption", UIType::Normal, UIMode::HideOther},     {"UILanguages", UIType::Normal, UIMode::None},
         {"UIStatistics", UIType::Normal, UIMode::HideOther}, {"UIMessageBoxOK", UIType::PopUp, UIMode::None},
-        {"UIMessageBoxYN", UIType::PopUp, UIMode::None},  {"UIMessageBoxNY", UIType::PopUp, UIMode::None},
-        {"UIRate", UIType::PopUp, UIMode::None},          {"UIToast", UIType::PopUp, UIMode::None},
-        {"UIDeveloper", UIType::Normal, UIMode::HideOther}, {"KivQuitWindow", UIType::PopUp, UIMode::None},
+        {"UIMessageBoxYN", UIType::PopUp, UIMode::None},     {"UIMessageBoxNY", UIType::PopUp, UIMode::None},
+        {"UIRate", UIType::PopUp, UIMode::None},             {"UIToast", UIType::PopUp, UIMode::None},
+        {"KivQuitWindow", UIType::PopUp, UIMode::None},
     };
     for (const Entry& e : entries) {
         engine::Resources::RegisterTemplate(UIManager::KeyOf(e.name), [e]() -> std::unique_ptr<engine::Node> {
