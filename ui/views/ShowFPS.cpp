@@ -21,7 +21,7 @@ ShowFPS::~ShowFPS() {
 void ShowFPS::Tick(double dt) {
     // Shown in developer mode only, in the upper left corner below the top bar.
     SetActive(SettingManager::IsDeveloperMode());
-    if (const engine::Canvas* c = engine::CanvasOf(*this)) localPosition = {-c->size.x / 2 + 230, c->size.y / 2 - 150, 0};
+    if (const engine::Canvas* c = engine::CanvasOf(*this)) localPosition = {-c->size.x / 2 + 230, c->size.y / 2 - 230, 0};
     ++frames_;
     elapsed_ += dt;
     if (elapsed_ <= UPDATE_INTERVAL) return;

@@ -16,8 +16,7 @@ std::unique_ptr<engine::Node> UIDaily::Build() {
     AddButton(view->FindByName("Mask"), "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
     engine::Node* panel = view->CreateChild<engine::Image>("Panel", "ui_panel");
     engine::Node* topBar = Place(panel->CreateChild<engine::Node>("TopBar"), {660, 90}, {0, 515, 0});
-    AddImage(topBar, "Icon", "icon_daily", {52, 52}, {-230, 0, 0}, Rgba(0x2e7d32));
-    AddCaption(topBar, "Title", "daily.title", 36, {380, 60}, {0, 0, 0}, Rgba(0x203040));
+    AddCaption(topBar, "Title", "daily.title", 36, {460, 60}, {0, 0, 0}, Rgba(0x203040));
     AddButton(topBar, "CloseButton", "icon_close", {64, 64}, {270, 0, 0}, Rgba(0x203040));
     view->itemP = panel->CreateChild<UIDailyController>("Portrait");
     view->itemP->Build(false);
@@ -56,7 +55,6 @@ void UIDaily::Layout() {
             topBar->localPosition = {0, p.y / 2 - (isLandscape ? 50.f : 60.f), 0};
             topBar->size = {p.x, 90};
             if (engine::Node* close = topBar->FindByName("CloseButton")) close->localPosition = {p.x / 2 - 60, 0, 0};
-            if (engine::Node* icon = topBar->FindByName("Icon")) icon->localPosition = {isLandscape ? -260.f : -230.f, 0, 0};
         }
         // The developer entry: the two upper corners and the lower left one,
         // clear of every other widget.
@@ -81,6 +79,7 @@ void UIDaily::Refresh() {
     const UDDaily* ud = std::any_cast<UDDaily>(&data);
     playing_ = false;
     CurrentBody()->Refresh(ud);
+    textFit_.Fit(uiPanel ? uiPanel->FindByName("TopBar") : nullptr);
 }
 
 void UIDaily::OnClose() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ui/views/UIDailyController.h"
+#include "ui/views/TextFit.h"
 #include "ui/views/UIDialog.h"
 
 namespace ui {
@@ -36,6 +37,7 @@ public:
 
 private:
     bool playing_ = false;
+    TextFit textFit_;
 };
 
 }  // namespace ui

@@ -214,6 +214,7 @@ void UIDailyController::ShowMonthCalendar(int year, int month) {
             SetSelectedData(anchorCell);
         }
     }
+    textFit_.Fit(this);
 }
 
 void UIDailyController::UpdateMetalBar(int year, int month) {
@@ -252,6 +253,8 @@ void UIDailyController::UpdateStatisticsInfo(int year, int month, int day) {
     replayButton->SetActive(solved);
     statisticsStateImages[0]->SetActive(!solved);
     statisticsStateImages[1]->SetActive(solved);
+    textFit_.Fit(statisticsStateText);
+    textFit_.Fit(statisticsTotalText);
 }
 
 void UIDailyController::OnDayItemClick(engine::Node* cell) { SetSelectedData(dynamic_cast<UIDailyDayItem*>(cell)); }

@@ -14,6 +14,7 @@
 #include "ui/views/UIDailyDayItem.h"
 #include "ui/views/UIGetCrown.h"
 #include "ui/views/UIGetMedal.h"
+#include "ui/views/TextFit.h"
 #include "ui/views/UIViewOrientation.h"
 
 class DataDaily;
@@ -82,6 +83,7 @@ private:
     bool landscape_ = false;
     float barWidth_ = 0;
     std::uint64_t rewardRoutine_ = 0;
+    TextFit textFit_;
 };
 
 }  // namespace ui

@@ -32,7 +32,7 @@ std::unique_ptr<engine::Node> UIDeveloper::Build() {
     AddButton(view->FindByName("Mask"), "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
     engine::Node* panel = view->CreateChild<engine::Image>("Panel", "ui_panel");
     engine::Node* topBar = Place(panel->CreateChild<engine::Node>("TopBar"), {660, 90}, {0, 515, 0});
-    AddCaption(topBar, "Title", "dev.title", 36, {420, 60}, {0, 0, 0}, Rgba(0x203040));
+    AddCaption(topBar, "Title", "dev.title", 36, {470, 60}, {0, 0, 0}, Rgba(0x203040));
     AddButton(topBar, "CloseButton", "icon_close", {64, 64}, {270, 0, 0}, Rgba(0x203040));
     view->playInfoText = AddText(panel, "playInfoText", "", 26, {600, 50}, {0, 0, 0}, Rgba(0x30403a));
     view->Bind("playInfoText", view->playInfoText);
@@ -46,13 +46,13 @@ std::unique_ptr<engine::Node> UIDeveloper::Build() {
                         {"playCardToggle", "dev.playCard", &UIDeveloper::playCardToggle}};
     for (const Row& r : rows) {
         engine::Node* line = Place(panel->CreateChild<engine::Node>(r.field), {600, 90}, {0, 0, 0});
-        AddCaption(line, "Caption", r.caption, 26, {330, 60}, {-125, 0, 0}, Rgba(0x203040))->align = engine::TextAlign::Left;
+        AddCaption(line, "Caption", r.caption, 26, {350, 60}, {-120, 0, 0}, Rgba(0x203040))->align = engine::TextAlign::Left;
         DevSwitch& sw = view.get()->*(r.slot);
         const char* keys[2] = {"common.on", "common.off"};
         for (int i = 0; i < 2; ++i) {
-            engine::Button* b = AddButton(line, std::string(r.field) + std::to_string(i), "ui_button", {120, 70},
-                                          {110.f + 130.f * static_cast<float>(i), 0, 0}, Rgba(0xb0bec5));
-            AddCaption(b, "Caption", keys[i], 24, {110, 50}, {0, 0, 0});
+            engine::Button* b = AddButton(line, std::string(r.field) + std::to_string(i), "ui_button", {110, 70},
+                                          {125.f + 120.f * static_cast<float>(i), 0, 0}, Rgba(0xb0bec5));
+            AddCaption(b, "Caption", keys[i], 24, {100, 50}, {0, 0, 0});
             sw.toggles.push_back(b);
             view->Bind(std::string(r.field) + "[" + std::to_string(i) + "]", b);
         }
@@ -101,7 +101,7 @@ void UIDeveloper::Layout() {
     // Portrait: one column; landscape: the switches on the left, the buttons on the right.
     const float infoY = p.y / 2 - 150;
     playInfoText->localPosition = {0, infoY, 0};
-    const float leftX = isLandscape ? -p.x / 4 : 0, rightX = isLandscape ? p.x / 4 : 0;
+    const float leftX = isLandscape ? -p.x / 4 + 40 : 0, rightX = isLandscape ? p.x / 4 + 10 : 0;
     const float step = isLandscape ? 110.f : 120.f;
     float y = infoY - (isLandscape ? 110.f : 130.f);
     for (const char* name : {"winToggle", "moveCardToggle", "playCardToggle"}) {
@@ -127,6 +127,7 @@ void UIDeveloper::Refresh() {
     winToggle.SetToggleOn(s.GetDeveloperWin());
     moveCardToggle.SetToggleOn(s.GetDeveloperMoveCard());
     playCardToggle.SetToggleOn(s.GetDeveloperPlayCard());
+    textFit_.Fit(this);
 }
 
 void UIDeveloper::OnWinChanged(int index) { SettingManager::Instance().SetDeveloperWin(index); }

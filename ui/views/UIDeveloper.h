@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/views/TextFit.h"
 #include "ui/views/UIDialog.h"
 
 namespace engine {
@@ -53,6 +54,9 @@ public:
     static void ResetData();
 
     static std::unique_ptr<engine::Node> Build();
+
+private:
+    TextFit textFit_;
 };
 
 }  // namespace ui

@@ -148,6 +148,7 @@ void UIGameComplete::Refresh() {
         newGameButton->SetActive(true);
     }
     startAnim.Play(CLIP_START);
+    textFit_.Fit(this);
 }
 
 void UIGameComplete::UpdateDaily() {

@@ -9,6 +9,7 @@
 #include "engine/scene/Animation.h"
 #include "flow/GameManager.h"
 #include "ui/views/UDDaily.h"
+#include "ui/views/TextFit.h"
 #include "ui/views/UIView.h"
 
 namespace engine {
@@ -69,6 +70,7 @@ private:
     void ResetGame();
     UDGameScore record_;
     bool leavingByButton_ = false;
+    TextFit textFit_;
 };
 
 }  // namespace ui

@@ -19,6 +19,7 @@ public:
     UIMode GetUIMode() const override { return mode_; }
     void Init() override;
     void Layout() override;
+    void Refresh() override;
     void OnCloseButtonClick();
 
     // Registers the stand-in templates under their view names.

@@ -23,8 +23,7 @@ std::unique_ptr<engine::Node> UITheme::Build() {
     AddButton(view->FindByName("Mask"), "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
     engine::Node* panel = view->CreateChild<engine::Image>("Panel", "ui_panel");
     engine::Node* topBar = Place(panel->CreateChild<engine::Node>("TopBar"), {660, 90}, {0, 480, 0});
-    AddImage(topBar, "Icon", "icon_themes", {52, 52}, {-200, 0, 0}, Rgba(0x2e7d32));
-    AddCaption(topBar, "Title", "theme.title", 36, {340, 60}, {0, 0, 0}, Rgba(0x203040));
+    AddCaption(topBar, "Title", "theme.title", 36, {420, 60}, {0, 0, 0}, Rgba(0x203040));
     AddButton(topBar, "CloseButton", "icon_close", {64, 64}, {270, 0, 0}, Rgba(0x203040));
     view->gridTrans = panel->CreateChild<engine::Node>("Grid");
     view->applyButton = AddButton(panel, "applyButton", "ui_button", {260, 80}, {0, -470, 0}, Rgba(0x2e7d32));
@@ -100,6 +99,7 @@ void UITheme::Refresh() {
     }
     currentSelectedId = list.GetSelectId();
     UpdateItemSelected(currentSelectedId);
+    textFit_.Fit(this);
 }
 
 void UITheme::UpdateItemSelected(int id) {

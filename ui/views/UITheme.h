@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "ui/views/TextFit.h"
 #include "ui/views/UIDialog.h"
 #include "ui/views/UIThemeItem.h"
 
@@ -48,6 +49,7 @@ public:
 private:
     void ShowMessage(const std::string& text);
     void BindItem(UIThemeItem* item);
+    TextFit textFit_;
 };
 
 }  // namespace ui

@@ -19,7 +19,7 @@ std::unique_ptr<engine::Node> UITipNewTheme::Build() {
     AddButton(view->FindByName("Mask"), "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
     engine::Node* panel = Place(view->CreateChild<engine::Image>("Panel", "ui_panel"), {650, 650}, {4, 35, 0});
     engine::Node* topBar = Place(panel->CreateChild<engine::Node>("TopBar"), {650, 90}, {0, 265, 0});
-    AddCaption(topBar, "Title", "theme.newTitle", 34, {500, 60}, {0, 0, 0}, Rgba(0x1f6b3a));
+    AddCaption(topBar, "Title", "theme.newTitle", 34, {470, 60}, {-15, 0, 0}, Rgba(0x1f6b3a));
     AddButton(topBar, "CloseButton", "icon_close", {60, 60}, {265, 0, 0}, Rgba(0x203040));
     view->themeBg = AddImage(panel, "themeBg", "", {240, 312}, {0, 20, 0});
     view->applyButton = AddButton(panel, "applyButton", "ui_button", {280, 84}, {0, -245, 0}, Rgba(0x2e7d32));
@@ -47,6 +47,7 @@ void UITipNewTheme::Refresh() {
     if (const auto* t = std::any_cast<DataTheme>(&data)) theme_ = *t;
     auto sprite = ResManager::LoadThemeSprite(theme_.thumbnail);
     themeBg->sprite = sprite ? sprite->name : std::string();
+    textFit_.Fit(this);
 }
 
 void UITipNewTheme::OnApplayClick() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "player/DataTheme.h"
+#include "ui/views/TextFit.h"
 #include "ui/views/UIDialog.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ public:
 
 private:
     DataTheme theme_;
+    TextFit textFit_;
 };
 
 }  // namespace ui
