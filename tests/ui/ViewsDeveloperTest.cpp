@@ -36,7 +36,7 @@ TEST_F(Developer, TheCodeOpensThePanelAndTheModeLastsUntilTheAppEnds) {
     Launch();
     OpenCalendar();
     EXPECT_FALSE(DevButtonShown());
-    Enter(ui::DevHelper::OpenCode);
+    Enter(ui::DevHelper::OpenCode());
     EXPECT_TRUE(Posted(MsgType::UI_Menu_GM));
     EXPECT_TRUE(SettingManager::IsDeveloperMode());
     EXPECT_TRUE(Shown("UIDeveloper"));
@@ -67,7 +67,7 @@ TEST_P(DeveloperCode, AWrongPieceSpoilsTheCodeUntilAPauseOfFiveSeconds) {
     OpenCalendar();
     Enter(c.before);
     host->RunSeconds(c.pause);
-    Enter(ui::DevHelper::OpenCode);
+    Enter(ui::DevHelper::OpenCode());
     EXPECT_EQ(SettingManager::IsDeveloperMode(), c.opens);
     EXPECT_EQ(Posted(MsgType::UI_Menu_GM), c.opens);
     EXPECT_EQ(Shown("UIDeveloper"), c.opens);
@@ -81,10 +81,32 @@ INSTANTIATE_TEST_SUITE_P(Codes, DeveloperCode,
                                            CodeCase{"HalfACodeThenLongPause", "132", 6, true}),
                          [](const ::testing::TestParamInfo<CodeCase>& p) { return std::string(p.param.name); });
 
+TEST_F(Developer, TheCodeIsASettingAndADamagedOneCountsAsNotSet) {
+    Open();
+    struct Case {
+        const char* stored;
+        const char* code;
+    };
+    for (Case c : {Case{"33112", "33112"}, Case{"1234", ui::DevHelper::DEFAULT_OPEN_CODE},
+                   Case{"12a31", ui::DevHelper::DEFAULT_OPEN_CODE}, Case{"123123", ui::DevHelper::DEFAULT_OPEN_CODE}}) {
+        engine::PlayerPrefs::SetString(PrefsKey::Setting_DeveloperCode, c.stored);
+        EXPECT_EQ(ui::DevHelper::OpenCode(), c.code) << c.stored;
+    }
+    engine::PlayerPrefs::SetString(PrefsKey::Setting_DeveloperCode, "33112");
+    engine::PlayerPrefs::Save();
+    Launch();
+    OpenCalendar();
+    Enter(ui::DevHelper::DEFAULT_OPEN_CODE);
+    EXPECT_FALSE(SettingManager::IsDeveloperMode());
+    host->RunSeconds(6);
+    Enter("33112");
+    EXPECT_TRUE(SettingManager::IsDeveloperMode());
+}
+
 TEST_F(Developer, APauseInsideTheCodeSpoilsIt) {
     Launch();
     OpenCalendar();
-    const std::string code = ui::DevHelper::OpenCode;
+    const std::string code = ui::DevHelper::OpenCode();
     Enter(code.substr(0, 2));
     host->RunSeconds(5.5);
     Enter(code.substr(2));
@@ -101,7 +123,7 @@ TEST_F(Developer, TheSwitchesActOnTheTableOnlyInDeveloperMode) {
     SettingManager::Instance().SetDeveloperWin(1);
 
     OpenCalendar();
-    Enter(ui::DevHelper::OpenCode);
+    Enter(ui::DevHelper::OpenCode());
     auto* panel = Views().GetUIView<ui::UIDeveloper>();
     ASSERT_TRUE(panel && Shown("UIDeveloper"));
     EXPECT_EQ(panel->playInfoText->text,

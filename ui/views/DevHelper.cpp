@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "player/EventManager.h"
 #include "player/MsgType.h"
+#include "player/PlayerPrefsHelper.h"
+#include "player/PrefsKey.h"
 #include "player/SettingManager.h"
 
 namespace ui {
@@ -23,6 +25,12 @@ void DevHelper::Init() {
     gLastPiece.reset();
 }
 
+std::string DevHelper::OpenCode() {
+    const std::string stored = PlayerPrefsHelper::GetString(PrefsKey::Setting_DeveloperCode, DEFAULT_OPEN_CODE);
+    const bool valid = stored.size() == 5 && stored.find_first_not_of("123") == std::string::npos;
+    return valid ? stored : DEFAULT_OPEN_CODE;
+}
+
 bool DevHelper::IsDevMode() { return SettingManager::IsDeveloperMode(); }
 
 const std::string& DevHelper::CurInputCode() {
@@ -38,7 +46,7 @@ bool DevHelper::CheckOpenCode(const std::string& piece) {
     CurInputCode();  // a pause long enough has emptied it
     gInput += piece;
     gLastPiece = engine::Engine::Current().Now();
-    if (gInput != OpenCode) return false;
+    if (gInput != OpenCode()) return false;
     SettingManager::SetDeveloperMode(true);
     gInput.clear();
     gLastPiece.reset();

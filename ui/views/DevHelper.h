@@ -10,8 +10,12 @@ namespace ui {
 
 class DevHelper {
 public:
-    // The code, one piece per button ("1", "2", "3").
-    static constexpr const char* OpenCode = "13213";
+    // The code, one piece per button ("1", "2", "3"), is a setting
+    // (Setting_DeveloperCode) so that no build carries a fixed one; this is
+    // its value until another is stored. A stored value that is not five
+    // such pieces counts as not set.
+    static constexpr const char* DEFAULT_OPEN_CODE = "13213";
+    static std::string OpenCode();
     static constexpr double CLEAR_SECONDS = 5;
 
     // At start: developer mode off, nothing entered.
