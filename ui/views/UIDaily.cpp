@@ -16,7 +16,7 @@ std::unique_ptr<engine::Node> UIDaily::Build() {
     AddButton(view->FindByName("Mask"), "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
     engine::Node* panel = view->CreateChild<engine::Image>("Panel", "ui_panel");
     engine::Node* topBar = Place(panel->CreateChild<engine::Node>("TopBar"), {660, 90}, {0, 515, 0});
-    AddCaption(topBar, "Title", "daily.title", 36, {460, 60}, {0, 0, 0}, Rgba(0x203040));
+    AddCaption(topBar, "Title", "daily.title", 36, {440, 60}, {-20, 0, 0}, Rgba(0x203040));
     AddButton(topBar, "CloseButton", "icon_close", {64, 64}, {270, 0, 0}, Rgba(0x203040));
     view->itemP = panel->CreateChild<UIDailyController>("Portrait");
     view->itemP->Build(false);

@@ -32,7 +32,7 @@ std::unique_ptr<engine::Node> UIDeveloper::Build() {
     AddButton(view->FindByName("Mask"), "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
     engine::Node* panel = view->CreateChild<engine::Image>("Panel", "ui_panel");
     engine::Node* topBar = Place(panel->CreateChild<engine::Node>("TopBar"), {660, 90}, {0, 515, 0});
-    AddCaption(topBar, "Title", "dev.title", 36, {470, 60}, {0, 0, 0}, Rgba(0x203040));
+    AddCaption(topBar, "Title", "dev.title", 36, {440, 60}, {-20, 0, 0}, Rgba(0x203040));
     AddButton(topBar, "CloseButton", "icon_close", {64, 64}, {270, 0, 0}, Rgba(0x203040));
     view->playInfoText = AddText(panel, "playInfoText", "", 26, {600, 50}, {0, 0, 0}, Rgba(0x30403a));
     view->Bind("playInfoText", view->playInfoText);
