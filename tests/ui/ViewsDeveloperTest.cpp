@@ -2,6 +2,7 @@
 // developer panel, in the running game.
 #include <gtest/gtest.h>
 
+#include "engine/platform/Device.h"
 #include "engine/scene/Button.h"
 #include "flow/GameLogic.h"
 #include "ui/views/DevHelper.h"
@@ -143,6 +144,23 @@ TEST_F(Developer, TheSwitchesActOnTheTableOnlyInDeveloperMode) {
     Quiet();
     EXPECT_TRUE(GameLogic::Current()->isWin);
     EXPECT_TRUE(Shown("UIGameComplete"));
+}
+
+TEST_F(Developer, SolveAsksForThePlaybackOnlyWhereThePlaybackRuns) {
+    for (bool editor : {false, true}) {
+        Launch();
+        engine::Device::SetDeveloperEditor(editor);
+        SettingManager::SetDeveloperMode(true);
+        ::UIManager::Instance().Show("UIDeveloper");
+        Quiet();
+        messages.clear();
+        Click("UIDeveloper", "autoPlayButton");
+        Quiet();
+        EXPECT_EQ(Posted(MsgType::Game_AutoPlay), editor) << editor;
+        EXPECT_EQ(Shown("UIDeveloper"), !editor) << editor;
+        host.reset();
+        ResetWorld();
+    }
 }
 
 TEST_F(Developer, TheInformationLineSaysNoneWithoutAGame) {

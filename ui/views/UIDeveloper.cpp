@@ -1,5 +1,6 @@
 #include "ui/views/UIDeveloper.h"
 
+#include "engine/platform/Device.h"
 #include "engine/scene/Button.h"
 #include "engine/store/PlayerPrefs.h"
 #include "flow/GameLogic.h"
@@ -123,6 +124,11 @@ void UIDeveloper::Refresh() {
                                                  {std::to_string(GameSaveHelper::GetGameDifficulty()), std::to_string(logic->levelCode)});
     else
         playInfoText->text = "牌局信息: 无";
+    // Solution playback runs only in the developers' editor: elsewhere the
+    // button is shown greyed out rather than doing nothing.
+    const bool canSolve = engine::Device::IsDeveloperEditor();
+    autoPlayButton->interactable = canSolve;
+    autoPlayButton->color.a = canSolve ? 1.f : 0.4f;
     SettingManager& s = SettingManager::Instance();
     winToggle.SetToggleOn(s.GetDeveloperWin());
     moveCardToggle.SetToggleOn(s.GetDeveloperMoveCard());
