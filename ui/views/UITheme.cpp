@@ -61,6 +61,7 @@ void UITheme::LoadItems() {
         item->SetData(theme);
         BindItem(item);
         itemDict[theme.id] = item;
+        itemOrder.push_back(item);
     }
     currentSelectedId = list.GetSelectId();
     UpdateItemSelected(currentSelectedId);
@@ -79,8 +80,7 @@ void UITheme::Layout() {
     const float dx = isLandscape ? 270.f : 210.f, dy = isLandscape ? 260.f : 272.f;
     const float firstY = panel.y / 2 - (isLandscape ? 235.f : 255.f);
     int i = 0;
-    for (auto& [id, item] : itemDict) {
-        (void)id;
+    for (UIThemeItem* item : itemOrder) {
         const int col = i % columns, row = i / columns;
         item->localPosition = {(static_cast<float>(col) - (columns - 1) / 2.f) * dx, firstY - static_cast<float>(row) * dy, 0};
         ++i;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ui/views/TextFit.h"
 #include "ui/views/UIDialog.h"
@@ -26,6 +27,7 @@ public:
     engine::Button* applyButton = nullptr;
     int currentSelectedId = 0;
     std::map<int, UIThemeItem*> itemDict;
+    std::vector<UIThemeItem*> itemOrder;  // the grid, in the list's order
 
     UIMode GetUIMode() const override { return UIMode::HideOther; }
     void Init() override;
