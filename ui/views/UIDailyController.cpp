@@ -31,7 +31,10 @@ BodyLayout LayoutFor(bool landscape) {
 }
 }  // namespace
 
-UIDailyController::~UIDailyController() = default;
+UIDailyController::~UIDailyController() {
+    // A reward still playing must not wake on a body that is gone.
+    if (auto* e = engine::Engine::CurrentOrNull()) e->scheduler.StopOwner(this);
+}
 
 void UIDailyController::Build(bool landscape) {
     using namespace kit;
