@@ -336,6 +336,7 @@ engine::Routine GameManager::DoChangeLayout(bool landscape) {
     UIManager::Instance().ChangeUIOrientation(landscape);
     controller_->SetupLayout(landscape, false);
     co_await engine::NextFrame{};
+    UpdateThemeOrientation();
     AdSdk::SetOrientation(landscape, true, true, 3.0f);
 }
 
@@ -366,15 +367,23 @@ void GameManager::UpdateGameTheme() {
     const std::string gameBg = PlayerManager::Instance().GetThemeList().GetGameBg();
     if (item && !gameBg.empty() && gameBg != item->Name()) {
         engine::Node* parent = item->Parent();
-        auto bg = std::make_unique<engine::Image>(gameBg, gameBg);
-        bg->AddTag("ThemeItem");
-        engine::Node* fresh = parent->AddChild(std::move(bg));
-        fresh->SetSiblingIndex(item->SiblingIndex());
-        item->Destroy();
-        scene_.themeItem = fresh;
-        item = fresh;
+        engine::Node* fresh = scene_.createThemeBg ? scene_.createThemeBg(gameBg, parent) : nullptr;
+        if (!fresh) fresh = parent->AddChild(std::make_unique<engine::Image>(gameBg, gameBg));
+        if (fresh) {
+            fresh->AddTag("ThemeItem");
+            fresh->SetSiblingIndex(item->SiblingIndex());
+            item->Destroy();
+            scene_.themeItem = fresh;
+            item = fresh;
+        }
     }
     if (item) item->SetActive(true);
+    UpdateThemeOrientation();
+}
+
+void GameManager::UpdateThemeOrientation() {
+    engine::Node* item = scene_.canvas->FindByTag("ThemeItem");
+    if (item && scene_.orientThemeBg) scene_.orientThemeBg(item, IsLandscape());
 }
 
 void GameManager::UpdateCardStyle() {

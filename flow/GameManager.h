@@ -58,6 +58,7 @@ public:
     void SetupGameTableSize(bool updateTableSize);
     void UpdateGameTheme();
     void UpdateCardStyle();
+    void UpdateThemeOrientation();
 
     // Engine notifications.
     void OnApplicationPause(bool paused);

@@ -49,6 +49,15 @@ PlayerManager::PlayerManager() {
     engine::Log::Debug("PlayerManager OnSingletonInit");
 }
 
+void PlayerManager::ReloadProgress() {
+    oneDayAdTimesKey = TodayAdTimesKey();
+    oneDayAdTimes = PlayerPrefsHelper::GetInt(oneDayAdTimesKey, 0);
+    isFirstPlay = PlayerPrefsHelper::GetInt(PrefsKey::Player_IsFirstPlay, 1);
+    statistics.Load();
+    daily.Load();
+    gameScore.Load();
+}
+
 int PlayerManager::GetSuitStatisticsBestScore(int difficulty) const {
     return statistics.GetSuitStatisticsBestScore(difficulty);
 }
