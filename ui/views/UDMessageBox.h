@@ -1,5 +1,5 @@
-// What a message box (and the rate dialog) is opened with: its text and the
-// callbacks of its two buttons, either of which may be absent.
+// The record handed to a message box: its text and the callbacks of its two
+// buttons (either may be absent).
 #pragma once
 
 #include <functional>

@@ -4,6 +4,7 @@
 
 #include "engine/resources/Resources.h"
 #include "engine/scene/Button.h"
+#include "ui/views/UDMessageBox.h"
 #include "ui/views/ViewKit.h"
 #include "ui/views/ViewManager.h"
 
@@ -23,10 +24,20 @@ void UIStandIn::Layout() {
     panel->size = isLandscape ? engine::Vec2{900, 520} : engine::Vec2{620, 760};
 }
 
+void UIStandIn::Refresh() {
+    // A message box record: its text stands in for the box, OK for its first button.
+    if (auto* title = dynamic_cast<engine::Text*>(FindByName("Title"))) {
+        const auto* box = std::any_cast<UDMessageBox>(&data);
+        title->text = box ? box->message : Name();
+        title->fontSize = box ? 26.f : 34.f;
+    }
+}
+
 void UIStandIn::OnCloseButtonClick() {
     // The rate dialog carries what follows it (the win screen) as its data.
     std::function<void()> next;
     if (const auto* cb = std::any_cast<std::function<void()>>(&data)) next = *cb;
+    if (const auto* box = std::any_cast<UDMessageBox>(&data)) next = box->okCallback;
     data.reset();
     Hide();
     if (next) next();
@@ -39,9 +50,7 @@ void UIStandIn::RegisterTemplates() {
         UIMode mode;
     };
     static const Entry entries[] = {
-        {"UIGameComplete", UIType::Normal, UIMode::None}, {"UIDaily", UIType::Normal, UIMode::None},
-        {"UITheme", UIType::Normal, UIMode::HideOther},   {"UITipNewTheme", UIType::Normal, UIMode::None},
-        {"UIDeveloper", UIType::Normal, UIMode::HideOther}, {"KivQuitWindow", UIType::PopUp, UIMode::None},
+        {"KivQuitWindow", UIType::PopUp, UIMode::None},
     };
     for (const Entry& e : entries) {
         engine::Resources::RegisterTemplate(UIManager::KeyOf(e.name), [e]() -> std::unique_ptr<engine::Node> {

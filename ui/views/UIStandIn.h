@@ -1,5 +1,5 @@
-// Placeholder for the screens that are not built yet (game complete, daily
-// calendar, themes, developer panel, the services' quit prompt): a panel with its name and a
+// Placeholder for the screens that are not built yet (the services' quit
+// prompt): a panel with its name and a
 // close button, with the type and mode of the real screen, so the back
 // stack and the menus behave as they will.
 #pragma once
@@ -19,6 +19,7 @@ public:
     UIMode GetUIMode() const override { return mode_; }
     void Init() override;
     void Layout() override;
+    void Refresh() override;
     void OnCloseButtonClick();
 
     // Registers the stand-in templates under their view names.
