@@ -43,7 +43,7 @@ const std::vector<Shot>& Tour() {
          {"back", "press UIMenu.optionButton"},
          "UIOption",
          {"option.title", "option.autoHint", "option.sound", "option.orientation", "option.portrait", "option.landscape",
-          "option.auto", "option.language", "option.mode", "common.on", "option.Classics_Easy"}},
+          "option.auto", "option.language", "option.mode", "common.on", "option.Brisko1"}},
         {"languages", {"press UIOption.languageButton"}, "UILanguages", {"language.title"}},
         {"mode",
          {"back", "press UIOption.modeButton"},
@@ -94,6 +94,8 @@ TEST_P(ScreensTour, EveryScreenShowsItsTextsFittedAndNoKeyIsMissing) {
     std::vector<std::string> script{"set Setting_Language text " + tc.language};
     if (tc.landscape) script.push_back("set Setting_Orientation int 1");
     script.push_back("start");
+    // A quick-mode game: the menu names it by its fixed name.
+    script.push_back("newgame 1");
     std::map<size_t, const Shot*> shotAt;  // answer index -> the screen shot there
     for (const Shot& shot : Tour()) {
         for (const std::string& cmd : shot.before) script.push_back(cmd);
@@ -138,6 +140,11 @@ TEST_P(ScreensTour, EveryScreenShowsItsTextsFittedAndNoKeyIsMissing) {
             EXPECT_EQ(views.back(), shot->view) << where << ": " << views.dump();
         } else {
             EXPECT_EQ(views.back(), std::string(shot->name) == "menu" ? "UIMenu" : "UIStartGameBox") << where;
+        }
+        if (std::string(shot->name) == "menu") {
+            bool quicker = false;
+            for (const json& t : a["texts"]) quicker |= t["text"] == "QUICKER";
+            EXPECT_TRUE(quicker) << where << ": the quick mode's label";
         }
         std::map<std::string, const json*> drawn;
         for (const json& t : a["texts"]) {
