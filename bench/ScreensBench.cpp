@@ -1,5 +1,6 @@
-// Opening and closing the screens of progress (win screen, calendar, themes,
-// new-theme tip, developer panel) in the headless software renderer: for
+// Opening and closing the screens (win screen, calendar, themes, new-theme
+// tip, developer panel, options, languages, mode select, statistics, a
+// message box, the rate question, a toast) in the headless software renderer: for
 // each, the frames until the game is quiet again and the worst frame's cost
 // (the game's frame and its drawing), at 1920x1080 and 720x1280. The first
 // opening of a screen includes painting its artwork at that size.
@@ -92,6 +93,13 @@ void Run(int width, int height) {
              SettingManager::SetDeveloperMode(true);
              UIManager::Instance().Show("UIDeveloper");
          }},
+        {"UIOption", [] { UIManager::Instance().Show("UIOption"); }},
+        {"UILanguages", [] { UIManager::Instance().Show("UILanguages"); }},
+        {"UIModelSelect", [] { UIManager::Instance().Show("UIModelSelect"); }},
+        {"UIStatistics", [] { UIManager::Instance().Show("UIStatistics"); }},
+        {"UIMessageBoxYN", [] { UIManager::Instance().Show("UIMessageBoxYN", std::string()); }},
+        {"UIRate", [] { UIManager::Instance().Show("UIRate"); }},
+        {"UIToast", [] { UIManager::Instance().Show("UIToast", std::string("A short tip")); }},
     };
     for (const Screen& s : screens)
         for (int round = 0; round < 2; ++round) {
