@@ -1,5 +1,7 @@
 #include "ui/views/UIMessageBox.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/scene/Button.h"
 #include "ui/core/UIManager.h"
@@ -8,7 +10,10 @@
 namespace ui {
 
 void AddPopUpClips(engine::AnimationPlayer& player, engine::Node*& body, const char* open, const char* close) {
+    // In tenths: the sizes repeat from one opening to the next, so the
+    // renderer paints each size of the body once rather than at every opening.
     auto scale = [&body](float s) {
+        s = std::round(s * 10) / 10;
         if (body) body->localScale = {s, s, 1};
     };
     // A slight overshoot on the way in, as a box that pops up.
