@@ -179,6 +179,10 @@ TEST_P(ScreensTour, EveryScreenShowsItsTextsFittedAndNoKeyIsMissing) {
                 }
             EXPECT_GT(ink, 3) << where << ": no ink for " << key;
         }
+        // Texts handed over by the opener are drawn as given.
+        if (std::string(shot->name) == "toast" || std::string(shot->name) == "ok" || std::string(shot->name) == "ny") {
+            EXPECT_TRUE(drawn.count("...")) << where << ": the opener's text";
+        }
         if (std::string(shot->name) == "languages") {
             for (const char* name : {"简体中文", "English", "繁體中文", "Français", "Deutsch", "한국어", "Português", "русский",
                                      "Español", "日本語", "Indonesia", "Filipino", "Bahasa Melayu"})
