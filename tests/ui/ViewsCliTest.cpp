@@ -101,3 +101,28 @@ TEST_F(ViewsCli, PressNamesWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewsCli, TheQuitQuestionNoKeepsTheGameAndYesEndsTheDriver) {
+    auto a = Run("start\nback\npress UIMessageBoxYN.cancelButton\nback\npress UIMessageBoxYN.okButton\nstate\n");
+    // Nothing answers after the yes: the driver has gone, as the window does.
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_EQ(a[1]["views"], json::parse(R"(["UITop","UIMenu","UIMessageBoxYN"])"));
+    EXPECT_EQ(a[2]["views"], json::parse(R"(["UITop","UIMenu"])"));
+    EXPECT_TRUE(a[4]["ok"]);
+}
+
+TEST_F(ViewsCli, SettingsScreensAreReachedByTheirPaths) {
+    auto a = Run("start\npress UIMenu.optionButton\npress UIOption.orientationToggle[2]\npress UIOption.languageButton\n"
+                 "press UILanguages.itemDict[Korean].selectedButton\nget Setting_Language\nget Setting_Orientation\n");
+    ASSERT_EQ(a.size(), 7u);
+    for (auto& x : a) EXPECT_TRUE(x["ok"]) << x.dump();
+    EXPECT_TRUE(Has(a[2]["messages"], "UI_Setting_Orientation_Changed"));
+    EXPECT_EQ(a[3]["views"], json::parse(R"(["UITop","UIMenu","UIOption","UILanguages"])"));
+    EXPECT_TRUE(Has(a[4]["messages"], "UI_Setting_Language_Changed"));
+    EXPECT_EQ(a[5]["text"], "Korean");
+    EXPECT_EQ(a[6]["int"], 2);
+}
+
+}  // namespace

@@ -50,7 +50,7 @@ std::unique_ptr<engine::Node> UIMessageBox::Build(UIMessageBoxStyle style) {
     AddButton(mask, "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
     engine::Node* body = AddImage(view.get(), "messageBoxTrans", "ui_panel", {580, 380}, {0, 0, 0});
     view->messageBoxTrans = body;
-    view->contentText = AddText(body, "contentText", "", 30, {500, 190}, {0, 60, 0}, Rgba(0x203040));
+    view->contentText = AddText(body, "contentText", "", 30, {530, 190}, {0, 60, 0}, Rgba(0x203040));
     view->Bind("contentText", view->contentText);
     auto button = [&](const char* field, const char* caption, float x, unsigned rgb) {
         engine::Button* b = AddButton(body, field, "ui_button", {220, 84}, {x, -110, 0}, Rgba(rgb));
