@@ -161,6 +161,21 @@ TEST_P(ScreensTour, EveryScreenShowsItsTextsFittedAndNoKeyIsMissing) {
                 EXPECT_FALSE(Overlap(t["drawn"], t["icon"], 1)) << what << " runs under its icon";
             }
         }
+        // The labelled buttons of one view stand apart from one another.
+        std::vector<const json*> buttons;
+        for (const json& t : a["texts"]) {
+            if (!t.contains("button")) continue;
+            const bool known = std::any_of(buttons.begin(), buttons.end(), [&](const json* b) { return (*b)["button"] == t["button"]; });
+            if (!known) buttons.push_back(&t);
+        }
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                const json &p = *buttons[i], &q = *buttons[j];
+                if (p.value("view", "") != q.value("view", "")) continue;
+                EXPECT_FALSE(Overlap(p["button"], q["button"], 2))
+                    << where << ": the buttons of \"" << p["text"].get<std::string>() << "\" and \"" << q["text"].get<std::string>()
+                    << "\" overlap";
+            }
         engine::Bitmap image;
         std::string error;
         ASSERT_TRUE(engine::sdl::LoadPng(a["file"].get<std::string>(), image, &error)) << error;

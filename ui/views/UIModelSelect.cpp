@@ -72,10 +72,14 @@ void UIModelSelect::Layout() {
     const float top = uiPanel->size.y / 2;
     for (auto& child : uiPanel->Children())
         if (child->Name() == "TopBar") child->localPosition = {0, top - 60, 0};
-    float y = top - 180;
+    // Landscape: lower entries, so that all five stand inside the panel.
+    const float height = isLandscape ? 88.f : 110.f;
+    float y = top - (isLandscape ? 150.f : 180.f);
     for (UIDifficultyItem* item : difficultyItems) {
         item->localPosition = {0, y, 0};
-        y -= isLandscape ? 105.f : 125.f;
+        item->size.y = height;
+        if (item->selectedButton) item->selectedButton->size.y = height;
+        y -= isLandscape ? 100.f : 125.f;
     }
 }
 
