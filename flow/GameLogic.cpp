@@ -24,7 +24,7 @@
 #include "services/AdConfig.h"
 #include "services/AdSdk.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 namespace {
 

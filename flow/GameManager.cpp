@@ -27,8 +27,8 @@
 #include "services/AdSdk.h"
 #include "services/RateController.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/core/UIManager.h"
-#include "ui/sound/SoundManager.h"
+#include "present/core/UIManager.h"
+#include "present/sound/SoundManager.h"
 
 namespace {
 std::unique_ptr<GameManager> gInstance;
@@ -41,7 +41,8 @@ GameManager* GameManager::Create(GameScene& scene) {
     gInstance.reset(new GameManager(scene));
     return gInstance.get();
 }
-GameManager* GameManager::Instance() { return gInstance.get(); }
+GameManager& GameManager::Instance() { return *gInstance; }
+bool GameManager::HasInstance() { return gInstance != nullptr; }
 void GameManager::Destroy() { gInstance.reset(); }
 
 GameManager::GameManager(GameScene& scene) : scene_(scene) {
@@ -53,8 +54,7 @@ GameManager::GameManager(GameScene& scene) : scene_(scene) {
     engine::Log::Debug("current gameSelected : ", ToString(gameSelected));
     controller_ = std::make_unique<GameController>(scene_.canvas.get());
     GameSaveHelper::SetGameSelectedProvider([] {
-        GameManager* gm = GameManager::Instance();
-        return gm ? gm->gameSelected : GameSelected::Medium;
+        return GameManager::HasInstance() ? GameManager::Instance().gameSelected : GameSelected::Medium;
     });
 }
 

@@ -34,7 +34,9 @@ class GameManager {
 public:
     // Created with the scene; the scene must outlive it.
     static GameManager* Create(GameScene& scene);
-    static GameManager* Instance();
+    // Only between Create and Destroy; HasInstance tells.
+    static GameManager& Instance();
+    static bool HasInstance();
     static void Destroy();
 
     // The first frame: handlers and the start-up routine.

@@ -8,7 +8,7 @@
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 using engine::NextFrame;
 using engine::WaitSeconds;

@@ -13,7 +13,7 @@
 #include "rules/MovingCards.h"
 #include "rules/RecordList.h"
 #include "rules/Stack.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 int ShareData::referenceScreenWidth = 0;
 int ShareData::referenceScreenHeight = 0;

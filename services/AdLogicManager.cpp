@@ -1,7 +1,7 @@
 #include "services/AdLogicManager.h"
 
 #include "engine/core/Log.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 
 AdLogicManager& AdLogicManager::Instance() {
     static AdLogicManager instance;

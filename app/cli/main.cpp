@@ -7,7 +7,7 @@
 #include "app/cli/CliDriver.h"
 #include "app/common/AppOptions.h"
 #include "engine/core/Log.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "flow/GameManager.h"
 #include "ui/art/ArtSprites.h"
-#if __has_include("ui/i18n/FontFinder.h")
-#include "ui/i18n/FontFinder.h"
-#include "ui/i18n/I18NManager.h"
+#if __has_include("present/i18n/FontFinder.h")
+#include "present/i18n/FontFinder.h"
+#include "present/i18n/I18NManager.h"
 #define SPIDER_HAS_FONT_FINDER 1
 #endif
 
@@ -35,7 +35,7 @@ std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height,
 void OnScreenResized(AppHost& host, int width, int height) {
     host.Resize(width, height);
     // Device orientation kinds: 1 portrait, 3 landscape (left).
-    if (GameManager* gm = GameManager::Instance()) gm->OnDeviceOrientationChange(width > height ? 3 : 1);
+    if (GameManager::HasInstance()) GameManager::Instance().OnDeviceOrientationChange(width > height ? 3 : 1);
 }
 
 }  // namespace scene_render

@@ -93,7 +93,7 @@ public:
         switch (action_++ % 3) {
             case 0: DealStock(); break;
             case 1:
-                if (GameManager* gm = GameManager::Instance()) gm->gameController()->TakeHintRecords();
+                if (GameManager::HasInstance()) GameManager::Instance().gameController()->TakeHintRecords();
                 EventManager::Instance().PostMessage(MsgType::UI_Menu_Hit);
                 hintAsked_ = true;  // the hint's records are read after its first frame
                 break;
@@ -134,9 +134,8 @@ private:
     }
 
     bool DragHinted() {
-        GameManager* gm = GameManager::Instance();
-        if (!gm) return false;
-        std::vector<HintRecord> records = gm->gameController()->TakeHintRecords();
+        if (!GameManager::HasInstance()) return false;
+        std::vector<HintRecord> records = GameManager::Instance().gameController()->TakeHintRecords();
         auto hint = std::find_if(records.rbegin(), records.rend(),
                                  [](const HintRecord& h) { return h.kind == "user" && !h.cards.empty() && h.to >= 0; });
         if (hint == records.rend() || hint->to >= static_cast<int>(ShareData::stacks.size())) return false;

@@ -16,8 +16,8 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "flow/AppPaths.h"
-#if __has_include("ui/i18n/I18NManager.h")
-#include "ui/i18n/I18NManager.h"
+#if __has_include("present/i18n/I18NManager.h")
+#include "present/i18n/I18NManager.h"
 #define SPIDER_HAS_LANG_OPTION 1
 #endif
 #ifdef SPIDER_HAS_SDL_AUDIO

@@ -17,7 +17,7 @@
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 GameController::GameController(engine::Node* sceneRoot) : sceneRoot_(sceneRoot) {
     cardTable_ = sceneRoot_->FindByTag(TAG_CARD_TABLE);

@@ -39,7 +39,7 @@
 #include "services/AdConfig.h"
 #include "support/Arrange.h"
 #include "support/ResetWorld.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 #include "player/EventManager.h"
 #include "player/PlayerManager.h"
 #include "rules/ShareData.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 
 namespace testing_support {
 

@@ -28,7 +28,7 @@
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/ViewManager.h"
 #include "support/ResetWorld.h"
 
@@ -54,7 +54,7 @@ protected:
     }
     static void ResetWorld() {
         GameManager::Destroy();
-        ui::UIManager::Shutdown();
+        ui::ViewManager::Shutdown();
         testing_support::ResetGameSingletons();
         engine::Device::Reset();
         SettingManager::SetDeveloperMode(false);
@@ -78,7 +78,7 @@ protected:
         messages.clear();
     }
     void Quiet() { host->RunUntilQuiet(20); }
-    ui::UIManager& Views() { return *ui::UIManager::Instance(); }
+    ui::ViewManager& Views() { return ui::ViewManager::Instance(); }
 
     engine::Node* FieldOf(const std::string& view, const std::string& field) {
         ui::UIView* v = Views().GetUIView(view);

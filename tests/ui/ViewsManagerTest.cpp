@@ -13,7 +13,7 @@
 #include "flow/GameScene.h"
 #include "player/EventManager.h"
 #include "player/PlayerManager.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/UIModelSelect.h"
 #include "ui/views/ViewManager.h"
 #include "ui/views/ViewsLayer.h"
@@ -33,11 +33,11 @@ protected:
         });
         scene = GameScene::Build(720, 1280);
         ui::ViewsLayer::RegisterTemplates();
-        m = ui::UIManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
+        m = ui::ViewManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
         ::UIManager::Instance().SetBackend(m);
     }
     void TearDown() override {
-        ui::UIManager::Shutdown();
+        ui::ViewManager::Shutdown();
         scene = {};
         engine::Engine::Reset();
         engine::Log::SetSink({});
@@ -46,12 +46,12 @@ protected:
     bool Shown(const char* name) { return m->IsShown(name); }
     std::vector<std::string> Stack() {
         std::vector<std::string> out;
-        for (ui::UIView* v : ui::UIManager::viewList) out.push_back(v->Name());
+        for (ui::UIView* v : ui::ViewManager::viewList) out.push_back(v->Name());
         return out;
     }
 
     GameScene scene;
-    ui::UIManager* m = nullptr;
+    ui::ViewManager* m = nullptr;
     std::vector<std::string> errors;
 };
 
@@ -194,7 +194,7 @@ TEST_F(ViewManager, TheFacadeAnswersFromTheManagerAndRecordsAgainWithout) {
     EXPECT_TRUE(facade.IsShown("UIOption"));
     EXPECT_TRUE(facade.Close());
     EXPECT_FALSE(facade.IsShown("UIToast"));
-    ui::UIManager::Shutdown();
+    ui::ViewManager::Shutdown();
     facade.Show("UIDaily");
     EXPECT_TRUE(facade.IsShown("UIDaily"));
     EXPECT_EQ(facade.ShownViews(), std::vector<std::string>{"UIDaily"});

@@ -231,7 +231,7 @@ TEST_P(ModeSelect, StoresThePickTellsTheOpenerAndCloses) {
     EXPECT_FALSE(Views().IsShown("UIModelSelect"));
     EXPECT_EQ(Views().IsShown("UIToast"), GetParam().toast);
     // Picking a mode deals nothing: the table keeps its mode until a new game.
-    EXPECT_EQ(GameManager::Instance()->gameSelected, GameSelected::Medium);
+    EXPECT_EQ(GameManager::Instance().gameSelected, GameSelected::Medium);
 }
 INSTANTIATE_TEST_SUITE_P(Picks, ModeSelect,
                          ::testing::Values(ModeCase{2, 3, true}, ModeCase{2, 2, false}, ModeCase{4, 1, true}));
@@ -246,7 +246,7 @@ TEST_F(ViewsApp, ExpertFromTheModeSelectIsDealtByTheNextNewGame) {
     Quiet();
     Click("UIStartGameBox", "newGameButton");
     Quiet();
-    EXPECT_EQ(GameManager::Instance()->gameSelected, GameSelected::Expert);
+    EXPECT_EQ(GameManager::Instance().gameSelected, GameSelected::Expert);
     EXPECT_EQ(PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 0), 3);
 }
 
@@ -259,7 +259,7 @@ TEST_F(ViewsApp, TurningTheWindowWithAutoTurnsTheGameAndItsBars) {
     Quiet();
     host->RunSeconds(0.5);
     Quiet();
-    EXPECT_TRUE(GameManager::Instance()->IsLandscape());
+    EXPECT_TRUE(GameManager::Instance().IsLandscape());
     EXPECT_TRUE(menu->isLandscape);
     EXPECT_TRUE(menu->itemL->ActiveSelf());
     EXPECT_FALSE(menu->itemP->ActiveSelf());
@@ -267,7 +267,7 @@ TEST_F(ViewsApp, TurningTheWindowWithAutoTurnsTheGameAndItsBars) {
     host->Resize(720, 1280);
     host->RunSeconds(0.5);
     Quiet();
-    EXPECT_TRUE(GameManager::Instance()->IsLandscape());
+    EXPECT_TRUE(GameManager::Instance().IsLandscape());
 }
 
 TEST_F(ViewsApp, WithThePortraitSettingTurningTheWindowChangesNothing) {
@@ -277,7 +277,7 @@ TEST_F(ViewsApp, WithThePortraitSettingTurningTheWindowChangesNothing) {
     host->Resize(1280, 720);
     host->RunSeconds(0.5);
     Quiet();
-    EXPECT_FALSE(GameManager::Instance()->IsLandscape());
+    EXPECT_FALSE(GameManager::Instance().IsLandscape());
     EXPECT_FALSE(Views().GetUIView<ui::UIMenu>()->isLandscape);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/scene/Widgets.h"
 #include "player/MsgType.h"
 #include "rules/Stack.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/UITop.h"
 
 namespace {
@@ -85,7 +85,7 @@ TEST_P(OrientationRules, TheSettingDecidesWhatATurnDoes) {
     Launch();
     EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
     Quiet();
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = &GameManager::Instance();
     ASSERT_EQ(gm->IsLandscape(), tc.startsLandscape);
     ASSERT_EQ(TableInLandscape(), tc.startsLandscape);
     for (size_t i = 0; i < tc.steps.size(); ++i) {

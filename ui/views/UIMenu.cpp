@@ -11,7 +11,7 @@
 #include "player/MsgType.h"
 #include "player/SettingManager.h"
 #include "rules/ShareData.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {
@@ -22,12 +22,11 @@ constexpr float HALF_LENGTH = 640;    // half the long side of the reference scr
 constexpr float BAR_HEIGHT = ShareData::MENU_BAR_HEIGHT;
 
 bool AutoPlaying() {
-    GameManager* gm = GameManager::Instance();
-    return gm && gm->IsAutoPlay();
+    return GameManager::HasInstance() && GameManager::Instance().IsAutoPlay();
 }
 
 GameState CurrentState() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::HasInstance() ? &GameManager::Instance() : nullptr;
     return gm && gm->gameController() ? static_cast<GameState>(gm->gameController()->GetGameState()) : GameState::UnStart;
 }
 }  // namespace
@@ -242,8 +241,7 @@ void UIMenu::Layout() {
 }
 
 void UIMenu::UpdateGameSelected() {
-    GameManager* gm = GameManager::Instance();
-    const std::string key = gm ? gm->GetGameSelectedName() : std::string();
+    const std::string key = GameManager::HasInstance() ? GameManager::Instance().GetGameSelectedName() : std::string();
     for (UIMenuItem* item : {itemP, itemL}) {
         if (!item || !item->menuGameSelected) continue;
         if (key.empty()) {

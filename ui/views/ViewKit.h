@@ -5,7 +5,7 @@
 
 #include "engine/scene/Button.h"
 #include "engine/scene/Widgets.h"
-#include "ui/i18n/LocalizedText.h"
+#include "present/i18n/LocalizedText.h"
 
 namespace ui::kit {
 

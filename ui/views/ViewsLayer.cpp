@@ -9,7 +9,7 @@
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/DeviceOrientationChange.h"
 #include "ui/views/LoadingScene.h"
 #include "ui/views/UIMenu.h"
@@ -29,10 +29,10 @@ engine::Node* gCanvas = nullptr;
 
 void ViewsLayer::RegisterTemplates() {
     UIStandIn::RegisterTemplates();
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UITop::ClassName), [] { return UITop::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIMenu::ClassName), [] { return UIMenu::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIStartGameBox::ClassName), [] { return UIStartGameBox::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIModelSelect::ClassName), [] { return UIModelSelect::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UITop::ClassName), [] { return UITop::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIMenu::ClassName), [] { return UIMenu::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIStartGameBox::ClassName), [] { return UIStartGameBox::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIModelSelect::ClassName), [] { return UIModelSelect::Build(); });
 }
 
 void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
@@ -47,7 +47,7 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
     engine::Node* placed = scene.canvas->AddChild(std::move(bg));
     placed->SetSiblingIndex(scene.themeItem ? scene.themeItem->SiblingIndex() + 1 : 0);
 
-    UIManager* manager = UIManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
+    ViewManager* manager = ViewManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
     ::UIManager::Instance().SetBackend(manager);
 
     auto* loadingRoot = scene.canvas->CreateChild<engine::Node>("LoadingRoot");
@@ -57,22 +57,21 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
     for (engine::Node* layer : {scene.fixedRoot, scene.normalRoot, scene.popupRoot, loadingRoot}) router.AddLayer(layer);
     router.SetBackground([] { return Background(); });
     router.SetTableHitTest([](engine::Vec2 p) {
-        GameManager* gm = GameManager::Instance();
-        if (!gm || !gm->Scene().cardTable) return false;
-        if (engine::PickFrontmost<Card>(*gm->Scene().cardTable, p)) return true;
+        if (!GameManager::HasInstance() || !GameManager::Instance().Scene().cardTable) return false;
+        if (engine::PickFrontmost<Card>(*GameManager::Instance().Scene().cardTable, p)) return true;
         return ShareData::currentGame && ShareData::currentGame->TestIfMainStackTouched(p);
     });
 
     gWatcher = scene.canvas->CreateChild<DeviceOrientationChange>();
     gWatcher->OnOrientationChange.push_back([](int device) {
-        if (GameManager* gm = GameManager::Instance()) gm->OnDeviceOrientationChange(device);
+        if (GameManager::HasInstance()) GameManager::Instance().OnDeviceOrientationChange(device);
     });
     gWatcher->Start();
     gLoading->Start();
 }
 
 void ViewsLayer::Uninstall() {
-    UIManager::Shutdown();
+    ViewManager::Shutdown();
     gWatcher = nullptr;
     gLoading = nullptr;
     gCanvas = nullptr;

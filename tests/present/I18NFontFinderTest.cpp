@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "ui/i18n/FontFinder.h"
+#include "present/i18n/FontFinder.h"
 
 namespace {
 

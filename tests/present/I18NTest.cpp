@@ -14,8 +14,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/PlayerPrefs.h"
 #include "player/SettingManager.h"
-#include "ui/i18n/I18NManager.h"
-#include "ui/i18n/LocalizedText.h"
+#include "present/i18n/I18NManager.h"
+#include "present/i18n/LocalizedText.h"
 
 namespace {
 

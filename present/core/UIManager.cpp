@@ -1,4 +1,4 @@
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 #include "engine/audio/Audio.h"
 #include "player/SettingManager.h"

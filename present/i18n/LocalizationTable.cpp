@@ -1,4 +1,4 @@
-#include "ui/i18n/LocalizationTable.h"
+#include "present/i18n/LocalizationTable.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "ui/i18n/LocalizedText.h"
+#include "present/i18n/LocalizedText.h"
 
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 
 LocalizedText::LocalizedText(std::string name, std::string key, std::vector<std::string> args)
     : engine::Text(std::move(name)), key_(std::move(key)), args_(std::move(args)) {

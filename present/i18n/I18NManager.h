@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "player/GameSelected.h"
-#include "ui/i18n/LocalizationTable.h"
+#include "present/i18n/LocalizationTable.h"
 
 class I18NManager {
 public:

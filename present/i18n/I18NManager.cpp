@@ -1,4 +1,4 @@
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 
 #include <algorithm>
 #include <cctype>

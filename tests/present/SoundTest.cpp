@@ -20,7 +20,7 @@
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/store/PlayerPrefs.h"
 #include "player/SettingManager.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 namespace {
 

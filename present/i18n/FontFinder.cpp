@@ -1,4 +1,4 @@
-#include "ui/i18n/FontFinder.h"
+#include "present/i18n/FontFinder.h"
 
 #include <fcntl.h>
 #include <poll.h>
