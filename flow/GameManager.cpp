@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerInput.h"
 #include "engine/platform/Device.h"
 #include "flow/GameLogic.h"
 #include "flow/autoplay/AutoPlay.h"

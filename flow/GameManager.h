@@ -10,7 +10,8 @@
 #include "engine/core/DateTime.h"
 #include "engine/routine/Routine.h"
 #include "flow/GameScene.h"
-#include "flow/GameTypes.h"
+#include "flow/GameType.h"
+#include "player/GameSelected.h"
 #include "player/MyOrientation.h"
 
 class Game;

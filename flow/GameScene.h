@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 
 struct GameScene {
     std::unique_ptr<engine::Canvas> canvas;

@@ -10,7 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/DateTime.h"
 #include "engine/platform/Device.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "engine/store/PlayerPrefs.h"
 #include "flow/GameLogic.h"
 #include "flow/GameManager.h"

@@ -11,7 +11,7 @@
 #include "app/common/AppHost.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/sdl/SdlWindow.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "flow/GameLogic.h"
 #include "flow/GameManager.h"
 #include "flow/table/GameController.h"

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/scene/Widgets.h"
+#include "engine/core/Color.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
+#include "engine/scene/Canvas.h"
 
 namespace engine {
 

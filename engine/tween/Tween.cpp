@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
 
 namespace engine {
 

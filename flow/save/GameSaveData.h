@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
-#include "flow/GameTypes.h"
+#include "flow/GameType.h"
+#include "player/GameSelected.h"
 #include "rules/RecordList.h"
 
 class GameSaveData {

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Pick.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "flow/GameLogic.h"
 #include "flow/save/GameSaveHelper.h"
 #include "flow/table/Hint.h"

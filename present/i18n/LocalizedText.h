@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Text.h"
 
 class LocalizedText : public engine::Text {
 public:

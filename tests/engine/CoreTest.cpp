@@ -7,7 +7,9 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/core/Math.h"
+#include "engine/core/Vec2.h"
+#include "engine/core/Rect.h"
+#include "engine/core/Color.h"
 
 namespace engine {
 namespace {

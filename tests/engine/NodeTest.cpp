@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
+#include "engine/scene/Canvas.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
 
 namespace engine {
 namespace {

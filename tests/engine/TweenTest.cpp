@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationPlayer.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {

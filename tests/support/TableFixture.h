@@ -11,7 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "engine/store/PlayerPrefs.h"
 #include "player/EventManager.h"
 #include "player/MsgType.h"
@@ -122,6 +122,5 @@ protected:
     engine::Node* table = nullptr;
     engine::Node* dragLayer = nullptr;
 };
-
 
 }  // namespace testing_support

@@ -7,11 +7,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Device.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
 #include "ui/views/DeviceOrientationChange.h"
 #include "ui/views/LoadingScene.h"
 #include "ui/views/ScreenOrientationTools.h"
 #include "ui/views/ThemeOrientation.h"
+#include "engine/scene/Text.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ViewsFixture.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Text.h"
+#include "engine/scene/Canvas.h"
 #include "player/MsgType.h"
 #include "rules/Stack.h"
 #include "present/i18n/I18NManager.h"

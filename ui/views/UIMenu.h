@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "flow/GameTypes.h"
+#include "flow/GameState.h"
 #include "ui/views/UIViewOrientation.h"
 
 namespace engine {

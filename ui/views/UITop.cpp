@@ -8,6 +8,7 @@
 #include "rules/ShareData.h"
 #include "present/i18n/I18NManager.h"
 #include "ui/views/ViewKit.h"
+#include "engine/scene/Canvas.h"
 
 namespace ui {
 namespace {

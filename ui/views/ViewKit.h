@@ -4,7 +4,8 @@
 #include <string>
 
 #include "engine/scene/Button.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
 #include "present/i18n/LocalizedText.h"
 
 namespace ui::kit {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/scene/SpriteSource.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 
 struct SDL_Window;
 

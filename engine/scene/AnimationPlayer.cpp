@@ -1,4 +1,4 @@
-#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationPlayer.h"
 
 namespace engine {
 

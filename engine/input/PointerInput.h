@@ -4,7 +4,7 @@
 // Release is reported before drag end, as touch screens do.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/core/Vec2.h"
 
 namespace engine {
 

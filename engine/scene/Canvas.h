@@ -1,34 +1,10 @@
-// The drawable leaves of the scene: images (a named sprite tinted by a
-// colour), texts, and the canvas that maps reference units to screen pixels.
+// The canvas that maps reference units to screen pixels, and the lookups
+// from any node to the canvas above it.
 #pragma once
-
-#include <string>
 
 #include "engine/scene/Node.h"
 
 namespace engine {
-
-class Image : public Node {
-public:
-    explicit Image(std::string name = {}, std::string spriteName = {}) : Node(std::move(name)), sprite(std::move(spriteName)) {}
-    std::string sprite;  // "sheet/name" or a plain resource name; empty draws a flat rectangle
-    Color color = Color::White();
-    bool raycastTarget = true;
-    const char* KindName() const override { return "Image"; }
-};
-
-enum class TextAlign { Left, Center, Right };
-
-class Text : public Node {
-public:
-    explicit Text(std::string name = {}, std::string value = {}) : Node(std::move(name)), text(std::move(value)) {}
-    std::string text;
-    float fontSize = 28;
-    Color color = Color::White();
-    TextAlign align = TextAlign::Center;
-    bool bold = false;
-    const char* KindName() const override { return "Text"; }
-};
 
 // Root of the drawn tree. Root space has its origin at the screen centre, y up,
 // in reference units; one unit is `ScaleFactor()` pixels. Screen points are
@@ -57,9 +33,6 @@ private:
     float scale_ = 1;
 };
 
-}  // namespace engine
-
-namespace engine {
 // The canvas at the root of the node's tree, or none.
 Canvas* CanvasOf(const Node& node);
 // The node's rectangle in screen pixels (root space when the tree has no canvas).

@@ -1,4 +1,4 @@
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerInput.h"
 
 #include <cmath>
 

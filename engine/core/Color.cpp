@@ -1,14 +1,6 @@
-#include "engine/core/Math.h"
-
-#include <cstdio>
+#include "engine/core/Color.h"
 
 namespace engine {
-
-std::string Rect::ToString() const {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", x, y, width, height);
-    return buf;
-}
 
 Color Color::FromHtml(const std::string& html) {
     auto hex = [&](size_t at) -> int {
