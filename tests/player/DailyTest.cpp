@@ -2,7 +2,7 @@
 // month texts and what survives a killed process.
 #include <gtest/gtest.h>
 
-#include "PlayerDataFixture.h"
+#include "support/PlayerDataFixture.h"
 #include "player/DataDaily.h"
 
 using namespace player_testing;

@@ -3,7 +3,7 @@
 // guidance, and the daily counter of rewarded advertisements.
 #include <gtest/gtest.h>
 
-#include "PlayerDataFixture.h"
+#include "support/PlayerDataFixture.h"
 
 using namespace player_testing;
 

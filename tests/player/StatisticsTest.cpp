@@ -4,7 +4,7 @@
 
 #include <locale>
 
-#include "PlayerDataFixture.h"
+#include "support/PlayerDataFixture.h"
 #include "player/DataStatistics.h"
 
 using namespace player_testing;

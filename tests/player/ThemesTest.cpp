@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "PlayerDataFixture.h"
+#include "support/PlayerDataFixture.h"
 #include "player/DataThemeList.h"
 #include "player/ThemeStyle.h"
 

@@ -2,7 +2,7 @@
 // difficulty and damaged stored texts.
 #include <gtest/gtest.h>
 
-#include "PlayerDataFixture.h"
+#include "support/PlayerDataFixture.h"
 #include "player/DataGameScore.h"
 
 using namespace player_testing;

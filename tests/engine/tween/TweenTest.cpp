@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "engine/scene/AnimationPlayer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Image.h"
@@ -16,7 +16,9 @@
 namespace engine {
 namespace {
 
-using testing::EngineTest;
+using TweenTest = testing::EngineTest;
+using SequenceTest = testing::EngineTest;
+using AnimationPlayerTest = testing::EngineTest;
 
 // ---- ease curves ----
 
@@ -42,7 +44,7 @@ TEST(EaseTest, CurvesHitTheirKnownValuesAndStayInsideTheEnds) {
 // ---- single tweens ----
 
 // Move x from 0 to 100 over one second and look at it half-way.
-TEST_F(EngineTest, MoveFollowsItsEaseOverTheDuration) {
+TEST_F(TweenTest, MoveFollowsItsEaseOverTheDuration) {
     struct Case {
         const char* name;
         std::function<void(Tween&)> configure;
@@ -70,7 +72,7 @@ TEST_F(EngineTest, MoveFollowsItsEaseOverTheDuration) {
     }
 }
 
-TEST_F(EngineTest, EachKindOfTweenReachesItsTarget) {
+TEST_F(TweenTest, EachKindOfTweenReachesItsTarget) {
     Image img;
     img.localPosition = {1, 2, 0};
     img.color = {1, 1, 1, 1};
@@ -95,7 +97,7 @@ TEST_F(EngineTest, EachKindOfTweenReachesItsTarget) {
     EXPECT_EQ(E().tweens.ActiveCount(), 0u);
 }
 
-TEST_F(EngineTest, ATweenTakesItsStartValueWhenItStartsNotWhenItIsMade) {
+TEST_F(TweenTest, ATweenTakesItsStartValueWhenItStartsNotWhenItIsMade) {
     Node n;
     Tweens::MoveX(&n, 100, 1.0).SetEase(Ease::Linear);
     n.localPosition.x = 50;  // changed before the first frame
@@ -114,7 +116,7 @@ TEST_F(EngineTest, ATweenTakesItsStartValueWhenItStartsNotWhenItIsMade) {
     EXPECT_FLOAT_EQ(d.localPosition.x, 80);
 }
 
-TEST_F(EngineTest, RelativeTweensAddToTheValueTheyStartFrom) {
+TEST_F(TweenTest, RelativeTweensAddToTheValueTheyStartFrom) {
     Node n;
     n.localPosition = {5, 5, 1};
     n.localRotation = 30;
@@ -132,7 +134,7 @@ TEST_F(EngineTest, RelativeTweensAddToTheValueTheyStartFrom) {
 }
 
 // Frame sizes must not change where a tween ends, nor how often it completes.
-TEST_F(EngineTest, ATweenEndsTheSameWayWhateverTheFrameSize) {
+TEST_F(TweenTest, ATweenEndsTheSameWayWhateverTheFrameSize) {
     for (double frame : {1.0 / 60, 0.25, 0.5, 5.0}) {
         Engine::Reset();
         SCOPED_TRACE(frame);
@@ -151,7 +153,7 @@ TEST_F(EngineTest, ATweenEndsTheSameWayWhateverTheFrameSize) {
     }
 }
 
-TEST_F(EngineTest, AZeroLengthTweenAppliesItsEndOnTheNextFrameEvenWithNoTimePassing) {
+TEST_F(TweenTest, AZeroLengthTweenAppliesItsEndOnTheNextFrameEvenWithNoTimePassing) {
     Node n;
     int completed = 0;
     Tweens::MoveX(&n, 9, 0).OnComplete([&] { ++completed; });
@@ -161,7 +163,7 @@ TEST_F(EngineTest, AZeroLengthTweenAppliesItsEndOnTheNextFrameEvenWithNoTimePass
     EXPECT_EQ(completed, 1);
 }
 
-TEST_F(EngineTest, LoopsRepeatFromTheStartValue) {
+TEST_F(TweenTest, LoopsRepeatFromTheStartValue) {
     struct Case {
         int loops;
         bool yoyo;
@@ -197,7 +199,7 @@ TEST_F(EngineTest, LoopsRepeatFromTheStartValue) {
     }
 }
 
-TEST_F(EngineTest, KillStopsWhereItIsOrJumpsToTheEndAndCompletesOnce) {
+TEST_F(TweenTest, KillStopsWhereItIsOrJumpsToTheEndAndCompletesOnce) {
     Node a, b;
     int aDone = 0, bDone = 0;
     Tween ta = Tweens::MoveX(&a, 100, 1.0).SetEase(Ease::Linear).OnComplete([&] { ++aDone; });
@@ -222,7 +224,7 @@ TEST_F(EngineTest, KillStopsWhereItIsOrJumpsToTheEndAndCompletesOnce) {
     EXPECT_FLOAT_EQ(c.localPosition.x, 15);
 }
 
-TEST_F(EngineTest, KillTargetCompletesOnlyThatTargetsTweens) {
+TEST_F(TweenTest, KillTargetCompletesOnlyThatTargetsTweens) {
     Node a, b;
     std::vector<std::string> done;
     Tweens::MoveX(&a, 10, 1).OnComplete([&] { done.push_back("a.x"); });
@@ -237,7 +239,7 @@ TEST_F(EngineTest, KillTargetCompletesOnlyThatTargetsTweens) {
 }
 
 // A completion callback may chain further tweens while others are being completed.
-TEST_F(EngineTest, KillTargetWithCompletionSurvivesCallbacksThatStartTweens) {
+TEST_F(TweenTest, KillTargetWithCompletionSurvivesCallbacksThatStartTweens) {
     Node n, other;
     int completed = 0;
     // Four tweens fill the list to its capacity; each callback adds one more.
@@ -254,7 +256,7 @@ TEST_F(EngineTest, KillTargetWithCompletionSurvivesCallbacksThatStartTweens) {
 
 // ---- re-entrancy inside the tween pass ----
 
-TEST_F(EngineTest, ACompletionCallbackCanChainAMoveFromWhereTheFirstEnded) {
+TEST_F(TweenTest, ACompletionCallbackCanChainAMoveFromWhereTheFirstEnded) {
     Node n;
     Tweens::MoveX(&n, 100, 0.5).SetEase(Ease::Linear).OnComplete([&n] {
         Tweens::MoveX(&n, 0, 0.5).SetEase(Ease::Linear);
@@ -268,7 +270,7 @@ TEST_F(EngineTest, ACompletionCallbackCanChainAMoveFromWhereTheFirstEnded) {
     EXPECT_EQ(E().tweens.ActiveCount(), 0u);
 }
 
-TEST_F(EngineTest, TweensKilledDuringThePassStopBeforeTheirNextStep) {
+TEST_F(TweenTest, TweensKilledDuringThePassStopBeforeTheirNextStep) {
     Node before, after, self;
     Tween earlier = Tweens::MoveX(&before, 100, 1).SetEase(Ease::Linear);
     Tween later;
@@ -295,7 +297,7 @@ TEST_F(EngineTest, TweensKilledDuringThePassStopBeforeTheirNextStep) {
     EXPECT_EQ(E().tweens.ActiveCount(), 0u);
 }
 
-TEST_F(EngineTest, ACompletionCallbackThatDeletesItsTargetDropsTheTargetsOtherTweens) {
+TEST_F(TweenTest, ACompletionCallbackThatDeletesItsTargetDropsTheTargetsOtherTweens) {
     for (bool deferred : {true, false}) {
         Engine::Reset();
         SCOPED_TRACE(deferred ? "Destroy" : "Detach and delete");
@@ -315,7 +317,7 @@ TEST_F(EngineTest, ACompletionCallbackThatDeletesItsTargetDropsTheTargetsOtherTw
     }
 }
 
-TEST_F(EngineTest, KillWithCompletionToleratesACallbackThatDropsTheHandle) {
+TEST_F(TweenTest, KillWithCompletionToleratesACallbackThatDropsTheHandle) {
     Node n;
     Tween held;
     int completed = 0;
@@ -332,7 +334,7 @@ TEST_F(EngineTest, KillWithCompletionToleratesACallbackThatDropsTheHandle) {
 
 // ---- sequences ----
 
-TEST_F(EngineTest, SequenceRunsStepsInOrderWhateverTheFrameSize) {
+TEST_F(SequenceTest, SequenceRunsStepsInOrderWhateverTheFrameSize) {
     std::vector<std::string> reference;
     for (double frame : {1.0 / 60, 0.1, 0.35, 0.7, 10.0}) {
         Engine::Reset();
@@ -359,7 +361,7 @@ TEST_F(EngineTest, SequenceRunsStepsInOrderWhateverTheFrameSize) {
                                                    "a moved y", "a back x=0", "done"}));
 }
 
-TEST_F(EngineTest, SequenceStepsRunOnlyWhenTheSequenceReachesThem) {
+TEST_F(SequenceTest, SequenceStepsRunOnlyWhenTheSequenceReachesThem) {
     Node n;
     n.localPosition.x = 10;
     Sequence s;
@@ -379,7 +381,7 @@ TEST_F(EngineTest, SequenceStepsRunOnlyWhenTheSequenceReachesThem) {
 
 // A delay shifts the step inside the sequence, and a joined step lines up
 // with where the previous one really starts.
-TEST_F(EngineTest, SequenceStepsKeepTheirDelays) {
+TEST_F(SequenceTest, SequenceStepsKeepTheirDelays) {
     Node a, b;
     Sequence s;
     s.Append(Tweens::MoveX(&a, 100, 1).SetEase(Ease::Linear).SetDelay(0.5))
@@ -400,7 +402,7 @@ TEST_F(EngineTest, SequenceStepsKeepTheirDelays) {
     EXPECT_FALSE(t.IsActive());
 }
 
-TEST_F(EngineTest, ALoopingStepTakesAllItsLoopsInsideTheSequence) {
+TEST_F(SequenceTest, ALoopingStepTakesAllItsLoopsInsideTheSequence) {
     Node n;
     std::vector<std::string> trace;
     Sequence s;
@@ -417,7 +419,7 @@ TEST_F(EngineTest, ALoopingStepTakesAllItsLoopsInsideTheSequence) {
     EXPECT_EQ(trace, (std::vector<std::string>{"bounced", "after"}));
 }
 
-TEST_F(EngineTest, JoinRunsWithTheStepAppendedJustBefore) {
+TEST_F(SequenceTest, JoinRunsWithTheStepAppendedJustBefore) {
     struct Case {
         const char* name;
         std::function<void(Sequence&, Node&)> build;
@@ -443,7 +445,7 @@ TEST_F(EngineTest, JoinRunsWithTheStepAppendedJustBefore) {
     }
 }
 
-TEST_F(EngineTest, LoopingSequenceReplaysEveryStepIncludingNestedSequences) {
+TEST_F(SequenceTest, LoopingSequenceReplaysEveryStepIncludingNestedSequences) {
     Node n;
     int outerCalls = 0, innerCalls = 0, loopsDone = 0;
     Sequence inner;
@@ -485,7 +487,7 @@ TEST_F(EngineTest, LoopingSequenceReplaysEveryStepIncludingNestedSequences) {
 }
 
 // A node deleted in the middle of a sequence must not be written to again.
-TEST_F(EngineTest, DeletingANodeDropsItsStepsInsideSequences) {
+TEST_F(SequenceTest, DeletingANodeDropsItsStepsInsideSequences) {
     Node root;
     Node* card = root.CreateChild<Node>("card");
     Node* keeper = root.CreateChild<Node>("keeper");
@@ -507,7 +509,7 @@ TEST_F(EngineTest, DeletingANodeDropsItsStepsInsideSequences) {
     EXPECT_FALSE(t.IsActive());
 }
 
-TEST_F(EngineTest, KillingASequenceWithCompletionFinishesEveryStepInOrder) {
+TEST_F(SequenceTest, KillingASequenceWithCompletionFinishesEveryStepInOrder) {
     Node n;
     std::vector<std::string> trace;
     Sequence s;
@@ -525,7 +527,7 @@ TEST_F(EngineTest, KillingASequenceWithCompletionFinishesEveryStepInOrder) {
 
 // ---- animation clips ----
 
-TEST_F(EngineTest, AnimationClipsSampleFromTheStartAndFireTheirEndEventOnce) {
+TEST_F(AnimationPlayerTest, AnimationClipsSampleFromTheStartAndFireTheirEndEventOnce) {
     Node owner;
     AnimationPlayer player(&owner);
     std::vector<float> samples;

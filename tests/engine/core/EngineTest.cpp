@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/tween/Tween.h"

@@ -2,7 +2,7 @@
 // setting lets a turn of the device do to the table.
 #include <gtest/gtest.h>
 
-#include "ViewsFixture.h"
+#include "support/ViewsFixture.h"
 #include "engine/scene/Text.h"
 #include "engine/scene/Canvas.h"
 #include "player/MsgType.h"

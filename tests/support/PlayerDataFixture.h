@@ -25,7 +25,7 @@ namespace player_testing {
 
 // The folder of packaged assets of this source tree.
 inline std::string PackagedAssetRoot() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets").string();
+    return (std::filesystem::path(SPIDER_SOURCE_DIR) / "assets").string();
 }
 
 class PlayerDataTest : public ::testing::Test {

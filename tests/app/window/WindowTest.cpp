@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "AppRun.h"
+#include "support/AppRun.h"
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 #include "ui/views/UIStartGameBox.h"
 #include "ui/views/UITop.h"
 #include "ui/views/ViewsLayer.h"
-#include "ViewsFixture.h"
+#include "support/ViewsFixture.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 namespace {
 
 std::string PackagedAssetRoot() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets").string();
+    return (std::filesystem::path(SPIDER_SOURCE_DIR) / "assets").string();
 }
 
 const char* const LOCALE_VARS[] = {"LC_ALL", "LC_MESSAGES", "LANG"};

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
 namespace {
 
-using testing::EngineTest;
+using SchedulerTest = testing::EngineTest;
 using testing::FrameEnd;
 using Trace = std::shared_ptr<std::vector<std::string>>;
 
@@ -61,7 +61,7 @@ Routine AtEndOfFrame(std::function<void()> fn) {
 
 // ---- first step, waits ----
 
-TEST_F(EngineTest, FirstStepRunsInsideStartAndTheRestOnLaterFrames) {
+TEST_F(SchedulerTest, FirstStepRunsInsideStartAndTheRestOnLaterFrames) {
     auto trace = NewTrace();
     RoutineId id = E().StartRoutine(Steps(trace, "a", 3));
     EXPECT_EQ(*trace, (std::vector<std::string>{"a0"}));
@@ -79,7 +79,7 @@ TEST_F(EngineTest, FirstStepRunsInsideStartAndTheRestOnLaterFrames) {
     EXPECT_EQ(E().scheduler.Count(), 0u);
 }
 
-TEST_F(EngineTest, WaitSecondsResumesOnTheFirstFrameAtLeastThatLate) {
+TEST_F(SchedulerTest, WaitSecondsResumesOnTheFirstFrameAtLeastThatLate) {
     struct Case {
         int startFrame;
         double seconds;
@@ -126,7 +126,7 @@ struct StartDuringFrameCase {
     bool expectEndOfFramePhase;
 };
 
-class StartDuringFrame : public EngineTest, public ::testing::WithParamInterface<StartDuringFrameCase> {
+class StartDuringFrame : public testing::EngineTest, public ::testing::WithParamInterface<StartDuringFrameCase> {
 protected:
     // Arranges for `fn` to run during frame 1 in the given phase.
     void RunInFrameOne(Phase phase, std::function<void()> fn) {
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Already in the end-of-frame step: the next frame's.
                       StartDuringFrameCase{Phase::EndOfFrameRoutine, Wait::EndOfFrame, 2, true}));
 
-TEST_F(EngineTest, RoutinesWakeByWakeTimeThenStartOrder) {
+TEST_F(SchedulerTest, RoutinesWakeByWakeTimeThenStartOrder) {
     auto trace = NewTrace();
     E().StartRoutine(WaitThenRecord(trace, "a50", 0.050));
     E().StartRoutine(WaitThenRecord(trace, "b30", 0.030));
@@ -201,7 +201,7 @@ TEST_F(EngineTest, RoutinesWakeByWakeTimeThenStartOrder) {
     EXPECT_EQ(*trace, (std::vector<std::string>{"e10", "b30", "d30", "a50", "c50"}));
 }
 
-TEST_F(EngineTest, ARoutineStartedByARoutineRunsItsFirstStepInsideTheCall) {
+TEST_F(SchedulerTest, ARoutineStartedByARoutineRunsItsFirstStepInsideTheCall) {
     auto trace = NewTrace();
     struct Local {
         static Routine Outer(Trace t) {
@@ -220,7 +220,7 @@ TEST_F(EngineTest, ARoutineStartedByARoutineRunsItsFirstStepInsideTheCall) {
 
 // ---- stopping ----
 
-TEST_F(EngineTest, StopDestroysTheFrameAndAStaleIdStopsNothing) {
+TEST_F(SchedulerTest, StopDestroysTheFrameAndAStaleIdStopsNothing) {
     auto trace = NewTrace();
     auto destroyed = std::make_shared<bool>(false);
     RoutineId first = E().StartRoutine(Guarded(destroyed, trace));
@@ -245,7 +245,7 @@ TEST_F(EngineTest, StopDestroysTheFrameAndAStaleIdStopsNothing) {
     EXPECT_EQ(trace->back(), "resumed");
 }
 
-TEST_F(EngineTest, ARoutineCanStopItselfAndDoesNotResume) {
+TEST_F(SchedulerTest, ARoutineCanStopItselfAndDoesNotResume) {
     auto trace = NewTrace();
     auto destroyed = std::make_shared<bool>(false);
     auto self = std::make_shared<RoutineId>(0);
@@ -266,7 +266,7 @@ TEST_F(EngineTest, ARoutineCanStopItselfAndDoesNotResume) {
     EXPECT_FALSE(E().scheduler.IsRunning(*self));
 }
 
-TEST_F(EngineTest, StopOwnerStopsOnlyThatOwnersRoutines) {
+TEST_F(SchedulerTest, StopOwnerStopsOnlyThatOwnersRoutines) {
     auto trace = NewTrace();
     int ownerA = 0, ownerB = 0;
     E().StartRoutine(Steps(trace, "a", 3), &ownerA);
@@ -280,7 +280,7 @@ TEST_F(EngineTest, StopOwnerStopsOnlyThatOwnersRoutines) {
     EXPECT_EQ(E().scheduler.CountOwner(&ownerA), 0u);
 }
 
-TEST_F(EngineTest, StoppingARoutineDueLaterInTheSameFrameKeepsItFromRunning) {
+TEST_F(SchedulerTest, StoppingARoutineDueLaterInTheSameFrameKeepsItFromRunning) {
     auto trace = NewTrace();
     auto victim = std::make_shared<RoutineId>(0);
     E().StartRoutine(RunThen([&, victim] {
@@ -294,7 +294,7 @@ TEST_F(EngineTest, StoppingARoutineDueLaterInTheSameFrameKeepsItFromRunning) {
 
 // An inner routine stopping the routine that started it (still inside its
 // Start call) must not tear down the outer frame under its feet.
-TEST_F(EngineTest, StoppingTheRoutineThatIsStartingUsWaitsUntilItSuspends) {
+TEST_F(SchedulerTest, StoppingTheRoutineThatIsStartingUsWaitsUntilItSuspends) {
     auto trace = NewTrace();
     auto destroyed = std::make_shared<bool>(false);
     int owner = 0;
@@ -321,7 +321,7 @@ TEST_F(EngineTest, StoppingTheRoutineThatIsStartingUsWaitsUntilItSuspends) {
     EXPECT_EQ(*trace, (std::vector<std::string>{"inner stopped outer", "outer still has its frame", "inner1"}));
 }
 
-TEST_F(EngineTest, AFailingRoutineIsLoggedAndRemovedWithoutDisturbingOthers) {
+TEST_F(SchedulerTest, AFailingRoutineIsLoggedAndRemovedWithoutDisturbingOthers) {
     auto trace = NewTrace();
     struct Local {
         static Routine Throws() {
@@ -338,7 +338,7 @@ TEST_F(EngineTest, AFailingRoutineIsLoggedAndRemovedWithoutDisturbingOthers) {
     EXPECT_NE(logged[0].find("bad step"), std::string::npos);
 }
 
-TEST_F(EngineTest, ResettingTheEngineDestroysSuspendedRoutines) {
+TEST_F(SchedulerTest, ResettingTheEngineDestroysSuspendedRoutines) {
     auto trace = NewTrace();
     auto waiting = std::make_shared<bool>(false);
     auto timed = std::make_shared<bool>(false);

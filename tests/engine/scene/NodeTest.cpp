@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Text.h"
 #include "engine/scene/Canvas.h"
@@ -16,7 +16,8 @@
 namespace engine {
 namespace {
 
-using testing::EngineTest;
+using NodeTest = testing::EngineTest;
+using CanvasTest = testing::EngineTest;
 
 void ExpectNear(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -47,7 +48,7 @@ struct Tracked : Node {
 
 // ---- tree ----
 
-TEST_F(EngineTest, SiblingOrderFollowsInsertionAndCanBeChanged) {
+TEST_F(NodeTest, SiblingOrderFollowsInsertionAndCanBeChanged) {
     Node root("root");
     Node* a = root.CreateChild<Node>("a");
     root.CreateChild<Node>("b");
@@ -68,7 +69,7 @@ TEST_F(EngineTest, SiblingOrderFollowsInsertionAndCanBeChanged) {
     EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"b", "a", "c"}));
 }
 
-TEST_F(EngineTest, SetParentMovesTheNodeAndCanKeepItsPlaceOnScreen) {
+TEST_F(NodeTest, SetParentMovesTheNodeAndCanKeepItsPlaceOnScreen) {
     struct Case {
         const char* name;
         Vec3 fromPos, toPos;
@@ -104,7 +105,7 @@ TEST_F(EngineTest, SetParentMovesTheNodeAndCanKeepItsPlaceOnScreen) {
     }
 }
 
-TEST_F(EngineTest, SetParentRefusesMovesThatWouldBreakTheTree) {
+TEST_F(NodeTest, SetParentRefusesMovesThatWouldBreakTheTree) {
     Node root("root");
     Node* a = root.CreateChild<Node>("a");
     Node* b = a->CreateChild<Node>("b");
@@ -122,7 +123,7 @@ TEST_F(EngineTest, SetParentRefusesMovesThatWouldBreakTheTree) {
     EXPECT_EQ(logged.size(), 3u);
 }
 
-TEST_F(EngineTest, FindByTagAndNameSearchDepthFirstIncludingTheNodeItself) {
+TEST_F(NodeTest, FindByTagAndNameSearchDepthFirstIncludingTheNodeItself) {
     Node root("root");
     Node* a = root.CreateChild<Node>("a");
     Node* a1 = a->CreateChild<Node>("a1");
@@ -149,7 +150,7 @@ TEST_F(EngineTest, FindByTagAndNameSearchDepthFirstIncludingTheNodeItself) {
 
 // ---- transforms ----
 
-TEST_F(EngineTest, WorldTransformComposesParentsAndInvertsBack) {
+TEST_F(NodeTest, WorldTransformComposesParentsAndInvertsBack) {
     struct Case {
         const char* name;
         Vec3 parentPos;
@@ -185,7 +186,7 @@ TEST_F(EngineTest, WorldTransformComposesParentsAndInvertsBack) {
     }
 }
 
-TEST_F(EngineTest, WorldRectBoundsTheTurnedRectangle) {
+TEST_F(NodeTest, WorldRectBoundsTheTurnedRectangle) {
     Node parent;
     parent.localPosition = {100, 0, 0};
     Node* child = parent.CreateChild<Node>();
@@ -201,7 +202,7 @@ TEST_F(EngineTest, WorldRectBoundsTheTurnedRectangle) {
 
 // ---- canvas ----
 
-TEST_F(EngineTest, CanvasMapsReferenceUnitsToScreenPixels) {
+TEST_F(CanvasTest, CanvasMapsReferenceUnitsToScreenPixels) {
     struct Case {
         int screenW, screenH, refW, refH;
         Vec3 pos;
@@ -233,13 +234,13 @@ TEST_F(EngineTest, CanvasMapsReferenceUnitsToScreenPixels) {
     }
 }
 
-TEST_F(EngineTest, ANewCanvasCoversTheDefaultScreen) {
+TEST_F(CanvasTest, ANewCanvasCoversTheDefaultScreen) {
     Canvas canvas;
     ExpectNear(ScreenRectOf(canvas), {0, 0, 720, 1280});
     EXPECT_TRUE(ScreenRectOf(canvas).Contains({700, 1200}));
 }
 
-TEST_F(EngineTest, ScreenPointsBecomeLocalPointsOfNestedTurnedNodes) {
+TEST_F(CanvasTest, ScreenPointsBecomeLocalPointsOfNestedTurnedNodes) {
     Canvas canvas;
     canvas.SetScreenSize(1080, 1920);
     canvas.SetReferenceResolution(720, 1280);
@@ -270,7 +271,7 @@ TEST_F(EngineTest, ScreenPointsBecomeLocalPointsOfNestedTurnedNodes) {
 
 // ---- destruction ----
 
-TEST_F(EngineTest, DestroyDetachesAtOnceAndDeletesAtTheEndOfTheFrame) {
+TEST_F(NodeTest, DestroyDetachesAtOnceAndDeletesAtTheEndOfTheFrame) {
     Node root("root");
     bool deleted = false, childDeleted = false;
     auto* doomed = static_cast<Tracked*>(root.AddChild(std::make_unique<Tracked>("doomed", [&] { deleted = true; })));
@@ -312,7 +313,7 @@ Routine Forever(int* ticks) {
 }
 
 // Everything that points at a deleted node goes with it, for the node and its children.
-TEST_F(EngineTest, ADeletedNodesTweensRoutinesAndHooksAreDropped) {
+TEST_F(NodeTest, ADeletedNodesTweensRoutinesAndHooksAreDropped) {
     Node root;
     Node* card = root.CreateChild<Node>("card");
     Node* face = card->CreateChild<Node>("face");
@@ -336,7 +337,7 @@ TEST_F(EngineTest, ADeletedNodesTweensRoutinesAndHooksAreDropped) {
 }
 
 // Destroy called from each kind of frame step.
-TEST_F(EngineTest, ANodeCanBeDestroyedFromAnyStepOfTheFrame) {
+TEST_F(NodeTest, ANodeCanBeDestroyedFromAnyStepOfTheFrame) {
     enum class From { Hook, Routine, TweenCallback, TweenStep, EndOfFrame, OwnRoutine };
     struct Local {
         static Routine Then(std::function<void()> fn) {
@@ -374,7 +375,7 @@ TEST_F(EngineTest, ANodeCanBeDestroyedFromAnyStepOfTheFrame) {
 
 // Deleting a node can delete more nodes (a routine's frame going away, a
 // destructor); those must not be lost or deleted twice.
-TEST_F(EngineTest, DestroyCalledWhileTheGraveyardIsEmptiedStillDeletesThatFrame) {
+TEST_F(NodeTest, DestroyCalledWhileTheGraveyardIsEmptiedStillDeletesThatFrame) {
     Node root;
     bool otherDeleted = false;
     Node* other = root.AddChild(std::make_unique<Tracked>("other", [&] { otherDeleted = true; }));

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "AppRun.h"
+#include "support/AppRun.h"
 #include "engine/scene/DrawList.h"
 #include "rules/Card.h"
 #include "rules/Stack.h"

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path AssetsDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets"; }
+fs::path AssetsDir() { return fs::path(SPIDER_SOURCE_DIR) / "assets"; }
 fs::path SoundFile(const fs::path& dir, const std::string& name) { return dir / (name + ".wav"); }
 
 std::vector<std::string> AllNames() { return {SoundRes::audioFileList.begin(), SoundRes::audioFileList.end()}; }

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Text.h"
 

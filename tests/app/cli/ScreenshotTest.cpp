@@ -2,7 +2,7 @@
 // against the rectangles the scene reports for its piles and cards.
 #include <gtest/gtest.h>
 
-#include "AppRun.h"
+#include "support/AppRun.h"
 
 namespace {
 
