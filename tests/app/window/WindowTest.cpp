@@ -6,6 +6,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -43,7 +45,15 @@ int WaitExit(pid_t pid, double seconds) {
     return -1;
 }
 
-void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+// Polls `done` until it holds or `seconds` pass.
+bool WaitFor(double seconds, const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
 
 // The point the headless driver taps for card `index` of a pile: the card's
 // uncovered strip, or its centre when it is the top card.
@@ -77,6 +87,51 @@ m.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
 x.XSendEvent(d, w, 0, 0, ctypes.byref(m))
 x.XFlush(d)
 x.XCloseDisplay(d)
+)";
+
+// Waits until the window's picture has stopped changing (the table is quiet)
+// and, when a previous digest is given, differs from it; prints the digest.
+// Exits 1 when that does not happen before the deadline.
+const char* const kSettleScript = R"(import ctypes, hashlib, sys, time
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+class Image(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+class Attributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("pad", ctypes.c_char * 256)]
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+x.XGetImage.restype = ctypes.POINTER(Image)
+x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                        ctypes.c_ulong, ctypes.c_int]
+x.XFree.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d: sys.exit(2)
+w, previous, quiet, deadline = int(sys.argv[1]), sys.argv[2], float(sys.argv[3]), time.time() + float(sys.argv[4])
+def digest():
+    a = Attributes()
+    if not x.XGetWindowAttributes(d, w, ctypes.byref(a)) or a.width <= 0: return None
+    img = x.XGetImage(d, w, 0, 0, a.width, a.height, 0xFFFFFFFF, 2)
+    if not img: return None
+    data = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * img.contents.height)
+    x.XFree(img.contents.data)
+    x.XFree(img)
+    return hashlib.sha1(data).hexdigest()
+last, since = None, time.time()
+while time.time() < deadline:
+    now = digest()
+    if now != last: last, since = now, time.time()
+    elif now is not None and now != previous and time.time() - since >= quiet:
+        print(now)
+        x.XCloseDisplay(d)
+        sys.exit(0)
+    time.sleep(0.05)
+x.XCloseDisplay(d)
+sys.exit(1)
 )";
 
 std::string Output(const std::string& cmd) {
@@ -144,7 +199,7 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x1400x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
     ASSERT_GT(xvfb, 0);
-    Sleep(1.0);
+    bool displayUp = WaitFor(20, [] { return std::system("xdotool getdisplaygeometry >/dev/null 2>&1") == 0; });
     // Under the sanitizers: the display's and sound's libraries are loaded
     // with dlopen and keep allocations LeakSanitizer cannot attribute to a
     // library, so the windowed process runs without leak checking; the
@@ -158,16 +213,27 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
     ASSERT_GT(game, 0);
     std::string wid = Output("timeout 20 xdotool search --sync --name 'Spider Solitaire' 2>/dev/null | head -1");
     bool ok = !wid.empty();
+    std::string settled;  // which wait ran out, if one did
     if (ok) {
-        Sleep(4.0);  // start-up and the opening deal
+        auto settle = dir / "settle.py";
+        std::ofstream(settle) << kSettleScript;
+        // The picture after the start-up and the opening deal, then after each
+        // click: a new picture that has stayed the same for a while.
+        std::string picture;
+        auto quiet = [&](const char* after, const std::string& previous) {
+            std::string now = Output("python3 '" + settle.string() + "' " + wid + " '" + previous + "' 0.6 30");
+            if (now.empty() && settled.empty()) settled = after;
+            return now;
+        };
+        picture = quiet("start-up", "-");
         auto click = [&](int x, int y) {
             std::system(("xdotool mousemove --window " + wid + " " + std::to_string(x) + " " + std::to_string(y) +
                          " click 1 >/dev/null 2>&1").c_str());
         };
         click(stockX, stockY);
-        Sleep(2.5);
+        picture = quiet("the deal from the stock", picture);
         click(cardX, cardY);
-        Sleep(2.0);
+        picture = quiet("the move of the tapped card", picture);
         auto script = dir / "close.py";
         std::ofstream(script) << kCloseScript;
         std::system(("python3 '" + script.string() + "' " + wid).c_str());
@@ -180,7 +246,9 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
     kill(xvfb, SIGTERM);
     WaitExit(xvfb, 5);
     unsetenv("DISPLAY");
+    ASSERT_TRUE(displayUp) << "Xvfb did not start";
     ASSERT_TRUE(ok) << "no window appeared";
+    ASSERT_TRUE(settled.empty()) << "the window did not settle after " << settled;
     ASSERT_EQ(rc, 0) << "the game did not close cleanly";
 
     auto saved = app_test::RunCli(dir, "720x1280", {"get GameData_State", "get GameData_Stacks", "get GameData_Step"});
