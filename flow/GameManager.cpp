@@ -29,6 +29,7 @@
 #include "services/SolitaireAnalytics.h"
 #include "present/core/UIManager.h"
 #include "present/sound/SoundManager.h"
+#include "engine/core/World.h"
 
 namespace {
 std::unique_ptr<GameManager> gInstance;
@@ -400,3 +401,9 @@ std::string GameManager::GetGameSelectedName() const {
     if (gameSelected == GameSelected::Simple || gameSelected == GameSelected::Nomal) return "QUICKER";
     return "menu.classics";
 }
+
+namespace {
+// Joins the world: GameManager.
+const engine::World::Part kWorldPart{"GameManager", engine::World::Floor::Flow, engine::World::Kind::Game,
+                                 [] { GameManager::Destroy(); }, 1};
+}  // namespace

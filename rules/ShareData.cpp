@@ -14,6 +14,7 @@
 #include "rules/RecordList.h"
 #include "rules/Stack.h"
 #include "present/sound/SoundManager.h"
+#include "engine/core/World.h"
 
 int ShareData::referenceScreenWidth = 0;
 int ShareData::referenceScreenHeight = 0;
@@ -254,3 +255,10 @@ int ShareData::GetGameTableWidth(bool isLandscape) { return isLandscape ? gameTa
 int ShareData::GetGameTableHeight(bool isLandscape) { return isLandscape ? gameTableWidth : gameTableHeight; }
 
 void ShareData::PlaySound(const std::string& name) { SoundManager::Instance().PlaySound(name); }
+
+namespace {
+// Joins the world: ShareData.
+const engine::World::Part kWorldPart{"ShareData", engine::World::Floor::Rules, engine::World::Kind::Game,
+                                 [] { ShareData::ResetAll();
+                                 ShareData::ResetReferenceScreenSize(); }};
+}  // namespace

@@ -1,4 +1,5 @@
 #include "engine/input/PointerInput.h"
+#include "engine/core/World.h"
 
 #include <cmath>
 
@@ -43,4 +44,12 @@ void PointerInput::Release(Vec2 screen) {
     dragging_ = false;
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Joins the world: the drag threshold.
+const World::Part kWorldPart{"the drag threshold", World::Floor::Engine, World::Kind::Outside,
+                                 [] { gThreshold = 10; }};
+}  // namespace
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -91,4 +92,12 @@ size_t Resources::SpriteCount(const std::string& sheet) {
 
 void Resources::Clear() { R() = Registry{}; }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Joins the world: the resources.
+const World::Part kWorldPart{"the resources", World::Floor::Engine, World::Kind::Outside,
+                                 [] { Resources::Clear(); }};
+}  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -263,3 +264,16 @@ std::optional<Level> LevelManager::Daily(int difficult, const engine::DateTime& 
     engine::Log::Info("[Level] Daily: index: ", index, " , code : ", code, " , difficult : ", difficult);
     return level;
 }
+
+namespace {
+// Joins the world: LevelManager.
+const engine::World::Part kWorldPart{"LevelManager", engine::World::Floor::Flow, engine::World::Kind::Game,
+                                 [] { LevelManager::ResetInstance(); }};
+// Which database, which random numbers and how many games were played: chosen
+// by the host at start-up.
+const engine::World::Part kChoicePart{"the level database choice", engine::World::Floor::Flow, engine::World::Kind::Outside, [] {
+    gPath.clear();
+    gSeed.reset();
+    gGamesStarted = nullptr;
+}};
+}  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace {
 std::unique_ptr<UIManager> gInstance;
@@ -76,3 +77,9 @@ const std::any* UIManager::LastData(const std::string& viewName) const {
 }
 
 void UIManager::RegisterOpener(const std::string& viewName, Opener opener) { openers_[viewName] = std::move(opener); }
+
+namespace {
+// Joins the world: UIManager.
+const engine::World::Part kWorldPart{"UIManager", engine::World::Floor::Present, engine::World::Kind::Game,
+                                 [] { UIManager::ResetInstance(); }};
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "player/SettingManager.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -224,3 +225,11 @@ std::string I18NManager::LanguageFromLocale(std::string_view locale) {
     auto it = LanguageNames().find(language);
     return it == LanguageNames().end() ? "Unknown" : it->second;
 }
+
+namespace {
+// Joins the world: I18NManager.
+const engine::World::Part kWorldPart{"I18NManager", engine::World::Floor::Present, engine::World::Kind::Game,
+                                 [] { I18NManager::ResetInstance(); }};
+const engine::World::Part kDeviceLanguagePart{"the device language", engine::World::Floor::Present,
+                                              engine::World::Kind::Outside, [] { DeviceOverride().clear(); }};
+}  // namespace

@@ -24,6 +24,7 @@ inline constexpr std::array<const char*, 12> audioFileList{
     main_menu_slide_out, new_deal, new_record, place_card, undo, victory};
 }  // namespace SoundRes
 
+// Stateless: it reads the setting and hands the name to the engine's audio.
 class SoundManager {
 public:
     static SoundManager& Instance();

@@ -11,13 +11,12 @@
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
 #include "player/SettingManager.h"
+#include "support/ResetWorld.h"
 
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::PlayerPrefs::UseMemory();
-        engine::Device::Reset();
-        SettingManager::SetDeveloperMode(false);
+        testing_support::ResetWorld();
     }
     SettingManager& sm = SettingManager::Instance();
 };
@@ -85,8 +84,8 @@ TEST(PrefsKeys, NamesAndBuiltKeys) {
 
 class Bus : public ::testing::Test {
 protected:
-    void SetUp() override { EventManager::ResetInstance(); }
-    void TearDown() override { EventManager::ResetInstance(); }
+    void SetUp() override { testing_support::ResetWorld(); }
+    void TearDown() override { testing_support::ResetWorld(); }
 };
 
 TEST_F(Bus, DeliversAtOnceInRegistrationOrderWithPayload) {

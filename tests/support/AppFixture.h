@@ -103,18 +103,12 @@ protected:
         engine::DateTime::SetNow(std::nullopt);
         engine::Log::SetMinLevel(engine::LogLevel::Info);
     }
-    static void ResetWorld() {
-        ResetGameSingletons();
-        engine::Device::Reset();
-        AdConfig::Clear();
-        SettingManager::SetDeveloperMode(false);
-    }
+    static void ResetWorld() { testing_support::ResetWorld(); }
 
     // Start-up of the app on the current store (a later start-up reuses it).
     void Launch(int width = 720, int height = 1280) {
-        ResetGameSingletons();
+        testing_support::RestartWorld();
         engine::Device::SetScreenSize(width, height);
-        ShareData::ResetReferenceScreenSize();
         scene = std::make_unique<GameScene>(GameScene::Build(width, height));
         gm = GameManager::Create(*scene);
         pointer.SetHandler(gm->gameController());

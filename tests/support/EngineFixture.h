@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/ResetWorld.h"
 
 namespace engine::testing {
 
@@ -18,13 +19,13 @@ inline Micros FrameEnd(std::int64_t frame) { return SecondsToMicros(frame / 60.0
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Reset();
+        testing_support::ResetWorld();
         Log::SetSink([this](LogLevel level, const std::string& text) {
             if (level >= LogLevel::Warning) logged.push_back(text);
         });
     }
     void TearDown() override {
-        Engine::Reset();
+        testing_support::ResetWorld();
         Log::SetSink({});
     }
     static Engine& E() { return Engine::Current(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "support/ResetWorld.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/PlayerPrefs.h"
@@ -31,9 +32,7 @@ inline std::string PackagedAssetRoot() {
 class PlayerDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::PlayerPrefs::UseMemory();
-        PlayerManager::ResetInstance();
-        engine::Resources::Clear();
+        testing_support::ResetWorld();
         engine::Resources::SetAssetRoot(PackagedAssetRoot());
         SetToday(2024, 3, 5);
         engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
@@ -43,11 +42,7 @@ protected:
 
     void TearDown() override {
         engine::Log::SetSink({});
-        PlayerManager::ResetInstance();
-        PlayerClock::UseEngineClock();
-        engine::DateTime::SetNow(std::nullopt);
-        engine::Resources::Clear();
-        engine::PlayerPrefs::UseMemory();
+        testing_support::ResetWorld();
         if (!path.empty()) std::filesystem::remove(path);
     }
 

@@ -52,14 +52,7 @@ protected:
         std::filesystem::remove_all(dir);
         engine::Log::SetMinLevel(engine::LogLevel::Info);
     }
-    static void ResetWorld() {
-        GameManager::Destroy();
-        ui::ViewManager::Shutdown();
-        testing_support::ResetGameSingletons();
-        engine::Device::Reset();
-        SettingManager::SetDeveloperMode(false);
-        engine::Audio::TakeRequested();
-    }
+    static void ResetWorld() { testing_support::ResetWorld(); }
 
     // Opens the store first so that settings can be written before the start.
     void Open(int width = 720, int height = 1280) {

@@ -17,6 +17,7 @@ namespace art {
 class ArtSprites : public engine::SpriteSource {
 public:
     ArtSprites();
+    // Built once and never changed afterwards: nothing to reset.
     static const ArtSprites& Instance();
 
     bool Has(const std::string& name) const override;

@@ -19,6 +19,7 @@
 #include "ui/views/UITop.h"
 #include "ui/views/ViewKit.h"
 #include "ui/views/ViewManager.h"
+#include "engine/core/World.h"
 
 namespace ui {
 namespace {
@@ -84,3 +85,9 @@ engine::Button* ViewsLayer::Background() {
 }
 
 }  // namespace ui
+
+namespace {
+// Joins the world: the screens.
+const engine::World::Part kWorldPart{"the screens", engine::World::Floor::Screens, engine::World::Kind::Game,
+                                 [] { ui::ViewsLayer::Uninstall(); }, 1};
+}  // namespace

@@ -20,7 +20,6 @@ class ResourcesTest : public testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Resources::Clear();
         base_ = fs::temp_directory_path() /
                 ("spider-resources-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -29,7 +28,6 @@ protected:
         Resources::SetAssetRoot((base_ / "assets").string());
     }
     void TearDown() override {
-        Resources::Clear();
         fs::remove_all(base_);
         EngineTest::TearDown();
     }

@@ -25,6 +25,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
+#include "support/ResetWorld.h"
 
 #ifndef PREFSTORE_WRITER_PATH
 #error "PREFSTORE_WRITER_PATH must name the prefstore_writer program"
@@ -585,7 +586,7 @@ class PlayerPrefsTest : public PrefStoreFileTest {
 protected:
     // Leave no store pointing into the folder being removed.
     void TearDown() override {
-        PlayerPrefs::UseMemory();
+        testing_support::ResetWorld();
         PrefStoreFileTest::TearDown();
     }
 };

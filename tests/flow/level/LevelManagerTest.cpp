@@ -18,6 +18,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "flow/level/LevelManager.h"
+#include "support/ResetWorld.h"
 
 namespace fs = std::filesystem;
 
@@ -90,9 +91,8 @@ protected:
         dir = fs::temp_directory_path() / ("spider-level-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        LevelManager::ResetInstance();
+        testing_support::ResetWorld();
         LevelManager::SetRandomSeed(20240229);
-        LevelManager::SetGamesStartedProvider({});
         savedMinLevel = engine::Log::MinLevel();
         engine::Log::SetMinLevel(engine::LogLevel::Info);
         engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
@@ -102,10 +102,7 @@ protected:
     }
 
     void TearDown() override {
-        LevelManager::ResetInstance();
-        LevelManager::SetDatabasePath("");
-        LevelManager::SetRandomSeed(std::nullopt);
-        LevelManager::SetGamesStartedProvider({});
+        testing_support::ResetWorld();
         engine::Log::SetSink({});
         engine::Log::SetMinLevel(savedMinLevel);
         fs::remove_all(dir);

@@ -16,6 +16,7 @@
 #include "player/SettingManager.h"
 #include "present/i18n/I18NManager.h"
 #include "present/i18n/LocalizedText.h"
+#include "support/ResetWorld.h"
 
 namespace {
 
@@ -28,11 +29,8 @@ const char* const LOCALE_VARS[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
 class I18NTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::PlayerPrefs::UseMemory();
-        engine::Resources::Clear();
+        testing_support::ResetWorld();
         engine::Resources::SetAssetRoot(PackagedAssetRoot());
-        I18NManager::ResetInstance();
-        I18NManager::SetDeviceLanguageOverride("");
         for (const char* var : LOCALE_VARS) {
             const char* value = std::getenv(var);
             savedEnv[var] = value ? std::optional<std::string>(value) : std::nullopt;
@@ -45,14 +43,11 @@ protected:
 
     void TearDown() override {
         engine::Log::SetSink({});
-        I18NManager::ResetInstance();
-        I18NManager::SetDeviceLanguageOverride("");
+        testing_support::ResetWorld();
         for (const auto& [var, value] : savedEnv) {
             if (value) setenv(var.c_str(), value->c_str(), 1);
             else unsetenv(var.c_str());
         }
-        engine::Resources::Clear();
-        engine::PlayerPrefs::UseMemory();
     }
 
     // A fresh run of the app on the same stored data.

@@ -21,6 +21,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "player/SettingManager.h"
 #include "present/sound/SoundManager.h"
+#include "support/ResetWorld.h"
 
 namespace {
 
@@ -148,17 +149,13 @@ TEST(SoundFiles, MatchWhatTheGeneratorWritesNow) {
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::PlayerPrefs::UseMemory();
-        engine::Audio::SetDevice(nullptr);
-        engine::Audio::TakeRequested();
+        testing_support::ResetWorld();
         engine::Log::SetSink(
             [this](engine::LogLevel level, const std::string& text) { lines.emplace_back(level, text); });
     }
     void TearDown() override {
-        engine::Audio::SetDevice(nullptr);
-        engine::Audio::TakeRequested();
         engine::Log::SetSink({});
-        engine::PlayerPrefs::UseMemory();
+        testing_support::ResetWorld();
         unsetenv("SDL_AUDIODRIVER");
     }
     int Count(engine::LogLevel level) const {

@@ -17,17 +17,14 @@
 #include "ui/views/UIModelSelect.h"
 #include "ui/views/ViewManager.h"
 #include "ui/views/ViewsLayer.h"
+#include "support/ResetWorld.h"
 
 namespace {
 
 class ViewManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Engine::Reset();
-        EventManager::ResetInstance();
-        PlayerManager::ResetInstance();
-        ::UIManager::ResetInstance();
-        engine::PlayerPrefs::UseMemory();
+        testing_support::ResetWorld();
         engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
             if (level >= engine::LogLevel::Error) errors.push_back(text);
         });
@@ -37,9 +34,8 @@ protected:
         ::UIManager::Instance().SetBackend(m);
     }
     void TearDown() override {
-        ui::ViewManager::Shutdown();
+        testing_support::ResetWorld();
         scene = {};
-        engine::Engine::Reset();
         engine::Log::SetSink({});
     }
     void Run(double seconds) { engine::Engine::Current().RunSeconds(seconds); }

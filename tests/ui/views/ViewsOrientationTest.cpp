@@ -13,6 +13,7 @@
 #include "ui/views/ScreenOrientationTools.h"
 #include "ui/views/ThemeOrientation.h"
 #include "engine/scene/Text.h"
+#include "support/ResetWorld.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ TEST(OrientationTools, SameLayoutPairsBothSidesOfEachFamily) {
 class Watcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Engine::Reset();
-        engine::Device::Reset();
+        testing_support::ResetWorld();
         engine::Device::SetScreenSize(720, 1280);
         ui::DeviceOrientationChange::deviceOrientationSource = [this] { return device; };
         watcher.OnOrientationChange.push_back([this](int o) { turns.push_back(o); });
@@ -58,8 +58,7 @@ protected:
     }
     void TearDown() override {
         ui::DeviceOrientationChange::deviceOrientationSource = nullptr;
-        engine::Engine::Reset();
-        engine::Device::Reset();
+        testing_support::ResetWorld();
     }
     void Hold(int reading) {
         device = reading;
