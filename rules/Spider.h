@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
+#include "rules/CardEncoding.h"
 #include "rules/Game.h"
 
 class Spider : public Game {
 public:
-    static constexpr int CARD_COUNT = 104;
-    static constexpr int STACK_COUNT = 23;
-    static constexpr int LAST_TABLEAU = 9;
-    static constexpr int FIRST_FOUNDATION = 10;
-    static constexpr int LAST_FOUNDATION = 17;
-    static constexpr int FIRST_STOCK = 18;
-    static constexpr int LAST_STOCK = 22;
+    // The pile layout of rules/CardEncoding.h, under the names the table uses.
+    static constexpr int CARD_COUNT = rules::SPIDER_SHAPE.cardCount;
+    static constexpr int STACK_COUNT = rules::SPIDER_SHAPE.stackCount;
+    static constexpr int LAST_TABLEAU = rules::SPIDER_SHAPE.lastTableauId;
+    static constexpr int FIRST_FOUNDATION = rules::SPIDER_SHAPE.firstFoundationId;
+    static constexpr int LAST_FOUNDATION = FIRST_FOUNDATION + rules::SPIDER_SHAPE.foundationCount - 1;
+    static constexpr int FIRST_STOCK = rules::SPIDER_SHAPE.firstStockId;
+    static constexpr int LAST_STOCK = FIRST_STOCK + rules::SPIDER_SHAPE.stockCount - 1;
 
     // Seconds of the timed routines.
     static constexpr double DEAL_MOVE = 0.2;

@@ -23,6 +23,7 @@
 #ifdef SPIDER_HAS_SDL_AUDIO
 #include "engine/audio/Audio.h"
 #include "engine/platform/sdl/SdlAudio.h"
+#include "engine/platform/ScreenOrientation.h"
 #endif
 
 namespace {
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
     // When the game forces an orientation the window turns: width and height swap.
     engine::sdl::SdlWindow* win = window.get();
     engine::Device::SetOrientationHandler([win](int kind) {
-        bool landscape = kind >= 3;
+        bool landscape = engine::IsLandscapeKind(kind);
         int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
         if (landscape == (w > h)) return;
         engine::Device::SetScreenSize(h, w);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "player/SettingManager.h"
 #include "engine/core/World.h"
+#include "player/Difficulty.h"
 
 namespace {
 
@@ -126,25 +127,21 @@ int I18NManager::HandleLocalizationChanged(Callback callback) { return table_.Ad
 void I18NManager::RemoveLocalizationChanged(int handle) { table_.RemoveChangedListener(handle); }
 
 std::optional<std::string> I18NManager::GetSuitTitleByDifficulty(int difficulty) const {
-    switch (difficulty) {
-        case 1: return Localize("option.Classics_Easy");
-        case 2: return Localize("option.Classics_Expert");
-        case 4: return Localize("option.Classics_Master");
-        case 10: return Localize("option.Brisko1");
-        case 11: return Localize("option.Brisko2");
-        default: return std::nullopt;
+    std::optional<Difficulty> d = DifficultyFromNumber(difficulty);
+    if (!d) return std::nullopt;
+    switch (*d) {
+        case Difficulty::OneSuit: return Localize("option.Classics_Easy");
+        case Difficulty::TwoSuits: return Localize("option.Classics_Expert");
+        case Difficulty::FourSuits: return Localize("option.Classics_Master");
+        case Difficulty::BriskoOneSuit: return Localize("option.Brisko1");
+        case Difficulty::BriskoTwoSuits: return Localize("option.Brisko2");
     }
+    return std::nullopt;
 }
 
 std::optional<std::string> I18NManager::GetSuitTitleByGameSelected(GameSelected mode) const {
-    switch (mode) {
-        case GameSelected::Simple: return Localize("option.Brisko1");
-        case GameSelected::Medium: return Localize("option.Classics_Easy");
-        case GameSelected::Expert: return Localize("option.Classics_Expert");
-        case GameSelected::Master: return Localize("option.Classics_Master");
-        case GameSelected::Nomal: return Localize("option.Brisko2");
-        default: return std::nullopt;
-    }
+    std::optional<Difficulty> d = DifficultyOf(mode);
+    return d ? GetSuitTitleByDifficulty(ToNumber(*d)) : std::nullopt;
 }
 
 std::string I18NManager::Format(std::string_view pattern, const std::vector<std::string>& args) {

@@ -89,48 +89,64 @@ x.XFlush(d)
 x.XCloseDisplay(d)
 )";
 
-// Waits until the window's picture has stopped changing (the table is quiet)
-// and, when a previous digest is given, differs from it; prints the digest.
-// Exits 1 when that does not happen before the deadline.
-const char* const kSettleScript = R"(import ctypes, hashlib, sys, time
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
+// Waits until the window shows the picture of a PNG file (the headless
+// driver's screenshot of the same state), within the colour noise of two
+// renderers; the timer's figures may differ. Exits 1 at the deadline.
+const char* const kMatchScript = R"(import ctypes, struct, sys, time, zlib
+def png(path):
+    data = open(path, 'rb').read()
+    pos, idat = 8, b''
+    while pos < len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8]); body = data[pos + 8:pos + 8 + n]; pos += 12 + n
+        if kind == b'IHDR': w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
+        elif kind == b'IDAT': idat += body
+    ch = {2: 3, 6: 4}[ctype]; stride = w * ch
+    raw = zlib.decompress(idat); out = bytearray(); prev = bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]; line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - ch] if i >= ch else 0; b = prev[i]; c = prev[i - ch] if i >= ch else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out += line; prev = line
+    return w, h, ch, bytes(out)
 class Image(ctypes.Structure):
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
                 ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
                 ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
                 ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
-class Attributes(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("pad", ctypes.c_char * 256)]
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
-x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
 x.XGetImage.restype = ctypes.POINTER(Image)
 x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
                         ctypes.c_ulong, ctypes.c_int]
 x.XFree.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+wid, w, h, ch, want, deadline = int(sys.argv[1]), *png(sys.argv[2]), time.time() + float(sys.argv[3])
 d = x.XOpenDisplay(None)
 if not d: sys.exit(2)
-w, previous, quiet, deadline = int(sys.argv[1]), sys.argv[2], float(sys.argv[3]), time.time() + float(sys.argv[4])
-def digest():
-    a = Attributes()
-    if not x.XGetWindowAttributes(d, w, ctypes.byref(a)) or a.width <= 0: return None
-    img = x.XGetImage(d, w, 0, 0, a.width, a.height, 0xFFFFFFFF, 2)
-    if not img: return None
-    data = ctypes.string_at(img.contents.data, img.contents.bytes_per_line * img.contents.height)
-    x.XFree(img.contents.data)
-    x.XFree(img)
-    return hashlib.sha1(data).hexdigest()
-last, since = None, time.time()
+def likeness():
+    ptr = x.XGetImage(d, wid, 0, 0, w, h, 0xFFFFFFFF, 2)
+    if not ptr: return 0.0
+    img = ptr.contents; raw = ctypes.string_at(img.data, img.bytes_per_line * img.height); bpl = img.bytes_per_line
+    x.XFree(img.data); x.XFree(ptr)
+    same = total = 0
+    for yy in range(0, h, 4):
+        for xx in range(0, w, 4):
+            o = yy * bpl + xx * 4; p = (yy * w + xx) * ch
+            total += 1
+            same += abs(raw[o + 2] - want[p]) + abs(raw[o + 1] - want[p + 1]) + abs(raw[o] - want[p + 2]) <= 12
+    return same / total
+hits, best = 0, 0.0
 while time.time() < deadline:
-    now = digest()
-    if now != last: last, since = now, time.time()
-    elif now is not None and now != previous and time.time() - since >= quiet:
-        print(now)
-        x.XCloseDisplay(d)
-        sys.exit(0)
+    now = likeness(); best = max(best, now)
+    hits = hits + 1 if now >= 0.995 else 0
+    if hits == 2: sys.exit(0)
     time.sleep(0.05)
-x.XCloseDisplay(d)
+print("best likeness", best)
 sys.exit(1)
 )";
 
@@ -193,13 +209,36 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
                                       "get GameData_Stacks"});
     ASSERT_EQ(expected.size(), 5u);
     ASSERT_EQ(expected[2]["step"], 2) << "the hinted card did not move: " << expected[2].dump();
+    // What the window must show at each step, drawn by the driver.
+    auto pictures = app_test::FreshDir("window-pictures");
+    auto drawn = app_test::RunCli(app_test::FreshDir("window-drawn"), "720x1280",
+                                  {"start", "screenshot " + (pictures / "opened.png").string(), "stock",
+                                   "screenshot " + (pictures / "dealt.png").string(),
+                                   "tap " + std::to_string(pileId) + " " + std::to_string(index),
+                                   "screenshot " + (pictures / "moved.png").string()});
+    ASSERT_EQ(drawn.size(), 6u);
 
-    const std::string display = ":" + std::to_string(90 + ::getpid() % 9);
-    setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x1400x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
+    // Xvfb picks a free display itself and writes its number on the log's first line.
+    pid_t xvfb = Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x1400x24", "-nolisten", "tcp"},
+                       (dir / "xvfb.log").string());
     ASSERT_GT(xvfb, 0);
-    bool displayUp = WaitFor(20, [] { return std::system("xdotool getdisplaygeometry >/dev/null 2>&1") == 0; });
+    std::string display;
+    bool displayUp = WaitFor(20, [&] {
+        std::ifstream log(dir / "xvfb.log");
+        for (std::string line; std::getline(log, line);)
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) display = ":" + line;
+        return !display.empty();
+    });
+    if (displayUp) {
+        setenv("DISPLAY", display.c_str(), 1);
+        displayUp = WaitFor(20, [] { return std::system("xdotool getdisplaygeometry >/dev/null 2>&1") == 0; });
+    }
+    if (!displayUp) {
+        kill(xvfb, SIGTERM);
+        WaitExit(xvfb, 5);
+    }
+    ASSERT_TRUE(displayUp) << "Xvfb did not start";
     // Under the sanitizers: the display's and sound's libraries are loaded
     // with dlopen and keep allocations LeakSanitizer cannot attribute to a
     // library, so the windowed process runs without leak checking; the
@@ -215,25 +254,24 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
     bool ok = !wid.empty();
     std::string settled;  // which wait ran out, if one did
     if (ok) {
-        auto settle = dir / "settle.py";
-        std::ofstream(settle) << kSettleScript;
-        // The picture after the start-up and the opening deal, then after each
-        // click: a new picture that has stayed the same for a while.
-        std::string picture;
-        auto quiet = [&](const char* after, const std::string& previous) {
-            std::string now = Output("python3 '" + settle.string() + "' " + wid + " '" + previous + "' 0.6 30");
-            if (now.empty() && settled.empty()) settled = after;
-            return now;
+        auto match = dir / "match.py";
+        std::ofstream(match) << kMatchScript;
+        // Each step waits until the window shows what the driver showed at
+        // the same point of the same game.
+        auto shows = [&](const char* after, const std::filesystem::path& picture) {
+            if (!settled.empty()) return;
+            std::string why = Output("python3 '" + match.string() + "' " + wid + " '" + picture.string() + "' 30");
+            if (!why.empty()) settled = std::string(after) + " (" + why + ")";
         };
-        picture = quiet("start-up", "-");
+        shows("the start-up and the opening deal", pictures / "opened.png");
         auto click = [&](int x, int y) {
             std::system(("xdotool mousemove --window " + wid + " " + std::to_string(x) + " " + std::to_string(y) +
                          " click 1 >/dev/null 2>&1").c_str());
         };
         click(stockX, stockY);
-        picture = quiet("the deal from the stock", picture);
+        shows("the deal from the stock", pictures / "dealt.png");
         click(cardX, cardY);
-        picture = quiet("the move of the tapped card", picture);
+        shows("the move of the tapped card", pictures / "moved.png");
         auto script = dir / "close.py";
         std::ofstream(script) << kCloseScript;
         std::system(("python3 '" + script.string() + "' " + wid).c_str());
@@ -246,9 +284,8 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
     kill(xvfb, SIGTERM);
     WaitExit(xvfb, 5);
     unsetenv("DISPLAY");
-    ASSERT_TRUE(displayUp) << "Xvfb did not start";
     ASSERT_TRUE(ok) << "no window appeared";
-    ASSERT_TRUE(settled.empty()) << "the window did not settle after " << settled;
+    ASSERT_TRUE(settled.empty()) << "the window did not show the driver's picture after " << settled;
     ASSERT_EQ(rc, 0) << "the game did not close cleanly";
 
     auto saved = app_test::RunCli(dir, "720x1280", {"get GameData_State", "get GameData_Stacks", "get GameData_Step"});
