@@ -19,9 +19,8 @@
 using engine::WaitSeconds;
 
 namespace {
-constexpr Spider::Shape kClassic{Spider::LAST_TABLEAU,     Spider::FIRST_FOUNDATION, Spider::LAST_FOUNDATION,
-                                 Spider::FIRST_STOCK,      Spider::LAST_STOCK,       rules::SPIDER_SHAPE.lowestRank,
-                                 rules::SPIDER_SHAPE.runLength};
+constexpr Spider::Shape kClassic = Spider::ShapeOf(rules::SPIDER_SHAPE);
+static_assert(kClassic.lastFoundation == Spider::LAST_FOUNDATION && kClassic.lastStock == Spider::LAST_STOCK);
 
 std::vector<int> PileRange(int first, int last) {
     std::vector<int> ids;
@@ -206,6 +205,10 @@ int Spider::OnMainStackTouch() {
     if (ShareData::IsRestrictedDeal())
         for (int id = 0; id <= shape_.lastTableau; ++id)
             if (Pile(id)->IsEmpty()) return -1;
+    return DealFromStock();
+}
+
+int Spider::DealFromStock() {
     Stack* from = NextStockPile();
     if (!from) return 0;
     isAutoPlay = true;

@@ -52,7 +52,9 @@ public:
     int UndoCostScore() override { return 5; }
 
     engine::Routine DealCardsActionNew();
-    engine::Routine StartMainStackAction(int stackID);
+    virtual engine::Routine StartMainStackAction(int stackID);
+    // Deals from the next stock pile that holds cards: 1, or 0 when none is left.
+    int DealFromStock();
     engine::Routine StartFoundationStackAction(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack);
 
     // The numbers that differ between the classic and the compact variant.
@@ -61,6 +63,11 @@ public:
         int lowRank;    // the card on top of a completed run
         int runLength;  // cards of a completed run
     };
+    // The same numbers from the variant's pile layout.
+    static constexpr Shape ShapeOf(const rules::VariantShape& v) {
+        return {v.lastTableauId, v.firstFoundationId, v.firstFoundationId + v.foundationCount - 1, v.firstStockId,
+                v.stackCount - 1, v.lowestRank, v.runLength};
+    }
 
 protected:
     explicit Spider(const Shape& shape);
