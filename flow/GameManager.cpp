@@ -394,5 +394,9 @@ std::string GameManager::GetGameSelectedName() const {
 namespace {
 // Joins the world: GameManager.
 const engine::World::Part kWorldPart{"GameManager", engine::World::Floor::Flow, engine::World::Kind::Game,
-                                 [] { GameManager::Destroy(); }, 1};
+                                 [] {
+                                     GameManager::Destroy();
+                                     GameSaveHelper::SetGameSelectedProvider(nullptr);  // installed by the manager
+                                 },
+                                 1};
 }  // namespace
