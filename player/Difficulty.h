@@ -43,16 +43,8 @@ constexpr Difficulty DifficultyFromSettingCode(int code) {
     }
 }
 
-constexpr std::optional<Difficulty> DifficultyOf(GameSelected mode) {
-    switch (mode) {
-        case GameSelected::Simple: return Difficulty::BriskoOneSuit;
-        case GameSelected::Medium: return Difficulty::OneSuit;
-        case GameSelected::Expert: return Difficulty::TwoSuits;
-        case GameSelected::Master: return Difficulty::FourSuits;
-        case GameSelected::Nomal: return Difficulty::BriskoTwoSuits;
-        default: return std::nullopt;
-    }
-}
+// The mode's difficulty, from the mode's own table beside GameSelected.
+constexpr std::optional<Difficulty> DifficultyOf(GameSelected mode) { return DifficultyFromNumber(DifficultyOfMode(mode)); }
 
 static_assert([] {
     for (Difficulty d : {Difficulty::OneSuit, Difficulty::TwoSuits, Difficulty::FourSuits, Difficulty::BriskoOneSuit,

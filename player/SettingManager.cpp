@@ -1,6 +1,7 @@
 #include "player/SettingManager.h"
 
 #include "engine/platform/Device.h"
+#include "player/GameSelected.h"
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
 #include "engine/core/World.h"
@@ -18,7 +19,9 @@ std::string SettingManager::GetLanguage() { return PlayerPrefsHelper::GetString(
 void SettingManager::SetLanguage(const std::string& id) { PlayerPrefsHelper::SaveString(PrefsKey::Setting_Language, id); }
 int SettingManager::GetDifficulty() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_Difficulty, 10); }
 void SettingManager::SetDifficulty(int code) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Difficulty, code); }
-int SettingManager::GetGameSelected() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_GameSelected, 2); }
+int SettingManager::GetGameSelected() {
+    return static_cast<int>(StoredModeOrDefault(PlayerPrefsHelper::GetInt(PrefsKey::Setting_GameSelected, 2)));
+}
 void SettingManager::SetGameSelected(int selected) {
     PlayerPrefsHelper::SaveInt(PrefsKey::Setting_GameSelected, selected);
 }
@@ -65,6 +68,6 @@ void SettingManager::SetDeveloperMode(bool on) { gDeveloperMode = on; }
 
 namespace {
 // Joins the world: the developer mode.
-const engine::World::Part kWorldPart{"the developer mode", engine::World::Floor::Player, engine::World::Kind::Outside,
+const engine::World::Part kWorldPart{"the developer mode", engine::World::Floor::Player, engine::World::Kind::Game,
                                  [] { gDeveloperMode = false; }};
 }  // namespace

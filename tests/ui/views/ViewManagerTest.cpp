@@ -69,6 +69,7 @@ TEST_F(ViewManager, HideOtherHidesWhatIsBelowAndClosingItDoesNotShowThemAgain) {
     m->Show("UIDaily", {});
     m->Show("UIGameComplete", {});
     m->Show("UIOption", {});
+    Run(0.4);  // the calendar slides out
     EXPECT_FALSE(Shown("UIDaily"));
     EXPECT_FALSE(Shown("UIGameComplete"));
     EXPECT_EQ(Stack(), (std::vector<std::string>{"UIDaily", "UIGameComplete", "UIOption"}));
@@ -107,6 +108,7 @@ TEST_F(ViewManager, ReopeningAViewMovesItToTheTop) {
     m->Show("UIDaily", {});
     EXPECT_EQ(Stack(), (std::vector<std::string>{"UILanguages", "UIDaily"}));
     EXPECT_TRUE(m->Close());
+    Run(0.4);  // the calendar slides out
     EXPECT_FALSE(Shown("UIDaily"));
     EXPECT_TRUE(Shown("UILanguages"));
 }
