@@ -20,7 +20,7 @@ const char* NOTO_SANS = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
 const char* NOTO_CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
 // A fake file system root holding only the fonts a test puts there.
-class I18NFontFinder : public ::testing::Test {
+class FontFinderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = (fs::path(::testing::TempDir()) /
@@ -50,7 +50,7 @@ protected:
     std::string root;
 };
 
-TEST_F(I18NFontFinder, CjkLanguagesGetTheCjkFaceOfTheirRegion) {
+TEST_F(FontFinderTest, CjkLanguagesGetTheCjkFaceOfTheirRegion) {
     PutTrueType(DEJAVU);
     PutCollection(NOTO_CJK);
     // Han characters are drawn in each region's own forms; the collection holds one face per region.
@@ -66,7 +66,7 @@ TEST_F(I18NFontFinder, CjkLanguagesGetTheCjkFaceOfTheirRegion) {
     EXPECT_EQ(FontFinder::FindFontForAllLanguages().file, At(NOTO_CJK));
 }
 
-TEST_F(I18NFontFinder, WithoutACjkFontCjkLanguagesGetNothing) {
+TEST_F(FontFinderTest, WithoutACjkFontCjkLanguagesGetNothing) {
     PutTrueType(DEJAVU);
     EXPECT_FALSE(FontFinder::FindFont("Japanese").Found());
     EXPECT_FALSE(FontFinder::FindFont("ChineseTraditional").Found());
@@ -74,25 +74,25 @@ TEST_F(I18NFontFinder, WithoutACjkFontCjkLanguagesGetNothing) {
     EXPECT_EQ(FontFinder::FontPathForLanguage("Russian"), At(DEJAVU));
 }
 
-TEST_F(I18NFontFinder, CjkFontAloneServesLatinAndCyrillicToo) {
+TEST_F(FontFinderTest, CjkFontAloneServesLatinAndCyrillicToo) {
     PutCollection(NOTO_CJK);
     EXPECT_EQ(FontFinder::FontPathForLanguage("Russian"), At(NOTO_CJK));
     EXPECT_EQ(FontFinder::FontPathForLanguage("Spanish"), At(NOTO_CJK));
 }
 
-TEST_F(I18NFontFinder, NoFontsAtAllGivesEmpty) {
+TEST_F(FontFinderTest, NoFontsAtAllGivesEmpty) {
     EXPECT_EQ(FontFinder::FontPathForLanguage("English"), "");
     EXPECT_EQ(FontFinder::FontPathForLanguage("Korean"), "");
 }
 
-TEST_F(I18NFontFinder, FilesThatAreNotFontsAreSkipped) {
+TEST_F(FontFinderTest, FilesThatAreNotFontsAreSkipped) {
     Put(DEJAVU, "");  // an interrupted install
     fs::create_directories(At(NOTO_SANS));  // a folder where a file should be
     PutTrueType("/usr/share/fonts/truetype/freefont/FreeSans.ttf");
     EXPECT_EQ(FontFinder::FontPathForLanguage("French"), At("/usr/share/fonts/truetype/freefont/FreeSans.ttf"));
 }
 
-TEST_F(I18NFontFinder, BoldFallsBackToTheRegularCutOfTheSameFamily) {
+TEST_F(FontFinderTest, BoldFallsBackToTheRegularCutOfTheSameFamily) {
     PutTrueType(DEJAVU);
     PutTrueType(NOTO_SANS);
     EXPECT_EQ(FontFinder::FindFont("German", true).file, At(DEJAVU));
@@ -101,7 +101,7 @@ TEST_F(I18NFontFinder, BoldFallsBackToTheRegularCutOfTheSameFamily) {
     EXPECT_EQ(FontFinder::FindFont("German").file, At(DEJAVU));
 }
 
-TEST_F(I18NFontFinder, UnknownLanguageIsTreatedAsEnglish) {
+TEST_F(FontFinderTest, UnknownLanguageIsTreatedAsEnglish) {
     PutTrueType(DEJAVU);
     EXPECT_EQ(FontFinder::FontPathForLanguage("Klingon"), At(DEJAVU));
     EXPECT_FALSE(FontFinder::NeedsCjkFont("Klingon"));
@@ -118,7 +118,7 @@ std::string FcListFiles(const std::string& lang) {
     return out;
 }
 
-TEST(I18NFontFinderSystem, JapaneseGetsAnInstalledFontThatCoversIt) {
+TEST(FontFinderSystemTest, JapaneseGetsAnInstalledFontThatCoversIt) {
     FontFinder::SetRootForTesting("");
     std::string covering = FcListFiles("ja");
     if (covering.empty() && !fs::exists(NOTO_CJK)) GTEST_SKIP() << "no CJK font installed";
@@ -138,7 +138,7 @@ TEST(I18NFontFinderSystem, JapaneseGetsAnInstalledFontThatCoversIt) {
     }
 }
 
-TEST(I18NFontFinderSystem, RussianGetsAnInstalledFontThatCoversIt) {
+TEST(FontFinderSystemTest, RussianGetsAnInstalledFontThatCoversIt) {
     FontFinder::SetRootForTesting("");
     std::string covering = FcListFiles("ru");
     if (covering.empty() && !fs::exists(DEJAVU)) GTEST_SKIP() << "no Cyrillic font installed";
@@ -149,7 +149,7 @@ TEST(I18NFontFinderSystem, RussianGetsAnInstalledFontThatCoversIt) {
     }
 }
 
-TEST(I18NFontFinderSystem, FontconfigPicksARegularFaceOfTheRegion) {
+TEST(FontFinderSystemTest, FontconfigPicksARegularFaceOfTheRegion) {
     std::string covering = FcListFiles("ko");
     if (covering.empty()) GTEST_SKIP() << "fontconfig knows no Korean font";
     FontFace face = FontFinder::AskFontconfig("Korean");

@@ -26,7 +26,7 @@ std::string PackagedAssetRoot() {
 
 const char* const LOCALE_VARS[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
 
-class I18NTest : public ::testing::Test {
+class I18NManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::ResetWorld();
@@ -137,7 +137,7 @@ std::multiset<std::string> Placeholders(const std::string& text) {
 
 // --- the packaged table ---
 
-TEST_F(I18NTest, PackagedTableHasEveryKeyInEveryLanguage) {
+TEST_F(I18NManagerTest, PackagedTableHasEveryKeyInEveryLanguage) {
     const auto& entries = PackagedEntries();
     ASSERT_FALSE(entries.empty()) << "the packaged table did not load";
     for (const std::string& key : KeysTheGameUses()) {
@@ -152,14 +152,14 @@ TEST_F(I18NTest, PackagedTableHasEveryKeyInEveryLanguage) {
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-TEST_F(I18NTest, PackagedTableNamesOnlySupportedLanguages) {
+TEST_F(I18NManagerTest, PackagedTableNamesOnlySupportedLanguages) {
     // A misspelt column ("Chinese", "Portugese") would be dead text nobody sees.
     for (const auto& [key, cells] : PackagedEntries())
         for (const auto& [language, text] : cells)
             EXPECT_TRUE(I18NManager::IsSuportLanguage(language)) << key << " has a column " << language;
 }
 
-TEST_F(I18NTest, TranslationsAreNotEnglishCopies) {
+TEST_F(I18NManagerTest, TranslationsAreNotEnglishCopies) {
     // Words that really are spelt as in English in that language.
     const std::set<std::string> sameEverywhereAllowed{"common.ok"};
     const std::set<std::pair<std::string, std::string>> cognates{
@@ -178,7 +178,7 @@ TEST_F(I18NTest, TranslationsAreNotEnglishCopies) {
     }
 }
 
-TEST_F(I18NTest, EachLanguageIsWrittenInItsOwnScript) {
+TEST_F(I18NManagerTest, EachLanguageIsWrittenInItsOwnScript) {
     // Catches a column pasted into the wrong language. Japanese dialogs say "OK" in Latin letters.
     const std::set<std::pair<std::string, std::string>> latinKept{{"Japanese", "common.ok"}};
     for (const auto& [key, cells] : PackagedEntries()) {
@@ -209,7 +209,7 @@ TEST_F(I18NTest, EachLanguageIsWrittenInItsOwnScript) {
     }
 }
 
-TEST_F(I18NTest, ChineseColumnsUseTheirOwnCharacterForms) {
+TEST_F(I18NManagerTest, ChineseColumnsUseTheirOwnCharacterForms) {
     // Characters that exist in one form only; one of them in the other column
     // means a text was copied across without conversion.
     const std::u32string simplifiedOnly = U"这们设选语戏择统计时间数开关动击锁将请满获胜经单双题视频销载应发历个为评后说吗进测试广";
@@ -224,7 +224,7 @@ TEST_F(I18NTest, ChineseColumnsUseTheirOwnCharacterForms) {
     }
 }
 
-TEST_F(I18NTest, PlaceholdersMatchEnglish) {
+TEST_F(I18NManagerTest, PlaceholdersMatchEnglish) {
     for (const auto& [key, cells] : PackagedEntries()) {
         auto expected = Placeholders(cells.at("English"));
         for (const auto& [language, text] : cells)
@@ -232,7 +232,7 @@ TEST_F(I18NTest, PlaceholdersMatchEnglish) {
     }
 }
 
-TEST_F(I18NTest, FilledPatternsShowTheirArgumentInEveryLanguage) {
+TEST_F(I18NManagerTest, FilledPatternsShowTheirArgumentInEveryLanguage) {
     I18NManager& i18n = I18NManager::Instance();
     i18n.InitLanguage();
     for (const std::string& language : Languages()) {
@@ -243,7 +243,7 @@ TEST_F(I18NTest, FilledPatternsShowTheirArgumentInEveryLanguage) {
     }
 }
 
-TEST_F(I18NTest, CalendarNamesAreDistinctInEveryLanguage) {
+TEST_F(I18NManagerTest, CalendarNamesAreDistinctInEveryLanguage) {
     I18NManager& i18n = I18NManager::Instance();
     i18n.InitLanguage();
     for (const std::string& language : Languages()) {
@@ -256,7 +256,7 @@ TEST_F(I18NTest, CalendarNamesAreDistinctInEveryLanguage) {
     }
 }
 
-TEST_F(I18NTest, ModeNamesAreDistinctAndAgreeWithDifficultyNames) {
+TEST_F(I18NManagerTest, ModeNamesAreDistinctAndAgreeWithDifficultyNames) {
     I18NManager& i18n = I18NManager::Instance();
     i18n.InitLanguage();
     // The options screen names modes, the statistics screen difficulties; the same game must read the same.
@@ -281,7 +281,7 @@ TEST_F(I18NTest, ModeNamesAreDistinctAndAgreeWithDifficultyNames) {
     EXPECT_EQ(i18n.GetSuitTitleByDifficulty(0), std::nullopt);
 }
 
-TEST_F(I18NTest, QuickerModesKeepTheirProperName) {
+TEST_F(I18NManagerTest, QuickerModesKeepTheirProperName) {
     I18NManager& i18n = I18NManager::Instance();
     i18n.InitLanguage();
     for (const std::string& language : Languages()) {
@@ -293,7 +293,7 @@ TEST_F(I18NTest, QuickerModesKeepTheirProperName) {
 
 // --- choosing the language ---
 
-TEST_F(I18NTest, FirstStartTakesTheDeviceLanguageAndKeepsIt) {
+TEST_F(I18NManagerTest, FirstStartTakesTheDeviceLanguageAndKeepsIt) {
     setenv("LANG", "de_DE.UTF-8", 1);
     I18NManager& first = Restart();
     EXPECT_EQ(first.GetLanguage(), "German");
@@ -304,17 +304,17 @@ TEST_F(I18NTest, FirstStartTakesTheDeviceLanguageAndKeepsIt) {
     EXPECT_EQ(Restart().GetLanguage(), "German");
 }
 
-TEST_F(I18NTest, UnsupportedDeviceLanguageGivesEnglish) {
+TEST_F(I18NManagerTest, UnsupportedDeviceLanguageGivesEnglish) {
     setenv("LANG", "it_IT.UTF-8", 1);
     EXPECT_EQ(Restart().GetLanguage(), "English");
     EXPECT_EQ(Stored(), "English");
 }
 
-TEST_F(I18NTest, NoLocaleAtAllGivesEnglish) {
+TEST_F(I18NManagerTest, NoLocaleAtAllGivesEnglish) {
     EXPECT_EQ(Restart().GetLanguage(), "English");
 }
 
-TEST_F(I18NTest, StoredChoiceWinsOverTheDevice) {
+TEST_F(I18NManagerTest, StoredChoiceWinsOverTheDevice) {
     SettingManager::Instance().SetLanguage("Japanese");
     setenv("LANG", "ko_KR.UTF-8", 1);
     I18NManager& i18n = Restart();
@@ -323,20 +323,20 @@ TEST_F(I18NTest, StoredChoiceWinsOverTheDevice) {
     EXPECT_EQ(Restart().GetLanguage(), "Japanese");
 }
 
-TEST_F(I18NTest, ChoiceOnTheLanguagesScreenSurvivesARestart) {
+TEST_F(I18NManagerTest, ChoiceOnTheLanguagesScreenSurvivesARestart) {
     setenv("LANG", "es_ES.UTF-8", 1);
     Restart().SetLanguage("Russian");
     EXPECT_EQ(Restart().GetLanguage(), "Russian");
 }
 
-TEST_F(I18NTest, UnsupportedStoredIdHealsToEnglish) {
+TEST_F(I18NManagerTest, UnsupportedStoredIdHealsToEnglish) {
     SettingManager::Instance().SetLanguage("Klingon");
     setenv("LANG", "de_DE.UTF-8", 1);
     EXPECT_EQ(Restart().GetLanguage(), "English");
     EXPECT_EQ(Stored(), "English");
 }
 
-TEST_F(I18NTest, OverrideStandsInForTheDeviceButNotForTheStoredChoice) {
+TEST_F(I18NManagerTest, OverrideStandsInForTheDeviceButNotForTheStoredChoice) {
     setenv("LANG", "de_DE.UTF-8", 1);
     I18NManager::SetDeviceLanguageOverride("Malay");
     EXPECT_EQ(Restart().GetLanguage(), "Malay");
@@ -353,7 +353,7 @@ TEST_F(I18NTest, OverrideStandsInForTheDeviceButNotForTheStoredChoice) {
     EXPECT_EQ(I18NManager::DeviceLanguage(), "German");
 }
 
-TEST_F(I18NTest, LocaleVariablesFollowPosixPrecedence) {
+TEST_F(I18NManagerTest, LocaleVariablesFollowPosixPrecedence) {
     setenv("LANG", "fr_FR.UTF-8", 1);
     EXPECT_EQ(I18NManager::DeviceLanguage(), "French");
     setenv("LC_MESSAGES", "ja_JP.UTF-8", 1);
@@ -364,7 +364,7 @@ TEST_F(I18NTest, LocaleVariablesFollowPosixPrecedence) {
     EXPECT_EQ(I18NManager::DeviceLanguage(), "Japanese");
 }
 
-TEST_F(I18NTest, LanguageChangeIsAnnouncedOncePerChange) {
+TEST_F(I18NManagerTest, LanguageChangeIsAnnouncedOncePerChange) {
     I18NManager& i18n = I18NManager::Instance();
     i18n.InitLanguage();
     i18n.SetLanguage("English");
@@ -379,7 +379,7 @@ TEST_F(I18NTest, LanguageChangeIsAnnouncedOncePerChange) {
     EXPECT_EQ(seen, (std::vector<std::string>{"French:Temps", "Spanish:Tiempo"}));
 }
 
-TEST_F(I18NTest, ListenerMayRegisterAnotherWhileBeingCalled) {
+TEST_F(I18NManagerTest, ListenerMayRegisterAnotherWhileBeingCalled) {
     I18NManager& i18n = I18NManager::Instance();
     i18n.InitLanguage();
     int late = 0;
@@ -390,7 +390,7 @@ TEST_F(I18NTest, ListenerMayRegisterAnotherWhileBeingCalled) {
     EXPECT_EQ(late, 1);
 }
 
-TEST_F(I18NTest, TextWidgetWithAKeyFollowsTheLanguage) {
+TEST_F(I18NManagerTest, TextWidgetWithAKeyFollowsTheLanguage) {
     I18NManager& i18n = I18NManager::Instance();
     i18n.InitLanguage();
     i18n.SetLanguage("English");
@@ -406,14 +406,14 @@ TEST_F(I18NTest, TextWidgetWithAKeyFollowsTheLanguage) {
     EXPECT_EQ(tip.text, "Menangkan 50 permainan untuk membuka tema ini.");
 }
 
-TEST_F(I18NTest, LookupBeforeStartUpAnswersEnglishAndStoresNothing) {
+TEST_F(I18NManagerTest, LookupBeforeStartUpAnswersEnglishAndStoresNothing) {
     EXPECT_EQ(I18NManager::Instance().Localize("menu.undo"), "Undo");
     EXPECT_EQ(Stored(), "");
 }
 
 // --- missing texts ---
 
-TEST_F(I18NTest, MissingTextFallsBackToEnglishThenToEmpty) {
+TEST_F(I18NManagerTest, MissingTextFallsBackToEnglishThenToEmpty) {
     engine::Resources::RegisterText("Localization", R"({
         "only.english": {"English": "Hello"},
         "both": {"English": "Yes", "German": "Ja"},
@@ -436,7 +436,7 @@ TEST_F(I18NTest, MissingTextFallsBackToEnglishThenToEmpty) {
     EXPECT_EQ(problems.size(), reported);
 }
 
-TEST_F(I18NTest, BrokenTableIsReportedAndTheGameGoesOn) {
+TEST_F(I18NManagerTest, BrokenTableIsReportedAndTheGameGoesOn) {
     engine::Resources::RegisterText("Localization", "{ not json");
     I18NManager& i18n = I18NManager::Instance();
     setenv("LANG", "ko_KR", 1);
@@ -446,7 +446,7 @@ TEST_F(I18NTest, BrokenTableIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(i18n.Localize("menu.score"), "");
 }
 
-TEST_F(I18NTest, MissingTableIsReportedOnce) {
+TEST_F(I18NManagerTest, MissingTableIsReportedOnce) {
     engine::Resources::SetAssetRoot((std::filesystem::path(::testing::TempDir()) / "no-assets-here").string());
     I18NManager& i18n = I18NManager::Instance();
     i18n.InitLanguage();
@@ -466,15 +466,15 @@ struct FormatCase {
     const char* expected;
 };
 
-class I18NFormat : public ::testing::TestWithParam<FormatCase> {};
+class I18NManagerFormatTest : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(I18NFormat, FillsPlaceholders) {
+TEST_P(I18NManagerFormatTest, FillsPlaceholders) {
     const FormatCase& c = GetParam();
     EXPECT_EQ(I18NManager::Format(c.pattern, c.args), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    I18NPatterns, I18NFormat,
+    I18NPatterns, I18NManagerFormatTest,
     ::testing::Values(FormatCase{"{0}: {1}", {"Total", "7"}, "Total: 7"},
                       FormatCase{"{1} {0} {1}", {"a", "b"}, "b a b"},
                       FormatCase{"Month_{0}", {"12"}, "Month_12"},
@@ -491,14 +491,14 @@ struct LocaleCase {
     const char* language;
 };
 
-class I18NLocale : public ::testing::TestWithParam<LocaleCase> {};
+class I18NManagerLocaleTest : public ::testing::TestWithParam<LocaleCase> {};
 
-TEST_P(I18NLocale, NamesTheLanguage) {
+TEST_P(I18NManagerLocaleTest, NamesTheLanguage) {
     EXPECT_EQ(I18NManager::LanguageFromLocale(GetParam().locale), GetParam().language) << GetParam().locale;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    I18NLocales, I18NLocale,
+    I18NLocales, I18NManagerLocaleTest,
     ::testing::Values(
         LocaleCase{"de_DE.UTF-8", "German"}, LocaleCase{"de_AT@euro", "German"}, LocaleCase{"en_US.UTF-8", "English"},
         LocaleCase{"en_GB", "English"}, LocaleCase{"EN_us", "English"}, LocaleCase{"fr_FR.UTF-8", "French"},

@@ -80,7 +80,7 @@ Wav ReadWav(const fs::path& path) {
     return wav;
 }
 
-TEST(SoundFiles, EveryEffectIsAShortAudibleCleanPcmWav) {
+TEST(SoundFilesTest, EveryEffectIsAShortAudibleCleanPcmWav) {
     uintmax_t total = 0;
     for (const std::string& name : AllNames()) {
         SCOPED_TRACE(name);
@@ -112,7 +112,7 @@ TEST(SoundFiles, EveryEffectIsAShortAudibleCleanPcmWav) {
     EXPECT_LT(total, 1u << 20) << "the effects are committed: keep them small";
 }
 
-TEST(SoundFiles, NoTwoEffectsShareTheirSound) {
+TEST(SoundFilesTest, NoTwoEffectsShareTheirSound) {
     std::vector<std::pair<std::string, std::vector<int16_t>>> all;
     for (const std::string& name : AllNames())
         all.emplace_back(name, ReadWav(SoundFile(AssetsDir() / "Sound", name)).samples);
@@ -124,7 +124,7 @@ TEST(SoundFiles, NoTwoEffectsShareTheirSound) {
 #ifdef SOUNDGEN_PATH
 // The committed files must be what the generator in the tree writes, or a
 // recipe change was left unregenerated.
-TEST(SoundFiles, MatchWhatTheGeneratorWritesNow) {
+TEST(SoundFilesTest, MatchWhatTheGeneratorWritesNow) {
     fs::path dir = fs::path(::testing::TempDir()) / ("soundgen_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     std::string command = std::string("\"") + SOUNDGEN_PATH + "\" \"" + dir.string() + "\" > /dev/null";
@@ -146,7 +146,7 @@ TEST(SoundFiles, MatchWhatTheGeneratorWritesNow) {
 #endif
 
 // Captures log lines and restores the audio globals the tests touch.
-class SoundTest : public ::testing::Test {
+class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::ResetWorld();
@@ -170,7 +170,7 @@ protected:
     std::vector<std::pair<engine::LogLevel, std::string>> lines;
 };
 
-TEST_F(SoundTest, WithoutAudioHardwareEverythingIsSilentAndNothingFails) {
+TEST_F(SoundManagerTest, WithoutAudioHardwareEverythingIsSilentAndNothingFails) {
     UseMissingDriver();
     auto device = std::make_unique<engine::SdlAudio>(AssetsDir().string(), AllNames());
     engine::SdlAudio& sdl = *device;
@@ -187,7 +187,7 @@ TEST_F(SoundTest, WithoutAudioHardwareEverythingIsSilentAndNothingFails) {
     EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0);
 }
 
-TEST_F(SoundTest, EffectsOverlapEvenBeyondTheFirstChannels) {
+TEST_F(SoundManagerTest, EffectsOverlapEvenBeyondTheFirstChannels) {
     UseSilentDriver();
     engine::SdlAudio sdl(AssetsDir().string());
     ASSERT_TRUE(sdl.Available());
@@ -205,7 +205,7 @@ TEST_F(SoundTest, EffectsOverlapEvenBeyondTheFirstChannels) {
     EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0);
 }
 
-TEST_F(SoundTest, AMissingFileIsReportedOnceAndPlaysNothing) {
+TEST_F(SoundManagerTest, AMissingFileIsReportedOnceAndPlaysNothing) {
     UseSilentDriver();
     fs::path empty = fs::path(::testing::TempDir()) / ("no_sounds_" + std::to_string(::getpid()));
     engine::SdlAudio sdl(empty.string());
@@ -218,7 +218,7 @@ TEST_F(SoundTest, AMissingFileIsReportedOnceAndPlaysNothing) {
     EXPECT_NE(lines.back().second.find("undo.wav"), std::string::npos) << lines.back().second;
 }
 
-TEST_F(SoundTest, TheSoundSettingDecidesAtEveryRequest) {
+TEST_F(SoundManagerTest, TheSoundSettingDecidesAtEveryRequest) {
     struct Recorder : engine::AudioDevice {
         explicit Recorder(std::vector<std::string>* out) : out_(out) {}
         void Play(const std::string& name) override { out_->push_back(name); }

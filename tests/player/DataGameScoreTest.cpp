@@ -7,7 +7,7 @@
 
 using namespace player_testing;
 
-class TodayScores : public PlayerDataTest {
+class DataGameScoreTest : public PlayerDataTest {
 protected:
     static std::vector<int> Scores(const std::vector<DataScore>& list) {
         std::vector<int> v;
@@ -16,7 +16,7 @@ protected:
     }
 };
 
-TEST_F(TodayScores, AWinIsStoredWithTodaysKeyInMemberOrder) {
+TEST_F(DataGameScoreTest, AWinIsStoredWithTodaysKeyInMemberOrder) {
     SetToday(2024, 3, 5);
     DataGameScore scores;
     scores.Load();
@@ -26,7 +26,7 @@ TEST_F(TodayScores, AWinIsStoredWithTodaysKeyInMemberOrder) {
     EXPECT_EQ(DataGameScore::TodayKey(), "2024-3-5");
 }
 
-TEST_F(TodayScores, ListIsKeptHighestScoreFirstWithTiesInTheOrderWon) {
+TEST_F(DataGameScoreTest, ListIsKeptHighestScoreFirstWithTiesInTheOrderWon) {
     DataGameScore scores;
     scores.Load();
     scores.UpdateScore(700, 100, 150, 1);
@@ -43,7 +43,7 @@ TEST_F(TodayScores, ListIsKeptHighestScoreFirstWithTiesInTheOrderWon) {
     EXPECT_EQ(reloaded.GetTodayGameScores(), today);
 }
 
-TEST_F(TodayScores, BestScoreIsPerDifficultyAndZeroWithoutAWin) {
+TEST_F(DataGameScoreTest, BestScoreIsPerDifficultyAndZeroWithoutAWin) {
     DataGameScore scores;
     scores.Load();
     scores.UpdateScore(900, 100, 100, 1);
@@ -54,7 +54,7 @@ TEST_F(TodayScores, BestScoreIsPerDifficultyAndZeroWithoutAWin) {
     EXPECT_EQ(scores.GetTodayBestScore(4), 0);
 }
 
-TEST_F(TodayScores, YesterdaysStoredListCountsForNothingAndIsReplacedByTodaysEntries) {
+TEST_F(DataGameScoreTest, YesterdaysStoredListCountsForNothingAndIsReplacedByTodaysEntries) {
     const std::string yesterday =
         R"([{"score":1500,"step":100,"time":300,"day":"2024-3-4","difficulty":1},{"score":800,"step":100,"time":300,"day":"2024-3-4","difficulty":2}])";
     PlayerPrefsHelper::SetString(PrefsKey::Player_GameToday, yesterday);
@@ -72,7 +72,7 @@ TEST_F(TodayScores, YesterdaysStoredListCountsForNothingAndIsReplacedByTodaysEnt
     EXPECT_EQ(scores.GetTodayBestScore(1), 600);
 }
 
-TEST_F(TodayScores, CrossingMidnightWhileRunningStartsANewDay) {
+TEST_F(DataGameScoreTest, CrossingMidnightWhileRunningStartsANewDay) {
     SetToday(2024, 12, 31, 23);
     DataGameScore scores;
     scores.Load();
@@ -85,7 +85,7 @@ TEST_F(TodayScores, CrossingMidnightWhileRunningStartsANewDay) {
     EXPECT_EQ(scores.GetGameResultList().size(), 2u);
 }
 
-TEST_F(TodayScores, DamagedStoredListReadsAsEmptyLogsOnceAndIsKept) {
+TEST_F(DataGameScoreTest, DamagedStoredListReadsAsEmptyLogsOnceAndIsKept) {
     for (const char* text : {"nope", "{}", "17", R"([{"score":"x"}])", R"([[1,2]])"}) {
         engine::PlayerPrefs::UseMemory();
         errors.clear();
@@ -98,7 +98,7 @@ TEST_F(TodayScores, DamagedStoredListReadsAsEmptyLogsOnceAndIsKept) {
     }
 }
 
-TEST_F(TodayScores, ReadableEntriesSurviveNextToADamagedOne) {
+TEST_F(DataGameScoreTest, ReadableEntriesSurviveNextToADamagedOne) {
     PlayerPrefsHelper::SetString(PrefsKey::Player_GameToday,
                                  R"([{"score":800,"step":90,"time":50,"day":"2024-3-5","difficulty":1},{"score":true}])");
     DataGameScore scores;
@@ -107,7 +107,7 @@ TEST_F(TodayScores, ReadableEntriesSurviveNextToADamagedOne) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST_F(TodayScores, WithoutItsOwnTimeTheDayFollowsTheEngineClock) {
+TEST_F(DataGameScoreTest, WithoutItsOwnTimeTheDayFollowsTheEngineClock) {
     PlayerClock::UseEngineClock();
     engine::DateTime::SetNow(engine::DateTime{2026, 12, 23, 9, 30, 0});
     DataGameScore scores;

@@ -38,9 +38,9 @@ SuitStatistics Of(const DataStatistics& stats, int difficulty) {
 
 }  // namespace
 
-class Statistics : public PlayerDataTest {};
+class DataStatisticsTest : public PlayerDataTest {};
 
-TEST_F(Statistics, FreshInstallStoresTheFiveZeroRecordsInNumericOrder) {
+TEST_F(DataStatisticsTest, FreshInstallStoresTheFiveZeroRecordsInNumericOrder) {
     DataStatistics stats;
     stats.Load();
     EXPECT_EQ(Text(PrefsKey::Player_Statistics), kFreshText);
@@ -51,7 +51,7 @@ TEST_F(Statistics, FreshInstallStoresTheFiveZeroRecordsInNumericOrder) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Statistics, EmptyOrEntrylessTextIsReplacedByDefaultsAndSaved) {
+TEST_F(DataStatisticsTest, EmptyOrEntrylessTextIsReplacedByDefaultsAndSaved) {
     for (const char* stored : {"", "{}"}) {
         PlayerPrefsHelper::SetString(PrefsKey::Player_Statistics, stored);
         DataStatistics stats;
@@ -61,7 +61,7 @@ TEST_F(Statistics, EmptyOrEntrylessTextIsReplacedByDefaultsAndSaved) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Statistics, GameSequencesUpdateTheRecord) {
+TEST_F(DataStatisticsTest, GameSequencesUpdateTheRecord) {
     struct Case {
         const char* name;
         std::vector<Game> games;
@@ -97,7 +97,7 @@ TEST_F(Statistics, GameSequencesUpdateTheRecord) {
     }
 }
 
-TEST_F(Statistics, EachUpdateStoresTheWholeMapCompactly) {
+TEST_F(DataStatisticsTest, EachUpdateStoresTheWholeMapCompactly) {
     DataStatistics stats;
     stats.Load();
     stats.UpdateStatistics(2, true, 180, 950, 412);
@@ -109,7 +109,7 @@ TEST_F(Statistics, EachUpdateStoresTheWholeMapCompactly) {
     EXPECT_EQ(text.find(' '), std::string::npos);
 }
 
-TEST_F(Statistics, WinsAreCountedPerDifficultyAndInTotal) {
+TEST_F(DataStatisticsTest, WinsAreCountedPerDifficultyAndInTotal) {
     DataStatistics stats;
     stats.Load();
     stats.UpdateStatistics(1, true, 100, 600, 300);
@@ -123,7 +123,7 @@ TEST_F(Statistics, WinsAreCountedPerDifficultyAndInTotal) {
     EXPECT_EQ(stats.GetTotalWin(), 3);
 }
 
-TEST_F(Statistics, AnUnknownDifficultyIsRefusedWithoutTouchingTheRecords) {
+TEST_F(DataStatisticsTest, AnUnknownDifficultyIsRefusedWithoutTouchingTheRecords) {
     DataStatistics stats;
     stats.Load();
     const std::string before = Text(PrefsKey::Player_Statistics);
@@ -134,7 +134,7 @@ TEST_F(Statistics, AnUnknownDifficultyIsRefusedWithoutTouchingTheRecords) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST_F(Statistics, StoredMapMissingDifficultiesGetsFreshRecordsWithoutSaving) {
+TEST_F(DataStatisticsTest, StoredMapMissingDifficultiesGetsFreshRecordsWithoutSaving) {
     const std::string stored =
         R"({"3":{"difficulty":3,"gamePlayed":2,"gameWin":2,"winningStreak":2,"lastGameResult":true,"bestSteps":90,"bestScore":700,"bestTime":100,"totalScore":1300},)"
         R"("10":{"difficulty":10,"gamePlayed":5,"gameWin":4,"winningStreak":1,"lastGameResult":true,"bestSteps":80,"bestScore":600,"bestTime":200,"totalScore":2000}})";
@@ -153,7 +153,7 @@ TEST_F(Statistics, StoredMapMissingDifficultiesGetsFreshRecordsWithoutSaving) {
     EXPECT_EQ(Text(PrefsKey::Player_Statistics).rfind(R"({"1":{"difficulty":1,"gamePlayed":1,)", 0), 0u);
 }
 
-TEST_F(Statistics, DamagedTextReadsAsDefaultsLogsOnceAndStaysUntilTheNextUpdate) {
+TEST_F(DataStatisticsTest, DamagedTextReadsAsDefaultsLogsOnceAndStaysUntilTheNextUpdate) {
     const char* damaged[] = {
         "not json",
         "[1,2,3]",
@@ -183,7 +183,7 @@ TEST_F(Statistics, DamagedTextReadsAsDefaultsLogsOnceAndStaysUntilTheNextUpdate)
     }
 }
 
-TEST_F(Statistics, ReadableEntriesSurviveNextToADamagedOne) {
+TEST_F(DataStatisticsTest, ReadableEntriesSurviveNextToADamagedOne) {
     PlayerPrefsHelper::SetString(
         PrefsKey::Player_Statistics,
         R"({"1":{"difficulty":1,"gamePlayed":6,"gameWin":4,"winningStreak":2,"lastGameResult":true,"bestSteps":120,"bestScore":990,"bestTime":300,"totalScore":3500},"2":"garbage"})");
@@ -194,7 +194,7 @@ TEST_F(Statistics, ReadableEntriesSurviveNextToADamagedOne) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST_F(Statistics, TheMemberNameDecidesTheDifficultyAndAbsentMembersAreZero) {
+TEST_F(DataStatisticsTest, TheMemberNameDecidesTheDifficultyAndAbsentMembersAreZero) {
     PlayerPrefsHelper::SetString(PrefsKey::Player_Statistics, R"({"2":{"difficulty":4,"gameWin":3,"gamePlayed":5}})");
     DataStatistics stats;
     stats.Load();
@@ -203,7 +203,7 @@ TEST_F(Statistics, TheMemberNameDecidesTheDifficultyAndAbsentMembersAreZero) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Statistics, ResetZeroesEveryRecordButKeepsTheGamesStarted) {
+TEST_F(DataStatisticsTest, ResetZeroesEveryRecordButKeepsTheGamesStarted) {
     DataStatistics stats;
     stats.Load();
     stats.UpdatePlayTime();
@@ -216,7 +216,7 @@ TEST_F(Statistics, ResetZeroesEveryRecordButKeepsTheGamesStarted) {
     EXPECT_EQ(Int(PrefsKey::Player_PlayTime), 2);
 }
 
-TEST_F(Statistics, GamesStartedSurviveAKilledProcess) {
+TEST_F(DataStatisticsTest, GamesStartedSurviveAKilledProcess) {
     OpenFileStore();
     DataStatistics stats;
     stats.Load();
@@ -227,7 +227,7 @@ TEST_F(Statistics, GamesStartedSurviveAKilledProcess) {
     EXPECT_EQ(reloaded.GetPlayTime(), 1);
 }
 
-TEST(SuitStatisticsWinRate, FormatsOneDecimalRoundingHalvesUp) {
+TEST(SuitStatisticsWinRateTest, FormatsOneDecimalRoundingHalvesUp) {
     struct Case {
         int win, played;
         const char* text;
@@ -241,7 +241,7 @@ TEST(SuitStatisticsWinRate, FormatsOneDecimalRoundingHalvesUp) {
     }
 }
 
-TEST(SuitStatisticsWinRate, UsesTheDecimalSeparatorOfTheCurrentLocale) {
+TEST(SuitStatisticsWinRateTest, UsesTheDecimalSeparatorOfTheCurrentLocale) {
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
     };

@@ -30,7 +30,7 @@ std::vector<int> Ids(const std::vector<DataTheme>& list) {
 }
 }  // namespace
 
-class Themes : public PlayerDataTest {
+class DataThemeListTest : public PlayerDataTest {
 protected:
     DataThemeList Loaded(const std::string& resource, int totalWin = 0) {
         engine::Resources::RegisterText("Theme/theme", resource);
@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(Themes, PackagedResourceOffersBothFaceStylesSeveralBacksAndTablesAndBothLocks) {
+TEST_F(DataThemeListTest, PackagedResourceOffersBothFaceStylesSeveralBacksAndTablesAndBothLocks) {
     DataThemeList list;
     list.Load(0);
     const auto& themes = list.GetThemes();
@@ -77,13 +77,13 @@ TEST_F(Themes, PackagedResourceOffersBothFaceStylesSeveralBacksAndTablesAndBothL
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Themes, ListFollowsTheSortOrderAndTiesKeepTheResourceOrder) {
+TEST_F(DataThemeListTest, ListFollowsTheSortOrderAndTiesKeepTheResourceOrder) {
     DataThemeList list = Loaded("[" + ThemeJson(7, 0, 0, 3) + "," + ThemeJson(8, 0, 0, 1) + "," + ThemeJson(9, 0, 0, 3) +
                                 "," + ThemeJson(6, 0, 0, 2) + "]");
     EXPECT_EQ(Ids(list.GetThemes()), (std::vector<int>{8, 6, 7, 9}));
 }
 
-TEST_F(Themes, AWinLockOpensAtLoadOnceTheTotalOfWinsReachesIt) {
+TEST_F(DataThemeListTest, AWinLockOpensAtLoadOnceTheTotalOfWinsReachesIt) {
     struct Case {
         int totalWin, state3, state5;
     };
@@ -97,7 +97,7 @@ TEST_F(Themes, AWinLockOpensAtLoadOnceTheTotalOfWinsReachesIt) {
     EXPECT_FALSE(PlayerPrefsHelper::HasKey(PrefsKey::Setting_ThemeId));
 }
 
-TEST_F(Themes, AfterAWinAtMostOneEarnedThemeOpensInListOrder) {
+TEST_F(DataThemeListTest, AfterAWinAtMostOneEarnedThemeOpensInListOrder) {
     DataThemeList list = Loaded(kFive, 0);
     EXPECT_FALSE(list.UnlockNextEarnedTheme(9));
     EXPECT_FALSE(PlayerPrefsHelper::HasKey(PrefsKey::Setting_ThemeUnLockIds));
@@ -116,7 +116,7 @@ TEST_F(Themes, AfterAWinAtMostOneEarnedThemeOpensInListOrder) {
     EXPECT_EQ(Text(PrefsKey::Setting_ThemeUnLockIds), "[1,2,3,5]");
 }
 
-TEST_F(Themes, SelectingStoresTheIdAndEveryAvailableThemeInListOrder) {
+TEST_F(DataThemeListTest, SelectingStoresTheIdAndEveryAvailableThemeInListOrder) {
     DataThemeList list = Loaded(kFive, 20);
     list.Selected(5);
     EXPECT_EQ(Int(PrefsKey::Setting_ThemeId), 5);
@@ -136,7 +136,7 @@ TEST_F(Themes, SelectingStoresTheIdAndEveryAvailableThemeInListOrder) {
     EXPECT_EQ(StateOf(reloaded, 3), DataTheme::kStateAvailable) << "unlocked by wins, kept after a reset of statistics";
 }
 
-TEST_F(Themes, AThemeUnlockedByAnAdvertisementStaysAvailableAfterRestart) {
+TEST_F(DataThemeListTest, AThemeUnlockedByAnAdvertisementStaysAvailableAfterRestart) {
     {
         DataThemeList list = Loaded(kFive, 0);
         list.Unlock(4);
@@ -147,7 +147,7 @@ TEST_F(Themes, AThemeUnlockedByAnAdvertisementStaysAvailableAfterRestart) {
     EXPECT_EQ(StateOf(list, 3), DataTheme::kStateWinLocked);
 }
 
-TEST_F(Themes, AStoredSelectionMatchingNoThemeFallsBackToTheFirst) {
+TEST_F(DataThemeListTest, AStoredSelectionMatchingNoThemeFallsBackToTheFirst) {
     PlayerPrefsHelper::SetInt(PrefsKey::Setting_ThemeId, 42);
     DataThemeList list = Loaded(kFive);
     for (const DataTheme& t : list.GetThemes()) EXPECT_FALSE(t.inUse) << t.id;
@@ -157,7 +157,7 @@ TEST_F(Themes, AStoredSelectionMatchingNoThemeFallsBackToTheFirst) {
     EXPECT_FALSE(list.GetTheme(42));
 }
 
-TEST_F(Themes, MissingEmptyOrDamagedResourceGivesAnEmptyListAndThePlainTable) {
+TEST_F(DataThemeListTest, MissingEmptyOrDamagedResourceGivesAnEmptyListAndThePlainTable) {
     struct Case {
         std::optional<std::string> resource;
         size_t errorLines;
@@ -184,14 +184,14 @@ TEST_F(Themes, MissingEmptyOrDamagedResourceGivesAnEmptyListAndThePlainTable) {
     EXPECT_EQ(errors[0], "ReadTextFile not find Theme/theme");
 }
 
-TEST_F(Themes, UnreadableThemesAreSkippedAndTheRestLoads) {
+TEST_F(DataThemeListTest, UnreadableThemesAreSkippedAndTheRestLoads) {
     DataThemeList list = Loaded("[" + ThemeJson(1, 0, 0, 1) + R"(,{"id":"two"},{"thumbnail":"x"},7,)" +
                                 ThemeJson(3, 2, 1, 3) + "]");
     EXPECT_EQ(Ids(list.GetThemes()), (std::vector<int>{1, 3}));
     EXPECT_EQ(errors.size(), 1u);
 }
 
-TEST_F(Themes, DamagedStoredUnlocksCountAsNoneLogOnceAndStayUntilTheNextSave) {
+TEST_F(DataThemeListTest, DamagedStoredUnlocksCountAsNoneLogOnceAndStayUntilTheNextSave) {
     for (const char* text : {"[1,", R"({"ids":[4]})", R"(["4"])"}) {
         engine::PlayerPrefs::UseMemory();
         errors.clear();
@@ -205,7 +205,7 @@ TEST_F(Themes, DamagedStoredUnlocksCountAsNoneLogOnceAndStayUntilTheNextSave) {
     }
 }
 
-TEST_F(Themes, UnlocksOfThemesAbsentFromTheResourceAreNotForgotten) {
+TEST_F(DataThemeListTest, UnlocksOfThemesAbsentFromTheResourceAreNotForgotten) {
     PlayerPrefsHelper::SetString(PrefsKey::Setting_ThemeUnLockIds, "[1,4,9]");
     {
         DataThemeList list = Loaded(kFive);
@@ -221,7 +221,7 @@ TEST_F(Themes, UnlocksOfThemesAbsentFromTheResourceAreNotForgotten) {
     EXPECT_EQ(Text(PrefsKey::Setting_ThemeUnLockIds), "[1,2,4,9]");
 }
 
-TEST_F(Themes, TheTableDrawsTheFaceStyleOfTheSelectedTheme) {
+TEST_F(DataThemeListTest, TheTableDrawsTheFaceStyleOfTheSelectedTheme) {
     engine::Resources::RegisterText("Theme/theme", kFive);
     EXPECT_EQ(ThemeStyle::CurrentCardStyle(), 1);
     PlayerManager& player = PlayerManager::Instance();

@@ -18,9 +18,9 @@ std::vector<int> Ids(const std::vector<Card::Data>& d) {
 }
 }  // namespace
 
-class GameFlow : public AppTest {};
+class GameManagerTest : public AppTest {};
 
-TEST_F(GameFlow, FirstGameOfANewPlayerIsTheBuiltInDeal) {
+TEST_F(GameManagerTest, FirstGameOfANewPlayerIsTheBuiltInDeal) {
     Launch();
     EXPECT_EQ(gm->gameSelected, GameSelected::Medium);
     ASSERT_NE(GameLogic::Current(), nullptr);
@@ -40,7 +40,7 @@ TEST_F(GameFlow, FirstGameOfANewPlayerIsTheBuiltInDeal) {
     EXPECT_EQ(ShareData::stacks[0]->cardList[0]->Id, 48);
 }
 
-TEST_F(GameFlow, NextGameComesFromTheLibraryOrIsShuffled) {
+TEST_F(GameManagerTest, NextGameComesFromTheLibraryOrIsShuffled) {
     std::vector<std::pair<int, std::string>> rows;
     for (int i = 0; i < 60; ++i) rows.push_back({5000 + i, RotatedDeal(104, i + 1)});
     WriteLevelDb(dbPath, 1, rows);
@@ -69,7 +69,7 @@ TEST_F(GameFlow, NextGameComesFromTheLibraryOrIsShuffled) {
     EXPECT_EQ(Logic().diffculty, 4);
 }
 
-TEST_F(GameFlow, LeavingAGameInProgressRecordsALoss) {
+TEST_F(GameManagerTest, LeavingAGameInProgressRecordsALoss) {
     Launch();
     ASSERT_TRUE(PlayAnyMove());
     EXPECT_EQ(Logic().state, GameState::Playing);
@@ -88,7 +88,7 @@ TEST_F(GameFlow, LeavingAGameInProgressRecordsALoss) {
         << "a game just dealt (Started) counts as left too";
 }
 
-TEST_F(GameFlow, WinAddsTheBonusRecordsStatisticsAndOpensTheCompleteScreen) {
+TEST_F(GameManagerTest, WinAddsTheBonusRecordsStatisticsAndOpensTheCompleteScreen) {
     Launch();
     SettingManager::SetDeveloperMode(true);
     SettingManager::Instance().SetDeveloperWin(0);  // the next finished move wins
@@ -119,7 +119,7 @@ TEST_F(GameFlow, WinAddsTheBonusRecordsStatisticsAndOpensTheCompleteScreen) {
     EXPECT_EQ(ShareData::gameScore->GetScore(), score);
 }
 
-TEST_F(GameFlow, SaveAndResumeReproduceTheTable) {
+TEST_F(GameManagerTest, SaveAndResumeReproduceTheTable) {
     Launch();
     ASSERT_TRUE(PlayAnyMove());
     TapStock();
@@ -151,7 +151,7 @@ TEST_F(GameFlow, SaveAndResumeReproduceTheTable) {
     EXPECT_EQ(ShareData::gameScore->GetStep(), steps + 1);
 }
 
-TEST_F(GameFlow, SavedTimeAndDailyDateRoundTrip) {
+TEST_F(GameManagerTest, SavedTimeAndDailyDateRoundTrip) {
     Launch();
     EventManager::Instance().PostMessageData(MsgType::UI_Menu_DailyGame, engine::DateTime::Date(2024, 3, 5));
     Quiet();
@@ -167,7 +167,7 @@ TEST_F(GameFlow, SavedTimeAndDailyDateRoundTrip) {
     EXPECT_EQ(Logic().date, engine::DateTime::Date(2024, 3, 5));
 }
 
-TEST_F(GameFlow, CompleteOrStartedSaveStartsEmpty) {
+TEST_F(GameManagerTest, CompleteOrStartedSaveStartsEmpty) {
     Launch();
     ASSERT_TRUE(PlayAnyMove());
     gm->OnApplicationPause(true);
@@ -179,7 +179,7 @@ TEST_F(GameFlow, CompleteOrStartedSaveStartsEmpty) {
 
 // Every damaged save is no saved game: the table starts empty, one error is
 // logged and the stored texts stay as they were.
-TEST_F(GameFlow, DamagedSavesAreIgnoredAndKept) {
+TEST_F(GameManagerTest, DamagedSavesAreIgnoredAndKept) {
     Launch();
     ASSERT_TRUE(PlayAnyMove());
     // Tables no deal and no moves can reach, built from the live one.
@@ -265,7 +265,7 @@ TEST_F(GameFlow, DamagedSavesAreIgnoredAndKept) {
     }
 }
 
-TEST_F(GameFlow, BackKeySavesThenAsksTheQuitPrompt) {
+TEST_F(GameManagerTest, BackKeySavesThenAsksTheQuitPrompt) {
     Launch();
     ASSERT_TRUE(PlayAnyMove());
     UIManager::Instance().TakeRequested();
@@ -277,7 +277,7 @@ TEST_F(GameFlow, BackKeySavesThenAsksTheQuitPrompt) {
     EXPECT_FALSE(UIManager::Instance().IsShown("KivQuitWindow"));
 }
 
-TEST_F(GameFlow, ANewGameRefusedDuringADealCountsNothing) {
+TEST_F(GameManagerTest, ANewGameRefusedDuringADealCountsNothing) {
     Launch();
     ASSERT_TRUE(PlayAnyMove());
     EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);  // deals; the deal runs on later frames

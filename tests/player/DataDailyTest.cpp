@@ -17,7 +17,7 @@ std::string MonthText(std::initializer_list<std::pair<int, int>> dayScores) {
 }
 }  // namespace
 
-class Daily : public PlayerDataTest {
+class DataDailyTest : public PlayerDataTest {
 protected:
     DataDaily Loaded() {
         DataDaily d;
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(Daily, MonthKeysCarryNoLeadingZeros) {
+TEST_F(DataDailyTest, MonthKeysCarryNoLeadingZeros) {
     struct Case {
         int year, month;
         const char* key;
@@ -36,7 +36,7 @@ TEST_F(Daily, MonthKeysCarryNoLeadingZeros) {
         EXPECT_EQ(DataDaily::DailyMonthKey(c.year, c.month), c.key);
 }
 
-TEST_F(Daily, SolvingADayOnAFreshInstallStoresTheMonthAndOneCrown) {
+TEST_F(DataDailyTest, SolvingADayOnAFreshInstallStoresTheMonthAndOneCrown) {
     DataDaily daily = Loaded();
     daily.SetTodayScore(2024, 3, 3, 1450);
     EXPECT_EQ(Text("Player_Daily_Month_2024_3"), MonthText({{3, 1450}}));
@@ -48,7 +48,7 @@ TEST_F(Daily, SolvingADayOnAFreshInstallStoresTheMonthAndOneCrown) {
     EXPECT_EQ(daily.GetCompleteCount(2024, 3), 1);
 }
 
-TEST_F(Daily, ReadingAMonthNeverOpenedCreatesItsZeroRecord) {
+TEST_F(DataDailyTest, ReadingAMonthNeverOpenedCreatesItsZeroRecord) {
     DataDaily daily = Loaded();
     EXPECT_FALSE(daily.CacheMonthData(2025, 1));
     EXPECT_EQ(daily.GetCompleteCount(2025, 1), 0);
@@ -57,7 +57,7 @@ TEST_F(Daily, ReadingAMonthNeverOpenedCreatesItsZeroRecord) {
     EXPECT_EQ(daily.TotalCrown(), 0);
 }
 
-TEST_F(Daily, SolvingADayAgainOverwritesTheScoreButEarnsNoSecondCrown) {
+TEST_F(DataDailyTest, SolvingADayAgainOverwritesTheScoreButEarnsNoSecondCrown) {
     DataDaily daily = Loaded();
     daily.SetTodayScore(2024, 3, 3, 1450);
     daily.SetTodayScore(2024, 3, 3, 900);
@@ -67,7 +67,7 @@ TEST_F(Daily, SolvingADayAgainOverwritesTheScoreButEarnsNoSecondCrown) {
     EXPECT_EQ(daily.TotalCrown(), 2);
 }
 
-TEST_F(Daily, StoredMonthsAndCrownsAreReadBack) {
+TEST_F(DataDailyTest, StoredMonthsAndCrownsAreReadBack) {
     PlayerPrefsHelper::SetString("Player_Daily_Month_2024_2", MonthText({{1, 500}, {29, 800}}));
     PlayerPrefsHelper::SetInt(PrefsKey::Player_Daily_TotoalCrown, 7);
     DataDaily daily = Loaded();
@@ -79,7 +79,7 @@ TEST_F(Daily, StoredMonthsAndCrownsAreReadBack) {
     EXPECT_EQ(daily.GetScore(2024, 2, 29), 800);
 }
 
-TEST_F(Daily, AWinningScoreOfZeroStillMarksTheDaySolved) {
+TEST_F(DataDailyTest, AWinningScoreOfZeroStillMarksTheDaySolved) {
     DataDaily daily = Loaded();
     daily.SetTodayScore(2024, 3, 9, 0);
     EXPECT_TRUE(daily.Solved(2024, 3, 9));
@@ -88,7 +88,7 @@ TEST_F(Daily, AWinningScoreOfZeroStillMarksTheDaySolved) {
     EXPECT_EQ(daily.GetCompleteCount(2024, 3), 1);
 }
 
-TEST_F(Daily, DaysOutsideTheMonthRecordChangeNothing) {
+TEST_F(DataDailyTest, DaysOutsideTheMonthRecordChangeNothing) {
     DataDaily daily = Loaded();
     for (int day : {0, 32, -1}) {
         daily.SetTodayScore(2024, 3, day, 500);
@@ -99,7 +99,7 @@ TEST_F(Daily, DaysOutsideTheMonthRecordChangeNothing) {
     EXPECT_EQ(errors.size(), 3u);
 }
 
-TEST_F(Daily, DamagedMonthTextReadsAsUnplayedLogsOnceAndIsKeptUntilADayIsSolved) {
+TEST_F(DataDailyTest, DamagedMonthTextReadsAsUnplayedLogsOnceAndIsKeptUntilADayIsSolved) {
     for (const char* text : {"oops", "{}", R"([1,"a",3])", "[1.5]", "12"}) {
         engine::PlayerPrefs::UseMemory();
         errors.clear();
@@ -115,7 +115,7 @@ TEST_F(Daily, DamagedMonthTextReadsAsUnplayedLogsOnceAndIsKeptUntilADayIsSolved)
     }
 }
 
-TEST_F(Daily, AMonthRecordOfTheWrongLengthKeepsItsDays) {
+TEST_F(DataDailyTest, AMonthRecordOfTheWrongLengthKeepsItsDays) {
     PlayerPrefsHelper::SetString("Player_Daily_Month_2024_6", "[500,0,700]");
     DataDaily daily = Loaded();
     EXPECT_EQ(daily.GetCompleteCount(2024, 6), 2);
@@ -125,7 +125,7 @@ TEST_F(Daily, AMonthRecordOfTheWrongLengthKeepsItsDays) {
     EXPECT_EQ(Text("Player_Daily_Month_2024_6"), MonthText({{1, 500}, {3, 700}, {30, 100}}));
 }
 
-TEST_F(Daily, TheSolvedDayAndItsCrownSurviveAKilledProcessTogether) {
+TEST_F(DataDailyTest, TheSolvedDayAndItsCrownSurviveAKilledProcessTogether) {
     OpenFileStore();
     {
         DataDaily daily = Loaded();
@@ -144,7 +144,7 @@ TEST_F(Daily, TheSolvedDayAndItsCrownSurviveAKilledProcessTogether) {
     EXPECT_EQ(daily.TotalCrown(), 1);
 }
 
-TEST(DailyMedals, TenthTwentiethAndLastDayOfTheMonthEarnMedals) {
+TEST(DataDailyMedalsTest, TenthTwentiethAndLastDayOfTheMonthEarnMedals) {
     struct Case {
         int completedBefore, daysInMonth, medal;
     };
@@ -154,7 +154,7 @@ TEST(DailyMedals, TenthTwentiethAndLastDayOfTheMonthEarnMedals) {
             << c.completedBefore << " of " << c.daysInMonth;
 }
 
-TEST(DailyMedals, MonthLengthsFollowTheLeapYearRule) {
+TEST(DataDailyMedalsTest, MonthLengthsFollowTheLeapYearRule) {
     struct Case {
         int year, month, days;
     };
@@ -163,7 +163,7 @@ TEST(DailyMedals, MonthLengthsFollowTheLeapYearRule) {
         EXPECT_EQ(PlayerClock::DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
 
-TEST_F(Daily, SolvingEveryDayOfALeapFebruaryReachesTheMonthMedalOnThe29th) {
+TEST_F(DataDailyTest, SolvingEveryDayOfALeapFebruaryReachesTheMonthMedalOnThe29th) {
     DataDaily daily = Loaded();
     std::vector<int> medals;
     const int days = PlayerClock::DaysInMonth(2024, 2);

@@ -7,7 +7,7 @@
 
 using namespace testing_support;
 
-class TableInput : public AppTest {
+class GameControllerTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
@@ -21,7 +21,7 @@ protected:
     std::vector<std::string> Sounds() { return engine::Audio::TakeRequested(); }
 };
 
-TEST_F(TableInput, PressOnAFaceDownCardPicksUpTheRunAboveIt) {
+TEST_F(GameControllerTest, PressOnAFaceDownCardPicksUpTheRunAboveIt) {
     ArrangeTable({{0, {Down(1), Down(2), SpiderId(0, 7), SpiderId(0, 6), SpiderId(0, 5)}}, {18, {Down(99)}}});
     engine::Rect r = engine::ScreenRectOf(*ShareData::stacks[0]->cardList[0]);
     pointer.Press({r.Center().x, r.y + r.height - 3});
@@ -30,7 +30,7 @@ TEST_F(TableInput, PressOnAFaceDownCardPicksUpTheRunAboveIt) {
     pointer.Release({r.Center().x, r.y + r.height - 3});
 }
 
-TEST_F(TableInput, TapsMoveOrShake) {
+TEST_F(GameControllerTest, TapsMoveOrShake) {
     int nine = SpiderId(1, 9), five = SpiderId(2, 5);
     ArrangeTable({{0, {nine, five}}, {1, {SpiderId(3, 6)}}, {2, {SpiderId(0, 13)}}, {3, {SpiderId(0, 12)}},
                   {4, {SpiderId(0, 11)}}, {5, {SpiderId(0, 10)}}, {6, {SpiderId(0, 9)}}, {7, {SpiderId(0, 8)}},
@@ -51,7 +51,7 @@ TEST_F(TableInput, TapsMoveOrShake) {
     EXPECT_EQ(ShareData::recordList->Count(), 1u);
 }
 
-TEST_F(TableInput, DropsGoToTheLowestOverlappingLegalPile) {
+TEST_F(GameControllerTest, DropsGoToTheLowestOverlappingLegalPile) {
     int five = SpiderId(2, 5);
     ArrangeTable({{0, {five}}, {3, {SpiderId(3, 6)}}, {4, {SpiderId(1, 6)}}, {9, {SpiderId(1, 9)}}, {18, {Down(99)}}});
     // Aim between piles 3 and 4: both overlap, pile 3 wins.
@@ -69,7 +69,7 @@ TEST_F(TableInput, DropsGoToTheLowestOverlappingLegalPile) {
     EXPECT_EQ(ShareData::cards[five]->Parent(), ShareData::stacks[3]->holder);
 }
 
-TEST_F(TableInput, StockIsIgnoredDuringTheDealAndCountsAStepAfter) {
+TEST_F(GameControllerTest, StockIsIgnoredDuringTheDealAndCountsAStepAfter) {
     Post(MsgType::UI_Menu_NewGame);
     Post(MsgType::UI_Menu_NewGame);  // dealt and quiet
     EventManager::Instance().PostMessage(MsgType::UI_Menu_NewGame);
@@ -90,7 +90,7 @@ TEST_F(TableInput, StockIsIgnoredDuringTheDealAndCountsAStepAfter) {
     EXPECT_EQ(ShareData::gameScore->GetTime(), t + 2);
 }
 
-TEST_F(TableInput, UserHintShowsOnceAtATimeAndRepeatsTheSameMove) {
+TEST_F(GameControllerTest, UserHintShowsOnceAtATimeAndRepeatsTheSameMove) {
     int five = SpiderId(2, 5);
     ArrangeTable({{0, {Down(40), five}}, {1, {SpiderId(3, 6)}}, {18, {Down(99)}}});
     Ctl().TakeHintRecords();
@@ -118,7 +118,7 @@ TEST_F(TableInput, UserHintShowsOnceAtATimeAndRepeatsTheSameMove) {
     EXPECT_EQ(records[0].to, 20);
 }
 
-TEST_F(TableInput, IdleHintFollowsTheSetting) {
+TEST_F(GameControllerTest, IdleHintFollowsTheSetting) {
     int five = SpiderId(2, 5);
     ArrangeTable({{0, {Down(40), five}}, {1, {SpiderId(3, 6)}}, {18, {Down(99)}}});
     Ctl().TakeHintRecords();
@@ -141,7 +141,7 @@ TEST_F(TableInput, IdleHintFollowsTheSetting) {
     EXPECT_TRUE(Ctl().TakeHintRecords().empty());
 }
 
-TEST_F(TableInput, HintsNeedAGameOnTheTable) {
+TEST_F(GameControllerTest, HintsNeedAGameOnTheTable) {
     Logic().SetGameState(GameState::UnStart);
     Ctl().TakeHintRecords();
     Post(MsgType::UI_Menu_Hit);
