@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "support/ResetWorld.h"
+
 namespace {
 
 struct RemoteIntCase {
@@ -15,7 +17,7 @@ struct RemoteIntCase {
 
 class AdConfigRemoteInt : public ::testing::TestWithParam<RemoteIntCase> {
 protected:
-    void TearDown() override { AdConfig::Clear(); }
+    void TearDown() override { testing_support::ResetWorld(); }
 };
 
 TEST_P(AdConfigRemoteInt, ConvertsAWholeNumberAndElseAnswersTheDefault) {

@@ -88,7 +88,6 @@ protected:
     void SetUp() override {
         engine::Log::SetMinLevel(engine::LogLevel::Error);
         ResetWorld();
-        engine::PlayerPrefs::UseMemory();
         // Tests run as parallel processes: the process id keeps their files apart.
         dbPath = ::testing::TempDir() + "/levels-" + std::to_string(::getpid()) + ".db";
         std::remove(dbPath.c_str());
