@@ -1,6 +1,8 @@
 #include "app/common/SceneRenderer.h"
 
 #include "flow/GameManager.h"
+#include "player/MyOrientation.h"
+#include "player/SettingManager.h"
 #include "ui/art/ArtSprites.h"
 #if __has_include("ui/i18n/FontFinder.h")
 #include "ui/i18n/FontFinder.h"
@@ -34,8 +36,19 @@ std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height,
 
 void OnScreenResized(AppHost& host, int width, int height) {
     host.Resize(width, height);
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    const bool wide = width > height;
+    // In Auto the layout follows the screen's shape both ways: a window is
+    // made taller as readily as wider, unlike a phone lying on its side.
+    if (SettingManager::Instance().GetScreenOrientation() == MyOrientation::Auto) {
+        gm->ChangeOrientation(wide ? MyOrientation::Landscape : MyOrientation::Portrait);
+        return;
+    }
     // Device orientation kinds: 1 portrait, 3 landscape (left).
-    if (GameManager* gm = GameManager::Instance()) gm->OnDeviceOrientationChange(width > height ? 3 : 1);
+    gm->OnDeviceOrientationChange(wide ? 3 : 1);
+    // The table and the views laid out again for the new size.
+    gm->ChangeOrientation(gm->GetCurrentMyOrientation());
 }
 
 }  // namespace scene_render

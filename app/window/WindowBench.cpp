@@ -29,6 +29,12 @@ namespace {
 using engine::Vec2;
 
 // Kilobytes; VmHWM is the resident peak, ru_maxrss the same where /proc is missing.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
 long PeakKb() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -253,6 +259,35 @@ int RunWindowBench(AppHost& host, engine::sdl::SdlWindow& window, const WindowBe
         std::printf("peak memory after a whole game: %.1f MB\n", PeakKb() / 1024.0);
         if (!won) return 1;
     }
+    std::fflush(stdout);
+    return 0;
+}
+
+IdleBench::IdleBench(double seconds, std::int64_t nowMicros) : seconds_(seconds), start_(nowMicros) {}
+
+bool IdleBench::Frame(bool drew, std::int64_t nowMicros) {
+    if (seconds_ <= 0) return false;
+    if (!measureFrom_) {
+        if (nowMicros - start_ < static_cast<std::int64_t>(kSettleSeconds * 1e6)) return false;
+        measureFrom_ = nowMicros;
+        cpuAtStart_ = CpuSeconds();
+        return false;
+    }
+    ++rounds_;
+    if (drew) ++drawn_;
+    end_ = nowMicros;
+    return nowMicros - measureFrom_ >= static_cast<std::int64_t>(seconds_ * 1e6);
+}
+
+int IdleBench::Report(engine::sdl::SdlWindow& window) const {
+    const double span = (end_ - measureFrom_) / 1e6;
+    if (span <= 0) return 1;
+    const double cpu = CpuSeconds() - cpuAtStart_;
+    std::printf("idle window %dx%d, renderer %s, state %d\n", window.Width(), window.Height(),
+                window.Renderer().BackendName().c_str(), GameLogic::Current() ? static_cast<int>(GameLogic::Current()->state) : -1);
+    std::printf("  %.1f s left alone: processor %.3f s (%.2f%% of a core), %ld rounds of the loop, %ld frames drawn\n", span,
+                cpu, 100 * cpu / span, rounds_, drawn_);
+    std::printf("  peak memory: %.1f MB\n", PeakKb() / 1024.0);
     std::fflush(stdout);
     return 0;
 }
