@@ -95,6 +95,13 @@ Box TurnedWindow(const Display& display, const Box& current) {
     return Inside(display.usable, b);
 }
 
+Box KeptToShape(const Box& box, bool landscape) {
+    Box b = box;
+    if (landscape) b.h = std::min(b.h, b.w);
+    else b.w = std::min(b.w, b.h);
+    return b;
+}
+
 std::string Encode(const Box& box, bool fullScreen) {
     char text[96];
     std::snprintf(text, sizeof text, "%d %d %d %d %d", box.x, box.y, box.w, box.h, fullScreen ? 1 : 0);

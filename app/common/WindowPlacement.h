@@ -44,6 +44,11 @@ Box RememberedWindow(const Display& display, const Box& previous, bool landscape
 // centre stays, and a window that would no longer fit shrinks to fit.
 Box TurnedWindow(const Display& display, const Box& current);
 
+// A window the player resized, kept to the shape of a fixed orientation: no
+// taller than wide in landscape, no wider than tall in portrait (the
+// layouts are made for their own shapes).
+Box KeptToShape(const Box& box, bool landscape);
+
 // The remembered window as stored: "x y w h full" (full: 1 in full screen).
 std::string Encode(const Box& box, bool fullScreen);
 // None for a text that does not hold a sensible window.

@@ -244,8 +244,15 @@ int main(int argc, char** argv) {
         while (running && window->Poll(e)) handle(e);
         if (!running) break;
         if (pendingW > 0) {
-            if (pendingW != host->Scene().canvas->ScreenWidth() || pendingH != host->Scene().canvas->ScreenHeight())
+            const MyOrientation o = SettingManager::Instance().GetScreenOrientation();
+            const window_place::Box place = ToBox(window->Place());
+            const window_place::Box kept = window_place::KeptToShape(place, o == MyOrientation::Landscape);
+            if (o != MyOrientation::Auto && !window->IsFullScreen() && !(kept == place)) {
+                // Back to the setting's shape; its own resize follows.
+                window->SetSize(kept.w, kept.h);
+            } else if (pendingW != host->Scene().canvas->ScreenWidth() || pendingH != host->Scene().canvas->ScreenHeight()) {
                 scene_render::OnScreenResized(*host, pendingW, pendingH);
+            }
             pendingW = pendingH = 0;
         }
         std::int64_t now = engine::sdl::SdlWindow::NowMicros();

@@ -1,5 +1,7 @@
 #include "ui/views/ViewsLayer.h"
 
+#include <algorithm>
+
 #include "engine/input/PointerRouter.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Button.h"
@@ -9,6 +11,7 @@
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"
+#include "rules/Stack.h"
 #include "ui/core/UIManager.h"
 #include "ui/views/DeviceOrientationChange.h"
 #include "ui/views/LoadingScene.h"
@@ -60,7 +63,27 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
         GameManager* gm = GameManager::Instance();
         if (!gm || !gm->Scene().cardTable) return false;
         if (engine::PickFrontmost<Card>(*gm->Scene().cardTable, p)) return true;
-        return ShareData::currentGame && ShareData::currentGame->TestIfMainStackTouched(p);
+        const Game* game = ShareData::currentGame;
+        if (!game) return false;
+        if (game->TestIfMainStackTouched(p)) return true;
+        // A tableau pile keeps its whole column, from its place down to its
+        // last card, empty or not: a click that just misses a card, or aims at
+        // an empty pile, is not a click on the felt.
+        const auto& foundations = game->GetFoundationStackIDs();
+        for (size_t id = 0; id < ShareData::stacks.size(); ++id) {
+            const Stack* s = ShareData::stacks[id];
+            const int i = static_cast<int>(id);
+            if (!s || game->MainStacksContain(i) || std::find(foundations.begin(), foundations.end(), i) != foundations.end())
+                continue;
+            engine::Rect r = engine::ScreenRectOf(*s);
+            if (const Card* top = s->GetTopCard()) {
+                const engine::Rect c = engine::ScreenRectOf(*top);
+                const float x0 = std::min(r.x, c.x), y0 = std::min(r.y, c.y);
+                r = {x0, y0, std::max(r.x + r.width, c.x + c.width) - x0, std::max(r.y + r.height, c.y + c.height) - y0};
+            }
+            if (r.Contains(p)) return true;
+        }
+        return false;
     });
 
     gWatcher = scene.canvas->CreateChild<DeviceOrientationChange>();
