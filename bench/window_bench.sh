@@ -31,6 +31,7 @@ run() {  # NAME ARGS...: a fresh data folder each time, so no run sees another's
 for screen in 1920x1080 720x1280 3840x2160; do
     run "default-$screen" --screen "$screen" --bench-frames "$frames"
     SDL_RENDER_DRIVER=software run "software-$screen" --screen "$screen" --bench-frames "$frames"
+    SDL_RENDER_DRIVER=software run "software-changed-$screen" --screen "$screen" --bench-frames "$frames" --bench-changed
 done
 SDL_RENDER_DRIVER=software run game-1920x1080 --screen 1920x1080 --developer --bench-game
 for renderer in default opengl software; do

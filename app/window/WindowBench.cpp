@@ -189,7 +189,7 @@ struct FrameClock {
 
 // One frame with a full redraw, timed from its start to the end of presenting.
 // False when the window was closed.
-bool TimedFrame(AppHost& host, engine::sdl::SdlWindow& window, FrameClock& clock, Session* session) {
+bool TimedFrame(AppHost& host, engine::sdl::SdlWindow& window, FrameClock& clock, Session* session, bool onlyChanged) {
     auto ms = [](std::int64_t from, std::int64_t to) { return static_cast<double>(to - from) / 1000.0; };
     std::int64_t start = engine::sdl::SdlWindow::NowMicros();
     engine::sdl::WindowEvent e;
@@ -199,9 +199,9 @@ bool TimedFrame(AppHost& host, engine::sdl::SdlWindow& window, FrameClock& clock
     // A fixed step: the same session on every run, however long a frame takes.
     host.Frame();
     std::int64_t played = engine::sdl::SdlWindow::NowMicros();
-    window.Renderer().Draw(*host.Scene().canvas, true);
+    const bool drew = window.Renderer().Draw(*host.Scene().canvas, !onlyChanged);
     std::int64_t drawn = engine::sdl::SdlWindow::NowMicros();
-    window.Renderer().Present();
+    if (drew) window.Renderer().Present();
     std::int64_t end = engine::sdl::SdlWindow::NowMicros();
     clock.total.push_back(ms(start, end));
     clock.game.push_back(ms(start, played));
@@ -230,8 +230,8 @@ int RunWindowBench(AppHost& host, engine::sdl::SdlWindow& window, const WindowBe
         Session session(host);
         FrameClock clock;
         for (int i = 0; i < options.frames; ++i)
-            if (!TimedFrame(host, window, clock, &session)) return 1;
-        clock.Report("session");
+            if (!TimedFrame(host, window, clock, &session, options.onlyChanged)) return 1;
+        clock.Report(options.onlyChanged ? "session, repainting what changed" : "session, every frame repainted");
         std::printf("peak memory after the session: %.1f MB\n", PeakKb() / 1024.0);
     }
     if (options.wholeGame) {
@@ -248,7 +248,7 @@ int RunWindowBench(AppHost& host, engine::sdl::SdlWindow& window, const WindowBe
         GameLogic* logic = nullptr;
         // A playback takes about a second a move; an hour of frames is a playback that never ends.
         for (int i = 0; i < 60 * 3600; ++i) {
-            if (!TimedFrame(host, window, clock, nullptr)) return 1;
+            if (!TimedFrame(host, window, clock, nullptr, options.onlyChanged)) return 1;
             logic = GameLogic::Current();
             if (logic && logic->IsWin() && host.IsQuiet()) break;
         }

@@ -16,6 +16,7 @@ struct WindowBenchOptions {
     int frames = 0;          // --bench-frames N: the timed session
     bool wholeGame = false;  // --bench-game: one whole game by solution playback, then the peak memory
     double idleSeconds = 0;  // --bench-idle S: the player's own loop on a table left alone
+    bool onlyChanged = false;  // --bench-changed: frames repaint what changed, as the player's loop does
     bool Active() const { return frames > 0 || wholeGame || idleSeconds > 0; }
 };
 

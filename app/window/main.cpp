@@ -35,7 +35,7 @@ namespace {
 
 const char* const kUsage =
     "usage: spider [--data DIR] [--levels FILE] [--screen WxH] [--scale F] [--developer] [--lang ID]\n"
-    "              [--bench-frames N] [--bench-game] [--bench-idle S] [--version]\n"
+    "              [--bench-frames N [--bench-changed]] [--bench-game] [--bench-idle S] [--version]\n"
     "  --data DIR        folder of the preference store (default: the game's data folder)\n"
     "  --levels FILE     level database to use instead of the packaged one\n"
     "  --screen WxH      window size in pixels (default: the last run's window, else what fits the display)\n"
@@ -43,6 +43,7 @@ const char* const kUsage =
     "  --developer       the developers' desktop editor\n"
     "  --lang ID         language instead of the environment's (English, German, Japanese ...)\n"
     "  --bench-frames N  benchmark: play N frames by script, print the frame times and the peak memory, exit\n"
+    "  --bench-changed   with --bench-frames: repaint only what changed, as the player's loop does\n"
     "  --bench-game      benchmark (with --developer): play a stored solution to the win, print the peak memory, exit\n"
     "  --bench-idle S    benchmark: leave the table alone for S seconds in the player's loop, print the processor time, exit\n"
     "  --version         print the version and exit\n";
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
     line.extra = [&](const std::string& option, ArgCursor& args, std::string& error) {
         if (option == "--bench-game") {
             bench.wholeGame = true;
+            return true;
+        }
+        if (option == "--bench-changed") {
+            bench.onlyChanged = true;
             return true;
         }
         if (option == "--scale") {

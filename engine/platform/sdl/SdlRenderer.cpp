@@ -631,9 +631,22 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         for (size_t i = head; i < tailLast; ++i) changed.push_back(m.lastBounds[i]);
         for (const SDL_Rect& r : changed) {
             if (r.w <= 0 || r.h <= 0) continue;
-            // A few rectangles: a new one joins the one it grows least.
-            m.regions.push_back(r);
-            while (m.regions.size() > 4) {
+            // A few rectangles that do not overlap (a pixel is repainted
+            // once): a new one joins those it touches, and past the limit the
+            // pair whose union grows least.
+            SDL_Rect add = r;
+            for (bool merged = true; merged;) {
+                merged = false;
+                for (size_t k = 0; k < m.regions.size(); ++k)
+                    if (SDL_HasIntersection(&m.regions[k], &add)) {
+                        SDL_UnionRect(&m.regions[k], &add, &add);
+                        m.regions.erase(m.regions.begin() + static_cast<std::ptrdiff_t>(k));
+                        merged = true;
+                        break;
+                    }
+            }
+            m.regions.push_back(add);
+            while (m.regions.size() > 8) {
                 size_t bi = 0, bj = 1;
                 long long best = -1;
                 for (size_t a = 0; a < m.regions.size(); ++a)
@@ -643,14 +656,28 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                         long long grow = 1LL * u.w * u.h - 1LL * m.regions[a].w * m.regions[a].h - 1LL * m.regions[c].w * m.regions[c].h;
                         if (best < 0 || grow < best) best = grow, bi = a, bj = c;
                     }
-                SDL_UnionRect(&m.regions[bi], &m.regions[bj], &m.regions[bi]);
+                SDL_Rect u;
+                SDL_UnionRect(&m.regions[bi], &m.regions[bj], &u);
                 m.regions.erase(m.regions.begin() + static_cast<std::ptrdiff_t>(bj));
+                m.regions.erase(m.regions.begin() + static_cast<std::ptrdiff_t>(bi));
+                // The union may now touch others: it joins them too.
+                for (bool merged = true; merged;) {
+                    merged = false;
+                    for (size_t k = 0; k < m.regions.size(); ++k)
+                        if (SDL_HasIntersection(&m.regions[k], &u)) {
+                            SDL_UnionRect(&m.regions[k], &u, &u);
+                            m.regions.erase(m.regions.begin() + static_cast<std::ptrdiff_t>(k));
+                            merged = true;
+                            break;
+                        }
+                }
+                m.regions.push_back(u);
             }
         }
         long long area = 0;
         for (const SDL_Rect& r : m.regions) area += 1LL * r.w * r.h;
-        // Overlapping or large repaints cost as much as the whole picture.
-        if (area * 10 > 6LL * outW * outH) partial = false;
+        // Where most of the picture changed, one pass over it is cheaper.
+        if (area * 2 > 1LL * outW * outH) partial = false;
     }
     if (!partial) m.regions.assign(1, screen);
     repaintAll_ = false;
