@@ -115,6 +115,14 @@ DesktopRect SdlWindow::Place() const {
     DesktopRect r;
     SDL_GetWindowPosition(window_, &r.x, &r.y);
     SDL_GetWindowSize(window_, &r.w, &r.h);
+    // A window manager places the frame where a window is asked to go, but
+    // reports where its inside is: the place is the frame's, so that the
+    // window opens next time where it was, not a title bar lower.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        r.x -= left;
+        r.y -= top;
+    }
     return r;
 }
 

@@ -49,7 +49,8 @@ public:
     // Waits up to `timeoutMs` for an event (an idle loop sleeps here).
     bool Wait(WindowEvent& e, int timeoutMs);
     void SetSize(int width, int height);
-    // Size and place in the window system's units (what Open takes).
+    // Size and place in the window system's units (what Open takes): the
+    // inside's size, the frame's corner.
     DesktopRect Place() const;
     void SetPlace(const DesktopRect& place);
     // The place to remember: the window's own place outside full screen.
