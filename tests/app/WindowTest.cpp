@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -79,6 +80,45 @@ x.XFlush(d)
 x.XCloseDisplay(d)
 )";
 
+// Waits until the window's picture has stopped changing (the same pixels in
+// four looks a quarter second apart: longer than the start-up cover rests at
+// 100%) and is not blank; false at the deadline.
+const char* const kSettledScript = R"(import ctypes, hashlib, sys, time
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XGetImage.restype = ctypes.c_void_p
+x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                        ctypes.c_ulong, ctypes.c_int]
+class Attrs(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("pad", ctypes.c_char * 256)]
+x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+class Image(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+d = x.XOpenDisplay(None)
+if not d: sys.exit(2)
+w = int(sys.argv[1])
+end = time.time() + float(sys.argv[2])
+last, same = None, 0
+while time.time() < end:
+    a = Attrs()
+    x.XGetWindowAttributes(d, w, ctypes.byref(a))
+    p = x.XGetImage(d, w, 0, 0, a.width, a.height, 0xFFFFFFFF, 2)
+    if p:
+        img = Image.from_address(p)
+        data = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+        digest = hashlib.sha1(data).digest()
+        blank = data.count(b"\0") > len(data) * 0.9
+        same = same + 1 if digest == last and not blank else 0
+        last = digest
+        if same >= 3: sys.exit(0)
+    time.sleep(0.25)
+sys.exit(1)
+)";
+
 std::string Output(const std::string& cmd) {
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
@@ -144,7 +184,11 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x1400x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
     ASSERT_GT(xvfb, 0);
-    Sleep(1.0);
+    // The server is up once its socket is there.
+    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !std::filesystem::exists(socket) && std::chrono::steady_clock::now() < end;)
+        Sleep(0.05);
     // Under the sanitizers: the display's and sound's libraries are loaded
     // with dlopen and keep allocations LeakSanitizer cannot attribute to a
     // library, so the windowed process runs without leak checking; the
@@ -159,15 +203,21 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
     std::string wid = Output("timeout 20 xdotool search --sync --name 'Spider Solitaire' 2>/dev/null | head -1");
     bool ok = !wid.empty();
     if (ok) {
-        Sleep(4.0);  // start-up and the opening deal
+        auto settled = dir / "settled.py";
+        std::ofstream(settled) << kSettledScript;
+        // Start-up and the opening deal, then each action, until the picture rests.
+        auto waitSettled = [&] {
+            return std::system(("python3 '" + settled.string() + "' " + wid + " 40").c_str()) == 0;
+        };
         auto click = [&](int x, int y) {
             std::system(("xdotool mousemove --window " + wid + " " + std::to_string(x) + " " + std::to_string(y) +
                          " click 1 >/dev/null 2>&1").c_str());
         };
+        EXPECT_TRUE(waitSettled()) << "the opening deal never came to rest";
         click(stockX, stockY);
-        Sleep(2.5);
+        EXPECT_TRUE(waitSettled()) << "the stock deal never came to rest";
         click(cardX, cardY);
-        Sleep(2.0);
+        EXPECT_TRUE(waitSettled()) << "the move never came to rest";
         auto script = dir / "close.py";
         std::ofstream(script) << kCloseScript;
         std::system(("python3 '" + script.string() + "' " + wid).c_str());

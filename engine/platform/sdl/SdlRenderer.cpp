@@ -515,6 +515,18 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     lastDigest_ = digest == 0 ? 1 : digest;
     ++m.frame;
 
+    // A card's sprite squeezed by its turning: painted once at its natural
+    // width for the height, the picture squeezed (every width of the
+    // animation painted anew costs more than the rest of the frame at 4K).
+    auto NaturalWidth = [&](const std::string& sprite, int h) {
+        int dw = 0, dh = 0;
+        if (!sprites_ || !sprites_->SqueezedOnlyInMotion(sprite, dw, dh)) return 0;
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * dw / dh)));
+    };
+    auto Squeezed = [&](const std::string& sprite, int w, int h) {
+        const int natural = sprite.empty() ? 0 : NaturalWidth(sprite, h);
+        return natural > 0 && w < natural - std::max(2, natural / 33);
+    };
     stats_ = {};
     stats_.items = static_cast<int>(m.items.size());
     const size_t n = m.items.size();
@@ -563,7 +575,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                         int tw = static_cast<int>(std::lround(top.w)), th = static_cast<int>(std::lround(top.h));
                         Uint8 mod[4];
                         modOf(top, mod);
-                        if (tw > 0 && th > 0 && sprites_->Has(top.sprite))
+                        if (tw > 0 && th > 0 && sprites_->Has(top.sprite) && !Squeezed(top.sprite, tw, th))
                             if (const Impl::Cached* c = m.Sprite(*sprites_, top.sprite, tw, th, 0, top.flipY, mod); c && c->opaque.w > 0)
                                 solid = {static_cast<int>(std::lround(top.cx - tw * 0.5f)) + c->opaque.x,
                                          static_cast<int>(std::lround(top.cy - th * 0.5f)) + c->opaque.y, c->opaque.w, c->opaque.h};
@@ -746,8 +758,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - dst.y, 1, dh);
             const Impl::Cached* c = nullptr;
             Uint8 mod[4] = {cr, cg, cb, ca};
+            const bool squeezed = quarterTurn && quarter % 2 == 0 && Squeezed(it.sprite, tw, th);
             if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite))
-                c = m.Sprite(*sprites_, it.sprite, tw, th, quarterTurn ? quarter : 0, quarterTurn && it.flipY, mod);
+                c = m.Sprite(*sprites_, it.sprite, squeezed ? NaturalWidth(it.sprite, th) : tw, th, quarterTurn ? quarter : 0,
+                             quarterTurn && it.flipY, mod);
             if (!c) {
                 // No picture: a flat rectangle in the node's colour.
                 SDL_Rect shown{dst.x, dst.y, dst.w, shownRows};
@@ -777,7 +791,12 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 continue;
             }
             // The colour is in the texture already.
-            if (quarterTurn) {
+            if (squeezed) {
+                // Painted in its own shape, squeezed to the turning card's width.
+                SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
+                SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
+                SDL_RenderCopy(m.renderer, c->texture, &src, &shown);
+            } else if (quarterTurn) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
                 m.Copy(*c, src, shown, m.holes[i]);
