@@ -296,4 +296,38 @@ TEST_F(DesktopLoop, RepaintingWhatChangedGivesTheFullPicture) {
     EXPECT_GT(partialFrames, 10) << "the session should repaint parts of the picture";
 }
 
+// Cards turning over after a stock deal pass through every width: their
+// pictures are squeezed, not painted anew at each width.
+TEST_F(DesktopLoop, TurningCardsPaintNoNewPictureAtEveryWidth) {
+    Open(1920, 1080);
+    SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
+    host->Start();
+    host->RunUntilQuiet();
+    renderer->Draw(*host->Scene().canvas, true);
+    // A first deal paints the faces it turns up at their size.
+    auto deal = [&] {
+        Stack* stock = ShareData::currentGame->GetDealStack();
+        ASSERT_NE(stock, nullptr);
+        const engine::Vec2 p = engine::ScreenRectOf(*stock).Center();
+        host->Pointer().Press(p);
+        host->Pointer().Release(p);
+    };
+    deal();
+    for (int f = 0; f < 120; ++f) {
+        host->Frame();
+        renderer->Draw(*host->Scene().canvas);
+    }
+    const int before = renderer->Stats().spriteTextures;
+    deal();
+    int turningFrames = 0;
+    for (int f = 0; f < 120; ++f) {
+        host->Frame();
+        if (renderer->Draw(*host->Scene().canvas)) ++turningFrames;
+    }
+    ASSERT_GT(turningFrames, 20) << "the deal and the turns take many frames";
+    // A few signs new to the table at most, whatever the number of frames of the
+    // turn (painting every width took some 45 pictures for this deal).
+    EXPECT_LE(renderer->Stats().spriteTextures - before, 12);
+}
+
 }  // namespace
