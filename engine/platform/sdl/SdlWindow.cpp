@@ -20,6 +20,10 @@ bool SdlWindow::InitVideo(std::string* error) {
     }
 #endif
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // A card game lets the screen saver run, and leaves the desktop's
+    // compositor on (SDL turns both off for games by default).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return false;
