@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
     // The game draws at the drawable's pixel size, whatever the window manager gave.
     host->Resize(window->Width(), window->Height());
 
+    if (engine::Bitmap icon; scene_render::PaintAppIcon(64, icon)) window->SetIcon(icon);
     engine::sdl::SdlRenderer& renderer = window->Renderer();
     scene_render::Configure(renderer);
 #ifdef SPIDER_HAS_SDL_AUDIO

@@ -865,6 +865,11 @@ bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    return sdl::SavePng(b, path, error);
+}
+
+bool SavePng(const Bitmap& bitmap, const std::string& path, std::string* error) {
+    Bitmap& b = const_cast<Bitmap&>(bitmap);  // SDL wants a writable pointer; the pixels are only read
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(b.rgba.data(), b.width, b.height, 32, b.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         if (error) *error = SDL_GetError();

@@ -89,6 +89,8 @@ private:
 
 // Reads a PNG into straight RGBA.
 bool LoadPng(const std::string& path, Bitmap& out, std::string* error = nullptr);
+// Writes straight RGBA as a PNG.
+bool SavePng(const Bitmap& bitmap, const std::string& path, std::string* error = nullptr);
 // DejaVu for Latin, Greek and Cyrillic, Noto CJK for Chinese, Japanese and Korean.
 SdlRenderer::FontChoice DefaultFont(const std::string& text, bool bold);
 bool ContainsCjk(const std::string& text);

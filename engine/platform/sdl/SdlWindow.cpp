@@ -145,6 +145,15 @@ void SdlWindow::SetFullScreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void SdlWindow::SetIcon(const Bitmap& icon) {
+    if (icon.width <= 0 || icon.height <= 0) return;
+    Bitmap& b = const_cast<Bitmap&>(icon);  // only read
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(b.rgba.data(), b.width, b.height, 32, b.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+}
+
 void SdlWindow::ToDrawable(int& x, int& y) const {
     int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &w, &h);

@@ -56,6 +56,8 @@ public:
     // The place to remember: the window's own place outside full screen.
     DesktopRect WindowedPlace() const;
     bool IsFullScreen() const;
+    // The picture the window system shows for the window (taskbar, switcher).
+    void SetIcon(const Bitmap& icon);
     void SetFullScreen(bool on);
     // The drawable's size in pixels: what the game lays out and draws.
     int Width() const;
