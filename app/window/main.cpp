@@ -186,9 +186,11 @@ int main(int argc, char** argv) {
         if (landscape == (win->Width() > win->Height()) || win->IsFullScreen()) return;
         const engine::sdl::DesktopRect place = win->Place();
         const window_place::Display d = DisplayOf(engine::sdl::SdlWindow::DisplayAt(place.x + place.w / 2, place.y + place.h / 2), scale);
-        win->SetPlace(ToRect(window_place::TurnedWindow(d, ToBox(place))));
+        const window_place::Box turned = window_place::TurnedWindow(d, ToBox(place));
+        const float pixels = place.w > 0 ? static_cast<float>(win->Width()) / place.w : 1;  // drawable pixels per unit
+        win->SetPlace(ToRect(turned));
         // The game reads the turned screen at once; the window manager's answer follows as a resize.
-        engine::Device::SetScreenSize(win->Width(), win->Height());
+        engine::Device::SetScreenSize(static_cast<int>(turned.w * pixels), static_cast<int>(turned.h * pixels));
     });
     host->Start();
     // The layout follows the window's shape from the start in Auto.
