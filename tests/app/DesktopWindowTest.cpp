@@ -250,7 +250,7 @@ TEST_F(DesktopLoop, TheGameClockKeepsTimeWhileTheLoopSleeps) {
 }
 
 // A repaint of only what changed gives exactly the picture of a full repaint:
-// a session of stock deals, hints and the menu's slide, compared frame by frame.
+// a session of stock deals, hints, the menu's slide and dialogs, compared frame by frame.
 TEST_F(DesktopLoop, RepaintingWhatChangedGivesTheFullPicture) {
     Open(1280, 720);
     SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
@@ -269,8 +269,11 @@ TEST_F(DesktopLoop, RepaintingWhatChangedGivesTheFullPicture) {
     auto tapBackground = [&] {
         if (auto* menu = ui::UIManager::Instance()->GetUIView<ui::UIMenu>()) menu->OnTouchBackground();
     };
+    auto open = [](const char* view) { return [view] { ::UIManager::Instance().Show(view); }; };
+    auto close = [] { ::UIManager::Instance().Close(); };
+    // Table moves, the menu's slide, and dialogs sliding in over the table and out again.
     std::function<void()> steps[] = {tapStock, [] { EventManager::Instance().PostMessage(MsgType::UI_Menu_Hit); }, tapBackground,
-                                     tapStock, tapBackground};
+                                     tapStock, tapBackground, open("UITheme"), close, open("UIDaily"), close};
     long partialFrames = 0, compared = 0;
     for (auto& step : steps) {
         step();
