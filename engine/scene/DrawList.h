@@ -36,5 +36,8 @@ void BuildDrawList(const Canvas& canvas, std::vector<DrawItem>& out);
 
 // A digest of everything that affects the picture; equal digests draw equal frames.
 std::uint64_t DigestDrawList(const std::vector<DrawItem>& items);
+// The same for one item: a backend compares frames item by item to repaint
+// only where they differ.
+std::uint64_t DigestDrawItem(const DrawItem& item);
 
 }  // namespace engine

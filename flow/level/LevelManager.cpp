@@ -1,5 +1,7 @@
 #include "flow/level/LevelManager.h"
 
+#include "engine/resources/Resources.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -66,7 +68,13 @@ std::string LevelManager::DefaultDatabasePath() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) return relative.string();
-    return (exe.parent_path() / relative).string();
+    const std::filesystem::path beside = exe.parent_path() / relative;
+    // Installed, the packaged files live under the prefix's share folder.
+    if (!std::filesystem::exists(beside, ec)) {
+        const std::filesystem::path packaged = std::filesystem::path(engine::Resources::AssetRoot()) / "levels" / "level.bytes";
+        if (std::filesystem::exists(packaged, ec)) return packaged.string();
+    }
+    return beside.string();
 }
 
 void LevelManager::SetGamesStartedProvider(std::function<int()> provider) { gGamesStarted = std::move(provider); }

@@ -1,5 +1,7 @@
 #include "ui/views/ViewsLayer.h"
 
+#include <algorithm>
+
 #include "engine/input/PointerRouter.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Button.h"
@@ -10,6 +12,7 @@
 #include "rules/Game.h"
 #include "rules/ShareData.h"
 #include "present/core/UIManager.h"
+#include "rules/Stack.h"
 #include "ui/views/DeviceOrientationChange.h"
 #include "ui/views/LoadingScene.h"
 #include "ui/views/DevHelper.h"
@@ -94,8 +97,29 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
     router.SetBackground([] { return Background(); });
     router.SetTableHitTest([](engine::Vec2 p) {
         if (!GameManager::HasInstance() || !GameManager::Instance().Scene().cardTable) return false;
-        if (engine::PickFrontmost<Card>(*GameManager::Instance().Scene().cardTable, p)) return true;
-        return ShareData::currentGame && ShareData::currentGame->TestIfMainStackTouched(p);
+        GameManager* gm = &GameManager::Instance();
+        if (engine::PickFrontmost<Card>(*gm->Scene().cardTable, p)) return true;
+        const Game* game = ShareData::currentGame;
+        if (!game) return false;
+        if (game->TestIfMainStackTouched(p)) return true;
+        // A tableau pile keeps its whole column, from its place down to its
+        // last card, empty or not: a click that just misses a card, or aims at
+        // an empty pile, is not a click on the felt.
+        const auto& foundations = game->GetFoundationStackIDs();
+        for (size_t id = 0; id < ShareData::stacks.size(); ++id) {
+            const Stack* s = ShareData::stacks[id];
+            const int i = static_cast<int>(id);
+            if (!s || game->MainStacksContain(i) || std::find(foundations.begin(), foundations.end(), i) != foundations.end())
+                continue;
+            engine::Rect r = engine::ScreenRectOf(*s);
+            if (const Card* top = s->GetTopCard()) {
+                const engine::Rect c = engine::ScreenRectOf(*top);
+                const float x0 = std::min(r.x, c.x), y0 = std::min(r.y, c.y);
+                r = {x0, y0, std::max(r.x + r.width, c.x + c.width) - x0, std::max(r.y + r.height, c.y + c.height) - y0};
+            }
+            if (r.Contains(p)) return true;
+        }
+        return false;
     });
 
     // The frame-rate label lies over the table, beneath the bars and dialogs.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "engine/resources/Resources.h"
 #include "engine/core/Log.h"
 #include "flow/level/LevelManager.h"
 #include "support/ResetWorld.h"
@@ -574,7 +575,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LevelManagerTest, DefaultDatabaseLiesInTheExecutablesAssets) {
     const fs::path exe = fs::read_symlink("/proc/self/exe");
-    EXPECT_EQ(fs::path(LevelManager::DefaultDatabasePath()), exe.parent_path() / "assets" / "levels" / "level.bytes");
+    const fs::path beside = exe.parent_path() / "assets" / "levels" / "level.bytes";
+    // Nothing beside a test program (nor an installed one): the packaged files found from the executable.
+    ASSERT_FALSE(fs::exists(beside));
+    const fs::path packaged = fs::path(engine::Resources::AssetRoot()) / "levels" / "level.bytes";
+    ASSERT_TRUE(fs::exists(packaged));
+    EXPECT_EQ(fs::path(LevelManager::DefaultDatabasePath()), packaged);
 
     LevelManager::SetDatabasePath("");
     EXPECT_EQ(LevelManager::Instance().DatabasePath(), LevelManager::DefaultDatabasePath());

@@ -16,6 +16,7 @@
 #include "ui/views/UITop.h"
 #include "ui/views/ViewsLayer.h"
 #include "support/ViewsFixture.h"
+#include "support/Arrange.h"
 
 namespace {
 
@@ -61,6 +62,32 @@ TEST_F(ViewsApp, ATapOnACardIsNoBackgroundTap) {
     ClickAt(engine::ScreenRectOf(*s->GetTopCard()).Center());
     Quiet();
     EXPECT_TRUE(menu->showMenu);
+}
+
+TEST_F(ViewsApp, AClickWhereACardCanBeAimedIsNoBackgroundTap) {
+    Launch();
+    auto* menu = Views().GetUIView<ui::UIMenu>();
+    // Pile 0 empty, pile 1 with one card, the rest of the tableau gone; the stock stays.
+    testing_support::ArrangeTable({{1, {testing_support::SpiderId(0, 5)}}});
+    const engine::Rect empty = engine::ScreenRectOf(*ShareData::stacks[0]);
+    const engine::Rect one = engine::ScreenRectOf(*ShareData::stacks[1]->GetTopCard());
+    struct Case {
+        const char* where;
+        engine::Vec2 point;
+        bool slides;
+    };
+    const Case cases[] = {
+        {"the empty pile's place", empty.Center(), false},
+        {"the empty pile's corner", {empty.x + 1, empty.y + 1}, false},
+        {"the card's edge", {one.x + 1, one.y + one.height - 1}, false},
+        {"the felt", EmptyTablePoint(), true},
+    };
+    for (const Case& c : cases) {
+        const bool before = menu->showMenu;
+        ClickAt(c.point);
+        Quiet();
+        EXPECT_EQ(menu->showMenu != before, c.slides) << c.where;
+    }
 }
 
 struct SlideCase {
@@ -110,6 +137,23 @@ TEST_F(ViewsApp, TheStartButtonPulsesOnlyWhileNoGameHasStarted) {
             EXPECT_EQ(item->startTip->ActiveSelf(), s.pulses) << ToString(s.state);
             EXPECT_EQ(item->startButton->localScale.x != 1.0f, s.pulses) << ToString(s.state);
         }
+    }
+}
+
+TEST_F(ViewsApp, TheStartButtonRestsAfterAFewBeats) {
+    Launch();
+    auto* menu = Views().GetUIView<ui::UIMenu>();
+    GameLogic* logic = GameLogic::Current();
+    ASSERT_TRUE(menu && logic);
+    logic->SetGameState(GameState::UnStart);
+    host->RunSeconds(0.3);
+    EXPECT_TRUE(menu->itemP->IsStartAnimPlaying());
+    // A window left open with no game started draws nothing new for long.
+    host->RunSeconds(10);
+    for (ui::UIMenuItem* item : {menu->itemP, menu->itemL}) {
+        EXPECT_FALSE(item->IsStartAnimPlaying());
+        EXPECT_EQ(item->startButton->localScale.x, 1.0f);
+        EXPECT_TRUE(item->startTip->ActiveSelf()) << "the tip stays while no game has started";
     }
 }
 
