@@ -1,4 +1,5 @@
 #include "engine/platform/Device.h"
+#include "engine/core/World.h"
 
 #include <utility>
 
@@ -57,4 +58,12 @@ bool Device::QuitRequested() { return S().quit; }
 
 void Device::Reset() { S() = State{}; }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Joins the world: the device facts.
+const World::Part kWorldPart{"the device facts", World::Floor::Engine, World::Kind::Outside,
+                                 [] { Device::Reset(); }};
+}  // namespace
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include "player/EventManager.h"
 #include "player/MsgType.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {

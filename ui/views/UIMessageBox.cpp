@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Button.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {

@@ -6,9 +6,9 @@
 #include "player/MsgType.h"
 #include "player/SettingManager.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/core/UIManager.h"
-#include "ui/i18n/I18NManager.h"
-#include "ui/i18n/LocalizedText.h"
+#include "present/core/UIManager.h"
+#include "present/i18n/I18NManager.h"
+#include "present/i18n/LocalizedText.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {

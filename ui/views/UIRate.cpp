@@ -4,7 +4,7 @@
 #include "engine/scene/Button.h"
 #include "services/RateController.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/UIMessageBox.h"
 #include "ui/views/ViewKit.h"
 

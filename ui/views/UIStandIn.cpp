@@ -53,7 +53,7 @@ void UIStandIn::RegisterTemplates() {
         {"KivQuitWindow", UIType::PopUp, UIMode::None},
     };
     for (const Entry& e : entries) {
-        engine::Resources::RegisterTemplate(UIManager::KeyOf(e.name), [e]() -> std::unique_ptr<engine::Node> {
+        engine::Resources::RegisterTemplate(ViewManager::KeyOf(e.name), [e]() -> std::unique_ptr<engine::Node> {
             using namespace kit;
             auto view = std::make_unique<UIStandIn>(e.name, e.type, e.mode);
             AddImage(view.get(), "Mask", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0.45f));

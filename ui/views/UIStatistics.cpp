@@ -8,7 +8,7 @@
 #include "player/PlayerManager.h"
 #include "rules/GameScore.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/UIMessageBox.h"
 #include "ui/views/ViewKit.h"
 

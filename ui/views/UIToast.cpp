@@ -1,7 +1,7 @@
 #include "ui/views/UIToast.h"
 
 #include "engine/core/Engine.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {

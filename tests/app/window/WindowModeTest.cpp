@@ -1,0 +1,291 @@
+// Choosing a mode in the real window under Xvfb: menu, options, mode, the
+// two-suit entry, back to the table, start box, new game, all by mouse
+// clicks and the back key; the next deal is two-suit Spider. Every click waits
+// until the window shows, at the point clicked, what the headless driver
+// showed there at the same step.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include "support/AppRun.h"
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+bool OnPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& logFile) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : -1;
+}
+
+int WaitExit(pid_t pid, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+std::string Output(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// Waits (with a deadline) until pixels of the window stay near their colours
+// for a few reads in a row, so a dialog still sliding past does not count.
+// Arguments: window, seconds, then x y r g b for each pixel.
+const char* const kWaitPixel = R"(import ctypes, sys, time
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XGetImage.restype = ctypes.c_void_p
+x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x.XGetPixel.restype = ctypes.c_ulong
+x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+d = x.XOpenDisplay(None)
+if not d: sys.exit(2)
+w, timeout = int(sys.argv[1]), float(sys.argv[2])
+v = [int(a) for a in sys.argv[3:]]
+points = [v[i:i + 5] for i in range(0, len(v), 5)]
+end = time.time() + timeout
+stable, miss = 0, None
+while time.time() < end:
+    miss = None
+    for px, py, r, g, b in points:
+        img = x.XGetImage(d, w, px, py, 1, 1, 0xFFFFFFFF, 2)
+        if not img:
+            miss = (px, py, None)
+            break
+        p = x.XGetPixel(img, 0, 0)
+        got = ((p >> 16) & 255, (p >> 8) & 255, p & 255)
+        if max(abs(got[0] - r), abs(got[1] - g), abs(got[2] - b)) > 14:
+            miss = (px, py, got, "wanted", (r, g, b))
+            break
+    stable = stable + 1 if miss is None else 0
+    if stable >= 4: sys.exit(0)
+    time.sleep(0.08)
+print("pixel", miss)
+sys.exit(1)
+)";
+
+const char* const kReadPref = R"(import sqlite3, sys
+try:
+    c = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True, timeout=2)
+    row = c.execute("SELECT value FROM prefs WHERE key = ?", (sys.argv[2],)).fetchone()
+    print("" if row is None else row[0])
+except Exception as e:
+    print("")
+)";
+
+const char* const kClose = R"(import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+class Msg(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("l", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+d = x.XOpenDisplay(None)
+if not d: sys.exit(2)
+m = Msg(); m.type = 33; m.window = int(sys.argv[1]); m.format = 32
+m.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+m.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, m.window, 0, 0, ctypes.byref(m))
+x.XFlush(d)
+)";
+
+// One step of the walk: the driver's command, then what the window does
+// once it looks as the driver's picture of that moment.
+enum class Then { Click, Nothing, Back, Close };
+struct Step {
+    std::string command;    // for the headless driver
+    Then then;
+    std::string clickText;  // the label of the button clicked
+};
+
+TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("python3")) GTEST_SKIP() << "needs Xvfb, xdotool and python3";
+    auto dir = app_test::FreshDir("window-mode");
+    auto cliDir = app_test::FreshDir("window-mode-cli");
+    const std::vector<Step> steps = {
+        {"start", Then::Click, "Options"},
+        {"press UIMenu.optionButton", Then::Click, "Classic · 1 Suit"},
+        {"press UIOption.modeButton", Then::Click, "Classic · 2 Suits"},
+        {"press UIModelSelect.difficultyItems[3].selectedButton", Then::Nothing, ""},
+        // The mode's tip has gone by itself: the back key closes the options.
+        {"wait 2", Then::Back, ""},
+        {"back", Then::Click, "Play"},
+        {"press UIMenu.startButton", Then::Click, "New Game"},
+        // The new deal has landed: the window closes (and saves).
+        {"press UIStartGameBox.newGameButton", Then::Close, ""},
+    };
+    std::vector<std::string> script{"set Setting_Language text English"};
+    for (const Step& s : steps) {
+        script.push_back(s.command);
+        script.push_back("screenshot " + (cliDir / ("step" + std::to_string(script.size()) + ".png")).string());
+    }
+    auto answers = app_test::RunCli(cliDir, "720x1280", script);
+    ASSERT_EQ(answers.size(), script.size());
+    // For each step: the point to look at and its colour in the driver's picture.
+    struct Target {
+        int x = 0, y = 0;
+        // Pixels that must look as in the driver's picture before the window acts.
+        std::vector<std::pair<std::pair<int, int>, app_test::Pixel>> looks;
+    };
+    std::vector<Target> targets;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const json& shot = answers[2 + 2 * i];
+        ASSERT_TRUE(shot.value("ok", false)) << shot.dump();
+        engine::Bitmap image;
+        ASSERT_TRUE(engine::sdl::LoadPng(shot["file"].get<std::string>(), image));
+        Target t;
+        if (steps[i].then != Then::Click) {
+            // Where the toast stands, low on the screen: clear of it once it has gone.
+            t.x = 360;
+            t.y = 975;
+        } else {
+            const json* button = nullptr;
+            for (const json& text : shot["texts"])
+                if (text["text"] == steps[i].clickText && text.contains("button")) button = &text["button"];
+            ASSERT_NE(button, nullptr) << "no button labelled " << steps[i].clickText;
+            // Beside the label, on the button's face.
+            t.x = static_cast<int>((*button)["x"].get<float>() + 10);
+            t.y = static_cast<int>((*button)["y"].get<float>() + (*button)["h"].get<float>() * 0.5f);
+        }
+        auto look = [&](int x, int y) { t.looks.push_back({{x, y}, app_test::At(image, static_cast<float>(x), static_cast<float>(y))}); };
+        look(t.x, t.y);
+        // At the start, the start-up cover must have gone and the opening deal
+        // must be over (the menu ignores presses while cards are dealt): every
+        // pile's top card lies in its place, face up (its paper beside the
+        // suit sign, whatever the card).
+        if (i == 0 || steps[i].then == Then::Close) {
+            for (int x = 200; x <= 520; x += 40) look(x, 560);
+            const json& layout = shot["layout"];
+            for (int pile = 0; pile < 10; ++pile) {
+                const json& top = layout[pile]["cards"].back();
+                look(static_cast<int>(top["x"].get<float>() + top["w"].get<float>() * 0.12f),
+                     static_cast<int>(top["y"].get<float>() + top["h"].get<float>() * 0.9f));
+            }
+        }
+        targets.push_back(t);
+    }
+
+    // A display number no other server holds.
+    int number = 80 + ::getpid() % 9;
+    while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+    const std::string display = ":" + std::to_string(number);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x1400x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
+    ASSERT_GT(xvfb, 0);
+    // The display is up when a client can ask it for its size.
+    for (int i = 0; i < 100 && Output("xdotool getdisplaygeometry 2>/dev/null").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const char* asanBefore = std::getenv("ASAN_OPTIONS");
+    std::string asanSaved = asanBefore ? asanBefore : "";
+    setenv("ASAN_OPTIONS", (asanSaved + (asanSaved.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    pid_t game = Spawn({SPIDER_WINDOW_PATH, "--data", dir.string(), "--screen", "720x1280", "--lang", "English"},
+                       (dir / "spider.log").string());
+    if (asanBefore) setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
+    ASSERT_GT(game, 0);
+
+    const auto waitPixel = dir / "wait_pixel.py";
+    const auto readPref = dir / "read_pref.py";
+    const auto closeWindow = dir / "close.py";
+    std::ofstream(waitPixel) << kWaitPixel;
+    std::ofstream(readPref) << kReadPref;
+    std::ofstream(closeWindow) << kClose;
+    const std::string store = (dir / "prefs.sqlite").string();
+    auto pref = [&](const char* key) { return Output("python3 '" + readPref.string() + "' '" + store + "' " + key); };
+
+    std::string wid = Output("timeout 30 xdotool search --sync --name 'Spider Solitaire' 2>/dev/null | head -1");
+    std::string failure = wid.empty() ? "no window appeared" : "";
+    if (failure.empty()) {
+        // Window pixels to the driver's: the same screen, scaled if the window took another size.
+        std::string geometry = Output("xdotool getwindowgeometry " + wid + " | sed -n 's/.*Geometry: //p'");
+        int ww = 720, wh = 1280;
+        std::sscanf(geometry.c_str(), "%dx%d", &ww, &wh);
+        for (size_t i = 0; i < steps.size() && failure.empty(); ++i) {
+            if (steps[i].then == Then::Nothing) continue;
+            const Target& t = targets[i];
+            const int x = t.x * ww / 720, y = t.y * wh / 1280;
+            std::string args;
+            for (const auto& [point, colour] : t.looks)
+                args += " " + std::to_string(point.first * ww / 720) + " " + std::to_string(point.second * wh / 1280) + " " +
+                        std::to_string(colour.r) + " " + std::to_string(colour.g) + " " + std::to_string(colour.b);
+            std::string seen = Output("python3 '" + waitPixel.string() + "' " + wid + " 30" + args + "; echo rc=$?");
+            if (seen.find("rc=0") == std::string::npos) {
+                failure = "step " + std::to_string(i) + " (" + steps[i].command + "): " + seen;
+                break;
+            }
+            if (steps[i].then == Then::Click)
+                std::system(("xdotool mousemove --window " + wid + " " + std::to_string(x) + " " + std::to_string(y) +
+                             " click 1 >/dev/null 2>&1").c_str());
+            else if (steps[i].then == Then::Back)
+                std::system(("xdotool key --window " + wid + " Escape >/dev/null 2>&1").c_str());
+        }
+    }
+    // The new deal stores its mode and difficulty code at once.
+    bool dealt = false;
+    if (failure.empty()) {
+        for (int i = 0; i < 300 && !dealt; ++i) {
+            dealt = pref("Player_GameSelected") == "3" && pref("Setting_Difficulty") == "1";
+            if (!dealt) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!dealt)
+            failure = "no two-suit deal: Player_GameSelected " + pref("Player_GameSelected") + ", Setting_Difficulty " +
+                      pref("Setting_Difficulty");
+        std::system(("python3 '" + closeWindow.string() + "' " + wid).c_str());
+    }
+    int rc = WaitExit(game, 20);
+    if (rc < 0) {
+        kill(game, SIGKILL);
+        WaitExit(game, 5);
+    }
+    kill(xvfb, SIGTERM);
+    WaitExit(xvfb, 5);
+    unsetenv("DISPLAY");
+    ASSERT_TRUE(failure.empty()) << failure;
+    EXPECT_EQ(pref("Setting_GameSelected"), "3");
+    EXPECT_EQ(rc, 0) << "the game did not close cleanly";
+
+    // The table the window saved on closing: two-suit Spider, dealt.
+    auto saved = app_test::RunCli(dir, "720x1280", {"get GameData_Difficulty", "get GameData_GameSelected", "get GameData_State"});
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0]["int"], 2);
+    EXPECT_EQ(saved[1]["int"], 3);
+    EXPECT_EQ(saved[2]["int"], 1) << "dealt, not yet played";
+    std::filesystem::remove_all(cliDir);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
