@@ -151,8 +151,7 @@ void UIOption::Refresh() {
     // The mode of the game last started is shown, and wins over a stored
     // choice, except after the quick two-suit mode.
     const int stored = settings.GetGameSelected();
-    GameManager* gm = GameManager::Instance();
-    const int played = gm ? gm->GetPlaySelected() : stored;
+    const int played = GameManager::HasInstance() ? GameManager::Instance().GetPlaySelected() : stored;
     int shown = stored;
     if (played != static_cast<int>(GameSelected::Nomal)) {
         shown = played;

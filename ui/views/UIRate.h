@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
-#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationPlayer.h"
 #include "ui/views/UDMessageBox.h"
 #include "ui/views/UIView.h"
 

@@ -11,6 +11,7 @@
 
 #include "engine/scene/SpriteSource.h"
 #include "engine/scene/Canvas.h"
+#include "engine/scene/Text.h"
 
 struct SDL_Window;
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/scene/Text.h"
 #include "flow/GameLogic.h"
 #include "player/DataStatistics.h"
 #include "player/MsgType.h"
@@ -125,7 +126,7 @@ TEST_P(ModeChoice, TwoPressesFromTheMenuThenTheNextNewGameDealsIt) {
     Quiet();
     ASSERT_NE(GameLogic::Current(), nullptr);
     EXPECT_EQ(GameLogic::Current()->GetDiffculty(), c.difficulty);
-    EXPECT_EQ(static_cast<int>(GameManager::Instance()->gameSelected), c.mode);
+    EXPECT_EQ(static_cast<int>(GameManager::Instance().gameSelected), c.mode);
     EXPECT_EQ(ShareData::stacks.size(), c.piles);
     std::set<int> colours;
     for (Card* card : ShareData::cards) colours.insert(card->Color);
