@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xdotool
+  clang libclang-rt-dev llvm
 )
 
 missing=()
