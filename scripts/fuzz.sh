@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each one for a bounded time, starting
-# from its seeds in tests/fuzz/corpus/NAME/.
+# from its seeds in tests/fuzz/corpus/NAME/ (and its dictionary
+# tests/fuzz/NAME.dict, when there is one).
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [BUILD_DIR]     (defaults: 30, build-fuzz)
 #
@@ -31,7 +32,9 @@ for target in "$BUILD"/fuzz/fuzz_*; do
   work="$BUILD/fuzz/corpus-$name"
   log="$BUILD/fuzz/$name.log"
   mkdir -p "$work"
-  if "$target" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+  dict=()
+  [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+  if "$target" -max_total_time="$SECONDS_EACH" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 "${dict[@]}" \
       -artifact_prefix="$BUILD/fuzz/$name-" "$work" "tests/fuzz/corpus/$name" > "$log" 2>&1; then
     echo "$name: $(grep -E '^Done [0-9]+ runs' "$log" || echo 'done')"
   else
