@@ -8,15 +8,17 @@
 // the game does, which loads the saved game when it can; the loaded game is
 // undone, played on and saved again. Sanitizers catch the faults; the one
 // check here is that a table that came back holds every card exactly once.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/common/AppHost.h"
-#include "engine/core/NumberText.h"
 #include "engine/scene/Widgets.h"
 #include "engine/store/PlayerPrefs.h"
 #include "flow/GameLogic.h"
@@ -33,6 +35,21 @@ namespace {
 
 constexpr size_t kMaxLines = 40;
 
+// A whole number; one beyond the int range stands for the nearest end of it,
+// so that mutations reach the limits of the stored counters easily.
+std::optional<int> ClampedInt(std::string_view text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = std::min<long long>(v * 10 + (c - '0'), 1LL << 32);
+    }
+    v = negative ? -v : v;
+    return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
 // "KEY int V" or "KEY text V" (the text is the rest of the line); false for
 // anything else.
 bool Store(const std::string& line) {
@@ -41,7 +58,7 @@ bool Store(const std::string& line) {
     const std::string key = line.substr(0, space);
     const std::string rest = line.substr(space + 1);
     if (rest.rfind("int ", 0) == 0) {
-        auto v = engine::ParseInteger<int>(std::string_view(rest).substr(4), INT32_MIN, INT32_MAX);
+        auto v = ClampedInt(std::string_view(rest).substr(4));
         if (!v) return false;
         engine::PlayerPrefs::SetInt(key, *v);
         return true;
