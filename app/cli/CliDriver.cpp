@@ -37,8 +37,8 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// The one definition of a blank for the driver: what separates words, and
-// what a line made only of is skipped.
+// The one definition of a blank in the driver: blanks separate words, and a
+// line of nothing but blanks is skipped.
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 struct Word {

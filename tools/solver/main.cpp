@@ -45,8 +45,7 @@ and Brisko (difficulty 10, 11) under the game's rules, with every card known.
   --help             this text
 )";
 
-// A budget far beyond any run (years of search), and clear of the overflow
-// of the counters that compare against it.
+// The largest search budget taken: years of search, far beyond any run.
 constexpr std::uint64_t kMaxNodeLimit = 1000000000000000000ULL;
 
 [[noreturn]] void Fail(const std::string& message) {
