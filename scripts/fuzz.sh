@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 SECONDS_EACH=${1:-30}
 BUILD=${2:-build-fuzz}
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DSPIDER_FUZZ=ON -DSPIDER_BUILD_TESTS=OFF -DSPIDER_BUILD_BENCHMARKS=OFF > /dev/null
