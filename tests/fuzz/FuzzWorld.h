@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/DateTime.h"
@@ -17,8 +18,9 @@
 
 namespace fuzz_support {
 
-// Made once per process; the host creates its store file here, which the
-// targets never write (they switch to a store in memory).
+// Made once per process and removed when it exits; the host creates its
+// store file here, which the targets never write (they switch to a store in
+// memory).
 inline const std::string& ScratchDir() {
     static const std::string dir = [] {
         const char* tmp = std::getenv("TMPDIR");
@@ -26,6 +28,14 @@ inline const std::string& ScratchDir() {
         if (!::mkdtemp(pattern.data())) std::abort();
         return pattern;
     }();
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return dir;
 }
 
