@@ -14,6 +14,12 @@ std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text) {
     return std::make_pair(*w, *h);
 }
 
+#ifndef SPIDER_VERSION
+#define SPIDER_VERSION "0.0.0"
+#endif
+
+const char* AppVersion() { return SPIDER_VERSION; }
+
 int AppUsage(const AppCommandLine& line, const char* error) {
     if (error) std::fprintf(stderr, "%s: %s\n", line.program, error);
     std::fprintf(stderr, "%s", line.usage);
@@ -61,12 +67,17 @@ ParsedAppOptions ParseAppOptions(int argc, char** argv, const AppCommandLine& li
                             std::to_string(kMaxScreenSide) + ", for example 720x1280");
             o.screenWidth = size->first;
             o.screenHeight = size->second;
+            o.screenGiven = true;
         } else if (a == "--developer") {
             o.developer = true;
         } else if (a == "--lang") {
             const char* v = value(" needs a language, for example German");
             if (!v) return r;
             r.lang = v;
+        } else if (a == "--version") {
+            std::printf("%s %s\n", line.program, AppVersion());
+            r.exitCode = 0;
+            return r;
         } else if (a == "--help" || a == "-h") {
             r.exitCode = AppUsage(line, nullptr);
             return r;

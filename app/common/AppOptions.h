@@ -22,6 +22,7 @@ struct AppOptions {
     std::string solutionsDir;  // replaces the packaged solution folder of the playback when set
     int screenWidth = 720;
     int screenHeight = 1280;
+    bool screenGiven = false;  // --screen was on the command line
     bool developer = false;
 };
 
@@ -58,5 +59,7 @@ struct ParsedAppOptions {
 };
 
 ParsedAppOptions ParseAppOptions(int argc, char** argv, const AppCommandLine& line);
+// The game's version, as the build names it ("1.2.0").
+const char* AppVersion();
 // The error line (when `error`) and the usage on standard error; the exit status to leave with.
 int AppUsage(const AppCommandLine& line, const char* error);

@@ -9,11 +9,8 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Device.h"
 #include "flow/GameLogic.h"
 #include "flow/level/LevelManager.h"
-#include "player/SettingManager.h"
-#include "services/AdConfig.h"
 #include "support/ResetWorld.h"
 
 namespace fuzz_support {
@@ -42,10 +39,7 @@ inline const std::string& ScratchDir() {
 // Before each input: nothing left from the one before, and the same clock
 // and deals every time, so that a crash found replays from its input alone.
 inline void FreshWorld() {
-    testing_support::ResetGameSingletons();
-    engine::Device::Reset();
-    AdConfig::Clear();
-    SettingManager::SetDeveloperMode(false);
+    testing_support::ResetWorld();
     engine::DateTime::SetNow(engine::DateTime{2026, 12, 23, 10, 0, 0});
     LevelManager::SetRandomSeed(7);
     GameLogic::SetRandomSeed(11);

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/common/AppHost.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "engine/store/PlayerPrefs.h"
 #include "flow/GameLogic.h"
 #include "fuzz/FuzzWorld.h"
