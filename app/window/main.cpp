@@ -29,14 +29,17 @@ namespace {
 
 const char* const kUsage =
     "usage: spider [--data DIR] [--levels FILE] [--screen WxH] [--developer] [--lang ID]\n"
-    "              [--bench-frames N] [--bench-game]\n"
+    "              [--bench-frames N] [--bench-game] [--services URL] [--services-key-file FILE] [--region CODE]\n"
     "  --data DIR        folder of the preference store (default: the game's data folder)\n"
     "  --levels FILE     level database to use instead of the packaged one\n"
     "  --screen WxH      initial window size in pixels (default 720x1280)\n"
     "  --developer       the developers' desktop editor\n"
     "  --lang ID         language instead of the environment's (English, German, Japanese ...)\n"
     "  --bench-frames N  benchmark: play N frames by script, print the frame times and the peak memory, exit\n"
-    "  --bench-game      benchmark (with --developer): play a stored solution to the win, print the peak memory, exit\n";
+    "  --bench-game      benchmark (with --developer): play a stored solution to the win, print the peak memory, exit\n"
+    "  --services URL    the studio's services server (stored as a setting; default none: no network)\n"
+    "  --services-key-file FILE  file holding the game's key for the server's writes (stored as a setting)\n"
+    "  --region CODE     ISO country for the consent question, for example DE (stored as a setting)\n";
 
 // Longest frame step fed to the game: after a stall the game slows down
 // instead of jumping.

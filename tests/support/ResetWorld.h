@@ -8,6 +8,7 @@
 #include "player/EventManager.h"
 #include "player/PlayerManager.h"
 #include "rules/ShareData.h"
+#include "services/AdLogicManager.h"
 #include "ui/core/UIManager.h"
 
 namespace testing_support {
@@ -16,6 +17,7 @@ namespace testing_support {
 // later start-up of the same app reads them again.
 inline void ResetGameSingletons() {
     GameManager::Destroy();
+    AdLogicManager::ResetServices();
     ShareData::ResetAll();
     PlayerManager::ResetInstance();
     LevelManager::ResetInstance();
