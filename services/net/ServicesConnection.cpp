@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
+#include "services/util/ServicesClock.h"
 
 namespace services {
 
@@ -55,6 +56,7 @@ void ServicesConnection::StartWorkers() {
 }
 
 void ServicesConnection::Get(const std::string& path, Done done) {
+    ServicesClock::Ensure();  // answers are handed back by the per-frame hook
     std::lock_guard<std::mutex> lock(mutex_);
     if (url_.empty()) {
         finished_.emplace_back(std::move(done), HttpResult{0, {}, "no services server configured"});
@@ -66,6 +68,7 @@ void ServicesConnection::Get(const std::string& path, Done done) {
 }
 
 void ServicesConnection::Post(const std::string& path, std::string body, Done done) {
+    ServicesClock::Ensure();
     std::lock_guard<std::mutex> lock(mutex_);
     if (url_.empty()) {
         finished_.emplace_back(std::move(done), HttpResult{0, {}, "no services server configured"});
@@ -135,7 +138,7 @@ void ServicesConnection::Poll() {
 
 bool ServicesConnection::Idle() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.empty() && running_ == 0 && finished_.empty();
+    return jobs_.empty() && running_ == 0;
 }
 
 void ServicesConnection::Shutdown() {

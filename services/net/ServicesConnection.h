@@ -54,7 +54,7 @@ public:
 
     // Main thread: hands finished answers to their callers.
     void Poll();
-    // No request queued, running, or waiting to be handed back (tests).
+    // No request queued or running; answers may wait for the next frame (tests).
     bool Idle();
     // Drops the workers and every pending answer (answers still in flight are thrown away).
     void Shutdown();

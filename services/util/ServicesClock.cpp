@@ -1,6 +1,7 @@
 #include "services/util/ServicesClock.h"
 
 #include "engine/core/Engine.h"
+#include "services/net/ServicesConnection.h"
 
 namespace services {
 
@@ -69,6 +70,7 @@ void ServicesClock::Reset() {
 }
 
 void ServicesClock::Tick() {
+    services::ServicesConnection::Instance().Poll();
     // Copies: a drain or a timer may add drains and timers.
     auto drains = S().drains;
     for (auto& [owner, fn] : drains) fn();

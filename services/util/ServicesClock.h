@@ -30,9 +30,10 @@ public:
     static double Now();
     static std::size_t PendingTimers();
     static void Reset();  // forgets timers and drains (tests)
+    // Makes sure the per-frame hook runs on the current engine context.
+    static void Ensure();
 
 private:
-    static void Ensure();
     static void Tick();
 };
 
