@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "services/net/ServicesConnection.h"
+#include "services/util/ServicesClock.h"
 
 namespace {
 const char* const TAG = "[Kiv.ANALYTICS] ";
@@ -28,8 +29,10 @@ sqlite3* OpenQueue(const std::string& path) {
     }
     sqlite3_busy_timeout(db, 2000);
     // WAL without a sync per commit: a committed row is in the file as soon as
-    // the commit returns (it survives the process), and a commit costs no disk wait.
-    if (!Exec(db, "PRAGMA journal_mode=WAL;") || !Exec(db, "PRAGMA synchronous=NORMAL;") || !Exec(db, kSchema)) {
+    // the commit returns (it survives the process), and a commit costs no disk
+    // wait. Making the file waits for no sync either.
+    if (!Exec(db, "PRAGMA synchronous=OFF;") || !Exec(db, "PRAGMA journal_mode=WAL;") || !Exec(db, kSchema) ||
+        !Exec(db, "PRAGMA synchronous=NORMAL;")) {
         engine::Log::Error(TAG, "the analytics queue ", path, " is not usable: ", sqlite3_errmsg(db));
         sqlite3_close(db);
         return nullptr;
@@ -60,6 +63,8 @@ void SetMeta(sqlite3* db, const char* key, const std::string& value) {
 ServerAnalytics::ServerAnalytics(std::string queuePath, int limit) : path_(std::move(queuePath)), limit_(limit) {
     db_ = OpenQueue(path_);
     if (!db_) return;
+    // The main thread never waits for a checkpoint's disk sync: the sender makes them.
+    Exec(db_, "PRAGMA wal_autocheckpoint=0;");
     client_ = MetaValue(db_, "client");
     if (client_.empty()) {
         std::random_device rd;
@@ -72,6 +77,7 @@ ServerAnalytics::ServerAnalytics(std::string queuePath, int limit) : path_(std::
 }
 
 ServerAnalytics::~ServerAnalytics() {
+    services::ServicesClock::RemoveDrains(this);
     Stop();
     if (insert_) sqlite3_finalize(insert_);
     if (db_) sqlite3_close(db_);
@@ -80,6 +86,7 @@ ServerAnalytics::~ServerAnalytics() {
 void ServerAnalytics::Init() {
     isReady = db_ != nullptr;
     if (!isReady || sender_.joinable()) return;
+    services::ServicesClock::AddDrain(this, [this] { DeleteAcknowledged(); });
     sender_ = std::thread([this] { SenderLoop(); });
 }
 
@@ -134,6 +141,7 @@ void ServerAnalytics::Enqueue(const std::string& name, const std::string& extraJ
 }
 
 int ServerAnalytics::Pending() {
+    DeleteAcknowledged();
     sqlite3_stmt* st = nullptr;
     int n = 0;
     sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM queue", -1, &st, nullptr);
@@ -144,11 +152,14 @@ int ServerAnalytics::Pending() {
 
 std::int64_t ServerAnalytics::Dropped() { return db_ ? std::atoll(MetaValue(db_, "dropped").c_str()) : 0; }
 
-// One batch of the oldest rows; true when the queue may hold more to send now.
-bool ServerAnalytics::SendOnce(sqlite3* db) {
+// One batch of the oldest rows not sent yet; true when more may wait. Only
+// reads: the main thread deletes what the server acknowledged, so it never
+// waits for this thread's locks.
+bool ServerAnalytics::SendOnce(sqlite3* db, std::int64_t& sentUpTo, bool& failed) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT seq, body FROM queue ORDER BY seq LIMIT ?", -1, &st, nullptr);
-    sqlite3_bind_int(st, 1, kBatch);
+    sqlite3_prepare_v2(db, "SELECT seq, body FROM queue WHERE seq > ? ORDER BY seq LIMIT ?", -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, sentUpTo);
+    sqlite3_bind_int(st, 2, kBatch);
     nlohmann::json batch = nlohmann::json::array();
     sqlite3_int64 last = 0;
     while (st && sqlite3_step(st) == SQLITE_ROW) {
@@ -163,24 +174,21 @@ bool ServerAnalytics::SendOnce(sqlite3* db) {
     if (last == 0) return false;
     services::HttpResult r = services::ServicesConnection::Instance().PostNow("/v1/events", batch.dump());
     const bool refused = r.status == 400 || r.status == 413;
-    if (!r.Ok() && !refused) return false;  // offline, or the key is wrong: keep everything
+    if (!r.Ok() && !refused) {  // offline, or the key is wrong: keep everything
+        failed = true;
+        return false;
+    }
     if (refused) engine::Log::Error(TAG, "the server refused a batch of ", batch.size(), " events (", r.status, "): dropped");
-    const std::string del = "DELETE FROM queue WHERE seq <= " + std::to_string(last);
-    Exec(db, del.c_str());
+    sentUpTo = last;
+    acked_.store(last);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return batch.size() >= static_cast<std::size_t>(kBatch);
 }
 
 void ServerAnalytics::SenderLoop() {
     sqlite3* db = OpenQueue(path_);
     if (!db) return;
-    auto pending = [db] {
-        sqlite3_stmt* st = nullptr;
-        int n = 0;
-        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM queue", -1, &st, nullptr);
-        if (st && sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        return n;
-    };
+    std::int64_t sentUpTo = 0;
     double backoff = 0;
     bool first = true;
     for (;;) {
@@ -194,13 +202,9 @@ void ServerAnalytics::SenderLoop() {
             kicked_ = false;
         }
         if (!services::ServicesConnection::Instance().Enabled()) continue;
-        bool more = true;
-        bool failed = false;
-        bool stopping = false;
+        bool more = true, failed = false, stopping = false;
         while (more && !stopping) {
-            const int before = pending();
-            more = SendOnce(db);
-            if (!more && before > 0 && pending() == before) failed = true;
+            more = SendOnce(db, sentUpTo, failed);
             std::lock_guard<std::mutex> lock(mutex_);
             stopping = stop_;
         }
@@ -209,6 +213,13 @@ void ServerAnalytics::SenderLoop() {
         backoff = failed ? (backoff == 0 ? 1 : std::min(30.0, backoff * 2)) : 0;
     }
     sqlite3_close(db);
+}
+
+void ServerAnalytics::DeleteAcknowledged() {
+    const std::int64_t acked = acked_.load();
+    if (!db_ || acked <= deletedUpTo_) return;
+    const std::string del = "DELETE FROM queue WHERE seq <= " + std::to_string(acked);
+    if (Exec(db_, del.c_str())) deletedUpTo_ = acked;
 }
 
 namespace {

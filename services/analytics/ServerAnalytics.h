@@ -1,7 +1,9 @@
 // The back-end that sends events to the studio's services server. Every event
 // is first written to a local SQLite queue (a committed row survives a killed
-// process); a worker thread sends the oldest rows in batches and deletes what
-// the server acknowledged, so events arrive in order after any time offline.
+// process); a worker thread sends the oldest rows in batches, and the main
+// thread, the file's only writer, deletes what the server acknowledged. So
+// events arrive in order after any time offline and the main thread never
+// waits for the sender's locks.
 // The queue is bounded: past the limit the oldest rows are dropped and counted.
 #pragma once
 
@@ -49,7 +51,8 @@ public:
 private:
     void Enqueue(const std::string& name, const std::string& extraJson);
     void SenderLoop();
-    bool SendOnce(sqlite3* db);
+    bool SendOnce(sqlite3* db, std::int64_t& sentUpTo, bool& failed);
+    void DeleteAcknowledged();  // main thread
     std::string path_;
     int limit_;
     std::string client_;
@@ -59,5 +62,7 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool kicked_ = false;
+    std::atomic<std::int64_t> acked_{0};  // highest sequence number the server has
+    std::int64_t deletedUpTo_ = 0;
     std::thread sender_;
 };
