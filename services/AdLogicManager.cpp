@@ -80,6 +80,8 @@ void AdLogicManager::InitWithCmpCheck(bool, bool autoBanner, bool checkRemoteCon
 
 void AdLogicManager::OnAdConfigReady() {
     Debug("Init...OnAdConfigReady ");
+    // No server, no advertisement: nothing to ask consent for.
+    if (!services::ServicesConnection::Instance().Enabled()) return InitAdsdk();
     Debug("Init...CheckConsentInformation Start");
     ConsentManager& consent = ConsentManager::Instance();
     auto result = [](int status) {

@@ -11,48 +11,14 @@
 #include <thread>
 
 #include "services/SolitaireAnalytics.h"
+#include "support/CliProcess.h"
 #include "support/ServicesServerProcess.h"
 
 using testing_support::ServicesServerProcess;
+using testing_support::RunCliAndKill;
 using testing_support::TempDir;
 
 namespace {
-
-// spider-cli with `args`; the commands are written, one answer line read for
-// each, then `settle` is awaited (with a deadline) and the process is killed.
-template <typename Settle>
-void RunCliAndKill(const std::vector<std::string>& args, const std::vector<std::string>& commands, Settle settle) {
-    int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[1]);
-        close(out[0]);
-        std::vector<char*> argv{const_cast<char*>(SPIDER_CLI_PATH)};
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(SPIDER_CLI_PATH, argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    FILE* answers = fdopen(out[0], "r");
-    for (const std::string& c : commands) {
-        const std::string line = c + "\n";
-        ASSERT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        char buf[1 << 16];
-        ASSERT_NE(std::fgets(buf, sizeof buf, answers), nullptr) << c;
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!settle() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    close(in[1]);
-    std::fclose(answers);
-}
 
 struct StoredEvent {
     std::string client, name;

@@ -12,6 +12,8 @@
 #include "ui/core/UIManager.h"
 #include "ui/views/DeviceOrientationChange.h"
 #include "ui/views/LoadingScene.h"
+#include "services/consent/ConsentManager.h"
+#include "ui/views/UIConsent.h"
 #include "ui/views/UIMenu.h"
 #include "ui/views/UIModelSelect.h"
 #include "ui/views/UIStandIn.h"
@@ -33,6 +35,7 @@ void ViewsLayer::RegisterTemplates() {
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIMenu::ClassName), [] { return UIMenu::Build(); });
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIStartGameBox::ClassName), [] { return UIStartGameBox::Build(); });
     engine::Resources::RegisterTemplate(UIManager::KeyOf(UIModelSelect::ClassName), [] { return UIModelSelect::Build(); });
+    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIConsent::ClassName), [] { return UIConsent::Build(); });
 }
 
 void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
@@ -49,6 +52,8 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 
     UIManager* manager = UIManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
     ::UIManager::Instance().SetBackend(manager);
+    // The services ask for consent through our dialog.
+    ConsentManager::presenter = [] { ::UIManager::Instance().Show(UIConsent::ClassName); };
 
     auto* loadingRoot = scene.canvas->CreateChild<engine::Node>("LoadingRoot");
     gLoading = static_cast<LoadingScene*>(loadingRoot->AddChild(LoadingScene::Build()));
@@ -72,6 +77,7 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 }
 
 void ViewsLayer::Uninstall() {
+    ConsentManager::presenter = nullptr;
     UIManager::Shutdown();
     gWatcher = nullptr;
     gLoading = nullptr;
