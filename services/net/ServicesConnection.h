@@ -39,9 +39,14 @@ public:
 
     // An empty URL switches the network off. The key goes with every write.
     void Configure(const std::string& url, const std::string& key);
-    bool Enabled() const { return !url_.empty(); }
-    const std::string& Url() const { return url_; }
-    bool HasKey() const { return !key_.empty(); }
+    bool Enabled() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !url_.empty();
+    }
+    std::string Url() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return url_;
+    }
 
     using Done = std::function<void(const HttpResult&)>;
     // Asynchronous requests; `done` runs on the main thread. Without a server
