@@ -343,18 +343,20 @@ bool AnyPositive(const std::vector<std::pair<AdBase*, int>>& c) {
 }
 }  // namespace
 
-void AdSdk::ShowRewardedVideo(std::function<void(bool)> callback) {
-    if (!S().isInited || !AdConfig::Instance().showRewardedVideo) return;
+bool AdSdk::ShowRewardedVideo(std::function<void(bool)> callback) {
+    if (!S().isInited || !AdConfig::Instance().showRewardedVideo) return false;
     auto candidates = VideoCandidates();
     for (auto& [ad, p] : candidates) Debug("ad = ", ad->ToString(), ", IsVideoLoaded = true, priorityVideo = ", p);
     if (AdBase* ad = Pick(candidates, false)) {
         S().rewardedVideoCallback = std::move(callback);
         S().canShowResumeAd = false;
         ad->ShowRewardedVideo();
-        return;
+        return true;
     }
+    // The callers offer a video only when one is ready and tell the player
+    // themselves when none is shown, so the callback is not called here.
     Debug("ShowRewardedVideo no fill!");
-    if (callback) callback(false);
+    return false;
 }
 
 bool AdSdk::IsVideoReady() { return AnyPositive(VideoCandidates()); }
@@ -509,3 +511,4 @@ void AdSdk::Reset() {
     adIsMuteCallback = nullptr;
     randomInt = nullptr;
 }
+

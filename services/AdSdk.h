@@ -65,8 +65,10 @@ public:
     static bool ShowInterstitial(const std::vector<std::string>& exclude, std::function<void()> afterClose = {});
     static bool IsInterstitialReady();
 
-    // The callback hears true only when the video was watched to its end.
-    static void ShowRewardedVideo(std::function<void(bool)> callback);
+    // True when a video is shown; its callback then hears true only when it
+    // was watched to its end, false when it closed early or failed to show.
+    // False (and the callback is never called) when none is shown.
+    static bool ShowRewardedVideo(std::function<void(bool rewarded)> callback);
     static bool IsVideoReady();
     static void ShowRewardInterstitial(std::function<void(bool)> callback);
     static bool IsRewardInterstitialReady();

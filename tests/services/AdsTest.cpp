@@ -65,7 +65,7 @@ TEST_F(AdsTest, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
     for (const Case& c : {Case{"closed after 2 s of 5", 2, false}, Case{"watched to the end", -1, true}}) {
         ASSERT_TRUE(FramesUntil([] { return AdSdk::IsVideoReady(); }, 3)) << c.what;
         std::vector<bool> answers;
-        AdSdk::ShowRewardedVideo([&](bool paid) { answers.push_back(paid); });
+        EXPECT_TRUE(AdSdk::ShowRewardedVideo([&](bool paid) { answers.push_back(paid); })) << c.what;
         if (c.closeAfter >= 0) {
             Frames(c.closeAfter);
             EXPECT_TRUE(AdLogicManager::Instance().CloseSelfAdDialog()) << "the back key closes it";
@@ -77,8 +77,8 @@ TEST_F(AdsTest, ARewardedVideoPaysOnlyWhenWatchedToTheEnd) {
     Reset();
     std::vector<bool> answers;
     AdSdk::Init(nullptr, {}, true);
-    AdSdk::ShowRewardedVideo([&](bool paid) { answers.push_back(paid); });
-    EXPECT_TRUE(answers.empty()) << "not initialised with the format on: nothing happens";
+    EXPECT_FALSE(AdSdk::ShowRewardedVideo([&](bool paid) { answers.push_back(paid); }));
+    EXPECT_TRUE(answers.empty()) << "none shown: the callback is never called";
 }
 
 TEST_F(AdsTest, LoadsRetryWithGrowingIntervalsWhileTheServerIsDownAndStopAfterTheLastTry) {
