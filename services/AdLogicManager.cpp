@@ -117,6 +117,7 @@ void AdLogicManager::ShowQuit() {
 
 void AdLogicManager::ResetServices() {
     services::ServicesConnection::Instance().Shutdown();
+    services::ServicesConnection::Instance().Configure("", "");
     AdSdk::Reset();
     AnalyticsManager::ResetInstance();
     ConsentManager::ResetInstance();

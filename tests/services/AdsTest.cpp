@@ -3,6 +3,7 @@
 // request before consent.
 #include "services/AdLogicManager.h"
 #include "services/ServicesFixture.h"
+#include "services/RateController.h"
 #include "services/consent/ConsentManager.h"
 
 using testing_support::ServicesTest;
@@ -96,7 +97,7 @@ TEST_F(AdsTest, LoadsRetryWithGrowingIntervalsWhileTheServerIsDownAndStopAfterTh
     ASSERT_EQ(requests.size(), 5u) << "the fifth failure schedules nothing";
     const double want[] = {10, 20, 60, 240};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(requests[i + 1] - failures[i], want[i], 0.05) << i;
-    EXPECT_EQ(TimesOf(Event::banner_request).size(), 1u) << "banners are not retried";
+    EXPECT_TRUE(TimesOf(Event::banner_request).empty()) << "the packaged table has banners off";
     EXPECT_FALSE(AdSdk::ShowInterstitial({}, {}));
 }
 
@@ -143,6 +144,35 @@ TEST_F(AdsTest, NoAdvertisementIsRequestedBeforeTheConsentAnswer) {
     StartServices();
     ASSERT_TRUE(FramesUntil([] { return AdSdk::IsInited(); }, 12)) << "the packaged table after ten seconds";
     EXPECT_EQ(asked, 0);
+}
+
+TEST_F(AdsTest, TheBackKeyClosesAnAdvertisementOnScreenBeforeAnyExitPrompt) {
+    StartWith("full_on=1", "times=1", 30);
+    bool closed = false;
+    ASSERT_TRUE(AdSdk::ShowInterstitial({}, [&] { closed = true; }));
+    ASSERT_TRUE(AdSdk::IsShowingAd());
+    EXPECT_FALSE(AdLogicManager::Instance().CanShowQuit());
+    EXPECT_TRUE(AdLogicManager::Instance().CloseSelfAdDialog());
+    Frames(0.1);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(AdSdk::IsShowingAd());
+    EXPECT_TRUE(AdLogicManager::Instance().CanShowQuit());
+    EXPECT_FALSE(AdLogicManager::Instance().CloseSelfAdDialog()) << "nothing left to close: the exit prompt may come";
+}
+
+TEST_F(ServicesTest, TheRatePolicyAsksAtEveryNthWinUntilARating) {
+    // No server: the packaged table, ready at once.
+    StartServices();
+    ASSERT_TRUE(AdConfig::Instance().ready);
+    std::vector<bool> asks;
+    for (int win = 1; win <= 6; ++win) asks.push_back(RateController::Instance().IsShowRate());
+    EXPECT_EQ(asks, (std::vector<bool>{false, false, true, false, false, true})) << "rate_pop 3";
+    RateController::Instance().Rate(4);
+    EXPECT_FALSE(RateController::Instance().IsShowRate()) << "any rating ends the prompts";
+    // The record is kept in the store.
+    RateController::ResetInstance();
+    EXPECT_TRUE(RateController::Instance().IsRated());
+    EXPECT_EQ(RateController::Instance().AskedRateTime(), 6);
 }
 
 TEST(ConsentRegions, TheEeaAndTheUkNeedConsent) {

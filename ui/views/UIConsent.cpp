@@ -13,7 +13,7 @@ std::unique_ptr<engine::Node> UIConsent::Build() {
     AddButton(view->FindByName("Mask"), "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
     engine::Node* panel = AddImage(view.get(), "Panel", "ui_panel", {620, 640}, {0, 0, 0});
     AddText(panel, "Title", "Your privacy", 36, {560, 60}, {0, 230, 0}, Rgba(0x203040));
-    AddText(panel, "Text1", "We show advertisements to keep the game free.", 24, {560, 40}, {0, 140, 0}, Rgba(0x203040));
+    AddText(panel, "Text1", "Advertisements keep the game free.", 24, {560, 40}, {0, 140, 0}, Rgba(0x203040));
     AddText(panel, "Text2", "May we and our partners store and read", 24, {560, 40}, {0, 95, 0}, Rgba(0x203040));
     AddText(panel, "Text3", "information on this device for them?", 24, {560, 40}, {0, 50, 0}, Rgba(0x203040));
     AddText(panel, "Text4", "You can play either way.", 24, {560, 40}, {0, 5, 0}, Rgba(0x203040));
