@@ -129,13 +129,16 @@ void StartUp(const char* label, const std::string& url) {
         next += std::chrono::microseconds(16667);
         std::this_thread::sleep_until(next);
     }
+    std::string slow;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (frames[i] > 8.0) slow += " #" + std::to_string(i) + "=" + std::to_string(frames[i]).substr(0, 5) + "ms";
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     const int over = static_cast<int>(std::count_if(frames.begin(), frames.end(), [](double f) { return f > 8.0; }));
-    std::printf("start-up, server %-4s: analytics start %.3f ms, services start %.3f ms; %zu frames: median %.3f ms, p99 %.3f ms, max %.3f ms, over 8 ms: %d;"
+    std::printf("start-up, server %-4s: analytics start %.3f ms, services start %.3f ms; %zu frames: median %.3f ms, p99 %.3f ms, max %.3f ms, over 8 ms: %d%s;"
                 " config ready %s, adapters %d, interstitial loaded %s\n",
                 label, analyticsMs, initMs, frames.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(),
-                over, AdConfig::Instance().ready ? "yes" : "no", AdSdk::AdapterCount(),
+                over, slow.c_str(), AdConfig::Instance().ready ? "yes" : "no", AdSdk::AdapterCount(),
                 AdSdk::IsInterstitialReady() ? "yes" : "no");
     AdLogicManager::ResetServices();
     std::filesystem::remove_all(queue);

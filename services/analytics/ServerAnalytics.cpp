@@ -181,13 +181,23 @@ bool ServerAnalytics::SendOnce(sqlite3* db, std::int64_t& sentUpTo, bool& failed
     if (refused) engine::Log::Error(TAG, "the server refused a batch of ", batch.size(), " events (", r.status, "): dropped");
     sentUpTo = last;
     acked_.store(last);
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // The log is folded into the file now and then: each checkpoint can hold
+    // the main thread's next commit for a moment.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastCheckpoint_ > std::chrono::seconds(30)) {
+        lastCheckpoint_ = now;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     return batch.size() >= static_cast<std::size_t>(kBatch);
 }
 
 void ServerAnalytics::SenderLoop() {
     sqlite3* db = OpenQueue(path_);
     if (!db) return;
+    // Its checkpoints copy the log into the file without waiting for the disk:
+    // a synced checkpoint held the main thread's next commit for tens of
+    // milliseconds. A killed process loses nothing either way.
+    Exec(db, "PRAGMA synchronous=OFF;");
     std::int64_t sentUpTo = 0;
     double backoff = 0;
     bool first = true;

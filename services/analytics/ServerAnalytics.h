@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -64,5 +65,6 @@ private:
     bool kicked_ = false;
     std::atomic<std::int64_t> acked_{0};  // highest sequence number the server has
     std::int64_t deletedUpTo_ = 0;
+    std::chrono::steady_clock::time_point lastCheckpoint_{};  // sender thread only
     std::thread sender_;
 };
