@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "services/AdSdk.h"
 #include "services/util/Messenger.h"
 #include "services/util/ServicesClock.h"
@@ -251,3 +252,11 @@ void AdConfig::Clear() {
     Overrides().clear();
     Slot().reset();
 }
+
+void AdConfig::ResetInstance() { Slot().reset(); }
+
+namespace {
+// Joins the world: the values set by tests and tools stand for the outside.
+const engine::World::Part kWorldPart{"the remote configuration", engine::World::Floor::Services,
+                                     engine::World::Kind::Outside, [] { AdConfig::Clear(); }};
+}  // namespace

@@ -75,6 +75,8 @@ public:
     static void SetRemoteValue(const std::string& key, const std::string& value);  // tests and tools
     // Forgets everything: overrides, providers, parsed values (tests).
     static void Clear();
+    // Forgets the providers and parsed values, keeping the set values (a restart).
+    static void ResetInstance();
 
 private:
     AdConfig() = default;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "services/AdConfig.h"
 #include "services/AdSdk.h"
 #include "services/RateController.h"
@@ -14,7 +15,7 @@
 #include "services/net/ServicesConnection.h"
 #include "services/util/Messenger.h"
 #include "services/util/ServicesClock.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 
 namespace {
 std::unique_ptr<AdLogicManager>& Slot() {
@@ -62,6 +63,7 @@ void AdLogicManager::InitWithCmpCheck(engine::Node* canvas, bool skipNotificatio
 
 void AdLogicManager::InitWithCmpCheck(bool, bool autoBanner, bool checkRemoteConfig) {
     if (initialized_) return;
+    engine::Log::Debug("[AdLogicManager] services started");
     gConfigListener = services::Messenger::AddListener<>(AdConfig::MESSAGE_ADCONFIG_READY,
                                                          std::function<void()>([] { Instance().OnAdConfigReady(); }));
     Debug("InitSetting...");
@@ -123,9 +125,16 @@ void AdLogicManager::ResetServices() {
     ConsentManager::ResetInstance();
     RateController::ResetInstance();
     SolitaireAnalytics::ResetForTests();
-    AdConfig::Clear();
+    AdConfig::ResetInstance();
     if (gConfigListener) services::Messenger::RemoveListener(AdConfig::MESSAGE_ADCONFIG_READY, gConfigListener);
     gConfigListener = 0;
     Slot().reset();
     services::ServicesClock::Reset();
+    services::Messenger::Reset();
 }
+
+namespace {
+// Joins the world: the whole services layer, as a process restart leaves it.
+const engine::World::Part kWorldPart{"the services", engine::World::Floor::Services, engine::World::Kind::Game,
+                                     [] { AdLogicManager::ResetServices(); }, 1};
+}  // namespace

@@ -34,6 +34,7 @@ public:
 
     // Drops every services singleton and stops the network (tests, shutdown).
     static void ResetServices();
+    static void ResetInstance() { ResetServices(); }  // a fresh start, as after a restart of the process
 
 private:
     void OnAdConfigReady();

@@ -281,14 +281,14 @@ void AdSdk::OnAdEvent(AdBase* ad, AdBase::AdEvent event) {
 
 bool AdSdk::ShowSmartInterstitial(int times, const std::vector<std::string>& exclude, std::function<void()> afterClose) {
     AdConfig& c = AdConfig::Instance();
-    if (!c.showInterstitial) return false;
-    if (c.full_mode == AdConfig::FULL_MODE_CD) {
-        if (c.show_cd > 0 && services::ServicesClock::Now() - S().latelyShowInti < c.show_cd) return false;
-    } else {
-        if (c.show_interval <= 0) return false;
-        if (times % c.show_interval != 0) return false;
-    }
-    return ShowInterstitial(exclude, std::move(afterClose));
+    bool paced = c.showInterstitial;
+    if (paced && c.full_mode == AdConfig::FULL_MODE_CD)
+        paced = !(c.show_cd > 0 && services::ServicesClock::Now() - S().latelyShowInti < c.show_cd);
+    else if (paced)
+        paced = c.show_interval > 0 && times % c.show_interval == 0;
+    if (paced && ShowInterstitial(exclude, std::move(afterClose))) return true;
+    engine::Log::Debug("[AdSdk] no interstitial available, games started: ", times);
+    return false;
 }
 
 bool AdSdk::ShowInterstitial(const std::vector<std::string>& exclude, std::function<void()> afterClose) {

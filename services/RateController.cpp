@@ -1,4 +1,5 @@
 #include "services/RateController.h"
+#include "engine/core/World.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -81,3 +82,9 @@ void RateController::ShowRate(const std::string&) {
         waitpid(pid, &status, 0);
     }).detach();
 }
+
+namespace {
+// Joins the world: RateController (its record stays in the store).
+const engine::World::Part kWorldPart{"RateController", engine::World::Floor::Services, engine::World::Kind::Game,
+                                     [] { RateController::ResetInstance(); }};
+}  // namespace

@@ -10,7 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/DateTime.h"
 #include "engine/platform/Device.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "engine/store/PlayerPrefs.h"
 #include "flow/GameLogic.h"
 #include "flow/GameManager.h"
@@ -27,7 +27,7 @@
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/UIView.h"
 #include "ui/views/ViewManager.h"
 
@@ -296,8 +296,7 @@ void CliDriver::Press(const std::string& target) {
     if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
         throw BadCommand{"press needs VIEW.FIELD, not '" + target + "'"};
     const std::string view = target.substr(0, dot), field = target.substr(dot + 1);
-    ui::UIManager* manager = ui::UIManager::Instance();
-    ui::UIView* v = manager ? manager->GetUIView(view) : nullptr;
+    ui::UIView* v = ui::ViewManager::HasInstance() ? ui::ViewManager::Instance().GetUIView(view) : nullptr;
     if (!v || !v->IsActive()) throw BadCommand{"the view " + view + " is not shown"};
     engine::Node* node = v->FindField(field);
     if (!node) throw BadCommand{"the view " + view + " has no field " + field};
@@ -375,7 +374,7 @@ std::string CliDriver::Answer(const std::string& cmd) {
     ordered_json o;
     o["ok"] = true;
     o["cmd"] = cmd;
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::HasInstance() ? &GameManager::Instance() : nullptr;
     GameLogic* logic = GameLogic::Current();
     GameScore* score = ShareData::gameScore;
     o["mode"] = gm ? static_cast<int>(gm->gameSelected) : PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 2);

@@ -3,6 +3,12 @@
 #include <cctype>
 #include <cstdio>
 
+#ifndef SPIDER_VERSION
+#define SPIDER_VERSION "0.0.0"
+#endif
+
+const char* AppVersion() { return SPIDER_VERSION; }
+
 int AppUsage(const AppCommandLine& line, const char* error) {
     if (error) std::fprintf(stderr, "%s: %s\n", line.program, error);
     std::fprintf(stderr, "%s", line.usage);
@@ -46,6 +52,7 @@ ParsedAppOptions ParseAppOptions(int argc, char** argv, const AppCommandLine& li
                 return fail("--screen needs WxH, for example 720x1280");
             o.screenWidth = w;
             o.screenHeight = h;
+            o.screenGiven = true;
         } else if (a == "--developer") {
             o.developer = true;
         } else if (a == "--lang") {
@@ -71,6 +78,10 @@ ParsedAppOptions ParseAppOptions(int argc, char** argv, const AppCommandLine& li
                 !std::isalpha(static_cast<unsigned char>(code[1])))
                 return fail("--region needs a country code, for example DE");
             o.region = code;
+        } else if (a == "--version") {
+            std::printf("%s %s\n", line.program, AppVersion());
+            r.exitCode = 0;
+            return r;
         } else if (a == "--help" || a == "-h") {
             r.exitCode = AppUsage(line, nullptr);
             return r;

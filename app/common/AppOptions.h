@@ -12,6 +12,7 @@ struct AppOptions {
     std::string solutionsDir;  // replaces the packaged solution folder of the playback when set
     int screenWidth = 720;
     int screenHeight = 1280;
+    bool screenGiven = false;  // --screen was on the command line
     bool developer = false;
     std::string servicesUrl;      // the studio's services server; stored as a setting when given
     std::string servicesKeyFile;  // file holding the game's key for the server's writes; stored as a setting
@@ -51,5 +52,7 @@ struct ParsedAppOptions {
 };
 
 ParsedAppOptions ParseAppOptions(int argc, char** argv, const AppCommandLine& line);
+// The game's version, as the build names it ("1.2.0").
+const char* AppVersion();
 // The error line (when `error`) and the usage on standard error; the exit status to leave with.
 int AppUsage(const AppCommandLine& line, const char* error);

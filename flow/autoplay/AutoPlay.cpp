@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "flow/AppPaths.h"
 #include "flow/GameLogic.h"
-#include "flow/GameTypes.h"
+#include "flow/GameState.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/GameScore.h"

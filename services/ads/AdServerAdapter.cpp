@@ -3,7 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Button.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
 #include "services/AdSdk.h"
 #include "services/net/ServicesConnection.h"
 #include "services/util/ServicesClock.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/core/Micros.h"
 
 namespace engine {
 class Engine;
