@@ -1,5 +1,6 @@
 #include "services/AdLogicManager.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -49,7 +50,10 @@ void AdLogicManager::InitAnalytics() {
     std::vector<std::unique_ptr<AnalyticsAbstract>> items;
     items.push_back(std::make_unique<LogAnalytics>());
     if (services::ServicesConnection::Instance().Enabled()) {
-        const std::string dir = Dir().empty() ? std::string(".") : Dir();
+        // A program that names no data folder (a tool) keeps its queue in the temporary folder.
+        std::error_code ec;
+        const std::string dir = Dir().empty() ? (std::filesystem::temp_directory_path(ec) / "spider-services").string() : Dir();
+        std::filesystem::create_directories(dir, ec);
         items.push_back(std::make_unique<ServerAnalytics>(dir + "/analytics-queue.sqlite"));
     }
     AnalyticsManager::Instance().Init(std::move(items));

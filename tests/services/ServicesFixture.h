@@ -33,6 +33,7 @@ protected:
         // Players outside the consent regions unless a test says otherwise.
         engine::PlayerPrefs::SetString("Services_Region", "US");
         services::ServicesConnection::Instance().connectTimeoutSeconds = 0.5;
+        AdLogicManager::SetDataDir(gameDir.path);
     }
     void TearDown() override {
         Reset();
@@ -107,6 +108,7 @@ protected:
     }
 
     ServicesServerProcess server;
+    TempDir gameDir{"services-game"};
 };
 
 }  // namespace testing_support
