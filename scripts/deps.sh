@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core
   xvfb xdotool python3
   dpkg-dev file
+  clang libclang-rt-dev llvm
 )
 
 missing=()

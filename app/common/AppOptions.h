@@ -5,6 +5,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+
+// The sides a screen may have, in pixels, for --screen and the driver's
+// resize: no display is larger than 8192 a side, and a frame beyond it would
+// take seconds and gigabytes to draw.
+inline constexpr int kMinScreenSide = 100;
+inline constexpr int kMaxScreenSide = 8192;
+
+// "WxH" with both sides within the limits above.
+std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
 
 struct AppOptions {
     std::string dataDir;     // folder of the preference store; empty: the game's own data folder

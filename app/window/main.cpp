@@ -16,6 +16,7 @@
 #include "app/window/WindowBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "flow/AppPaths.h"
@@ -107,11 +108,10 @@ int main(int argc, char** argv) {
         }
         if (option != "--bench-frames") return false;
         const char* v = args.Next();
-        int n = 0;
-        char rest = 0;
-        if (!v || std::sscanf(v, "%d%c", &n, &rest) != 1 || n < 1)
-            error = "--bench-frames needs a number of frames, for example 600";
-        bench.frames = n;
+        // About four hours of frames at 60 a second: far beyond any benchmark.
+        auto n = v ? engine::ParseInteger<int>(v, 1, 1000000) : std::nullopt;
+        if (!n) error = "--bench-frames needs a number of frames from 1 to 1000000, for example 600";
+        else bench.frames = *n;
         return true;
     };
     ParsedAppOptions parsed = ParseAppOptions(argc, argv, line);

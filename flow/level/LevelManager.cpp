@@ -102,6 +102,11 @@ void LevelManager::Open() {
         ReportFailure("not found");
         return;
     }
+    // Opening a FIFO or a device would wait for a writer for ever.
+    if (!std::filesystem::is_regular_file(path_, ec)) {
+        ReportFailure("is not a regular file");
+        return;
+    }
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     db_.reset(raw);  // open hands back a handle even when it fails

@@ -49,7 +49,7 @@ public:
     }
     UIView* GetUIView(const std::string& name) const;
     bool IsShowDialog() const;
-    bool Close();
+    bool Close() override;
     template <typename T>
     bool Close() {
         return CloseByName(T::ClassName);

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,106 @@ TEST_F(Cli, BriskoModeAndSolveNeedsDeveloper) {
     EXPECT_FALSE(r.answers[2]["ok"]);
     // Nothing to close: the quit prompt comes up over the bars.
     EXPECT_EQ(r.answers[3]["views"], json::parse(R"(["UITop","UIMenu","KivQuitWindow"])"));
+}
+
+// ---------------------------------------------------------------- inputs no script should be able to break
+
+// Whatever a line holds, the driver answers it with exactly one JSON object
+// on one line (or skips it when it is blank or a comment) and goes on.
+struct InputCase {
+    const char* name;
+    std::string script;
+    // One per answer, in order: every member given must equal the answer's.
+    std::vector<json> expected;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
+class CliInputs : public Cli, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(CliInputs, EachLineGetsOneValidAnswer) {
+    const InputCase& c = GetParam();
+    CliRun r = Exec(c.script + "state\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.answers.size(), c.expected.size() + 1) << "one answer a line, and the driver goes on";
+    for (size_t k = 0; k < r.answers.size(); ++k) {
+        const json& a = r.answers[k];
+        ASSERT_FALSE(a.is_discarded()) << "answer " << k << " is not JSON";
+        ASSERT_TRUE(a.is_object() && a.contains("ok") && a.contains("cmd")) << a;
+        if (!a["ok"]) {
+            EXPECT_FALSE(a["error"].get<std::string>().empty()) << a;
+        }
+        const json& want = k < c.expected.size() ? c.expected[k] : json{{"ok", true}, {"cmd", "state"}};
+        for (const auto& [member, value] : want.items()) EXPECT_EQ(a[member], value) << "answer " << k << ": " << a;
+    }
+}
+
+json Refused(const std::string& cmd, const std::string& error) { return {{"ok", false}, {"cmd", cmd}, {"error", error}}; }
+json Done(const std::string& cmd) { return {{"ok", true}, {"cmd", cmd}}; }
+
+const std::string kHuge(1 << 20, 'a');
+const std::string kBad = "\xef\xbf\xbd";  // U+FFFD, what an invalid byte reads as in an answer
+
+const InputCase kInputs[] = {
+    {"BlankLinesOfEveryKind", "\v\n\f\n\r\n\v\f \t\r\n \v# a comment after blanks\n\f\f\n", {}},
+    {"BlanksSeparateWords", "get\vSetting_Sound\nset\fK\ttext\vhello  world\nget K\n\vstate\f\n",
+     {{{"cmd", "get"}, {"key", "Setting_Sound"}}, Done("set"), {{"cmd", "get"}, {"text", "hello  world"}}, Done("state")}},
+    {"ControlCharacters", std::string("sta\0rt", 6) + "\n\x01\n\x1b[2J\n\x7f\nget K\x02\n",
+     {Refused(std::string("sta\0rt", 6), "unknown command"), Refused("\x01", "unknown command"),
+      Refused("\x1b[2J", "unknown command"), Refused("\x7f", "unknown command"),
+      {{"ok", true}, {"key", "K\x02"}, {"text", nullptr}}}},
+    {"InvalidUtf8BeforeStart",
+     "\xff\nget \xc3\nset K \xfe 1\nset K int \xff\nwait \xff\nresize \xff 100\nresize 100 \xe2\x82\n",
+     {Refused(kBad, "unknown command"), {{"ok", true}, {"key", kBad}}, Refused("set", "set needs 'int' or 'text', not '" + kBad + "'"),
+      Refused("set", "V must be an integer, not '" + kBad + "'"),
+      Refused("wait", "seconds must be a number from 0 to 3600, not '" + kBad + "'"),
+      Refused("resize", "W must be an integer, not '" + kBad + "'"),
+      Refused("resize", "H must be an integer, not '" + kBad + "'")}},
+    {"InvalidUtf8AfterStart",
+     "start\ntap \xff 0\ntap 0 \xff\ndrag 0 0 \xfe\nnewgame \xff\ndaily \xff\npress \xff.x\npress UIMenu.\xc0\n",
+     {Done("start"), Refused("tap", "P must be an integer, not '" + kBad + "'"),
+      Refused("tap", "I must be an integer, not '" + kBad + "'"),
+      Refused("drag", "Q must be an integer, not '" + kBad + "'"),
+      Refused("newgame", "MODE must be an integer, not '" + kBad + "'"),
+      Refused("daily", "the date must read Y-M-D"), Refused("press", "the view " + kBad + " is not shown"),
+      Refused("press", "the view UIMenu has no field " + kBad)}},
+    {"StoredTextWithInvalidUtf8", "set K text ab\xff\xfe c\nget K\nset \xff\xff int 3\nget \xff\xff\n",
+     {Done("set"), {{"ok", true}, {"text", "ab" + kBad + kBad + " c"}}, Done("set"), {{"ok", true}, {"int", 3}}}},
+    {"HugeNumbers",
+     "set K int 2147483648\nset K int -2147483649\nresize 4294967396 100\nwait 1e999\nstart\n"
+     "tap 99999999999999999999 0\ntap 0 -9223372036854775809\nnewgame 18446744073709551617\ndaily 99999999999-1-1\n"
+     "drag 4294967296 0 1\n",
+     {Refused("set", "V must be an integer, not '2147483648'"), Refused("set", "V must be an integer, not '-2147483649'"),
+      Refused("resize", "W must be an integer, not '4294967396'"),
+      Refused("wait", "seconds must be a number from 0 to 3600, not '1e999'"), Done("start"),
+      Refused("tap", "P must be an integer, not '99999999999999999999'"),
+      Refused("tap", "I must be an integer, not '-9223372036854775809'"),
+      Refused("newgame", "MODE must be an integer, not '18446744073709551617'"),
+      Refused("daily", "the date must read Y-M-D"), Refused("drag", "P must be an integer, not '4294967296'")}},
+    {"ScreenSides", "resize 8193 100\nresize 100 10000\nresize 99 100\nresize 8192 100\n",
+     {Refused("resize", "W and H must be 100 to 8192"), Refused("resize", "W and H must be 100 to 8192"),
+      Refused("resize", "W and H must be 100 to 8192"), Done("resize")}},
+    {"HugeLines", kHuge + "\nset K text " + kHuge + "\nget K\nget " + kHuge + "\n" + std::string(1 << 20, ' ') + "state\n",
+     {Refused(kHuge, "unknown command"), Done("set"), {{"ok", true}, {"text", kHuge}}, {{"ok", true}, {"key", kHuge}},
+      Done("state")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CliInputs, ::testing::ValuesIn(kInputs), [](const auto& p) { return std::string(p.param.name); });
+
+// The answer replaces invalid bytes; the store keeps the ones it was sent.
+TEST_F(Cli, StoredTextKeepsItsBytes) {
+    const std::string text = "ab\xff\xfe c\xc3";
+    CliRun r = Exec("set K text " + text + "\n");
+    ASSERT_EQ(r.answers.size(), 1u);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "data" / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'K'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    std::string stored(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(stored, text);
 }
 
 }  // namespace

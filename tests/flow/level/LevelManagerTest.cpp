@@ -1,6 +1,7 @@
 // The level library against small databases built in a temporary folder.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -568,7 +569,8 @@ INSTANTIATE_TEST_SUITE_P(
                                              "CREATE TABLE Level_2 (Id INTEGER PRIMARY KEY, Cards TEXT, Active INT)",
                                              "INSERT INTO Level_1 (Id, Code) VALUES (1, 1000)"});
                    }},
-        BrokenCase{"Folder", [](const fs::path& p) { fs::create_directories(p); }}),
+        BrokenCase{"Folder", [](const fs::path& p) { fs::create_directories(p); }},
+        BrokenCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- where the database is looked for ----
