@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,7 @@ bool StartServer(const char* exe, Server& s, int port = 0) {
         CPU_ZERO(&one);
         CPU_SET(0, &one);
         sched_setaffinity(0, sizeof one, &one);  // the server on one core
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test or benchmark killed midway takes its server along
         dup2(out[1], 1);
         close(out[0]);
         const std::string p = std::to_string(port);
