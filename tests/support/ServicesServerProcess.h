@@ -54,6 +54,7 @@ public:
         if (pipe(out) != 0) return false;
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed midway takes its server along
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
