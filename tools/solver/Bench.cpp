@@ -11,13 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "rules/CardEncoding.h"
-#include "tools/solver/Solver.h"
+#include "solver/Solver.h"
 
 namespace solver {
 namespace {
 
-// Seed of the bench deals; kept apart from the seeds of the shipped library.
-constexpr std::uint64_t BENCH_SEED = 2024;
 // Positions the exhaustive check of an unsolved small-variant deal may visit.
 constexpr std::uint64_t PROOF_POSITIONS = 20000000;
 
@@ -65,26 +63,34 @@ std::string Delta(double now, double before, const char* unit, bool lowerIsBette
 int RunBench(const BenchOptions& options, std::ostream& out) {
     const auto previous = options.recordPath.empty() ? nlohmann::json{} : ReadRecord(options.recordPath);
     const bool comparable = previous.is_object() && previous.contains("figures") &&
-                            previous.value("seed", 0) == BENCH_SEED && previous.value("timeLimit", 0.0) == options.timeLimit;
-    // Figures of difficulties not run this time are kept from the last record.
+                            previous.value("timeLimit", 0.0) == options.timeLimit;
+    // Figures of sets not run this time are kept from the last record.
     nlohmann::json record = comparable ? previous : nlohmann::json::object();
-    record["seed"] = BENCH_SEED;
     record["timeLimit"] = options.timeLimit;
     SolveOptions solve;
     solve.maxExpanded = static_cast<std::uint64_t>(options.timeLimit * static_cast<double>(EXPANDED_PER_SECOND));
     Solver solver;
     char line[256];
-    std::snprintf(line, sizeof line, "%-5s %6s %8s %11s %9s %10s %8s %12s %8s %9s\n", "diff", "deals", "won",
+    std::snprintf(line, sizeof line, "budget %.3g s = %llu positions per deal; one thread\n", options.timeLimit,
+                  static_cast<unsigned long long>(solve.maxExpanded));
+    out << line;
+    std::snprintf(line, sizeof line, "%-5s %5s %6s %8s %11s %9s %10s %8s %12s %8s %9s\n", "diff", "seed", "deals", "won",
                   "unwinnable", "mean ms", "median ms", "p95 ms", "positions/s", "peak MB", "avg steps");
     out << line;
-    for (int difficulty : options.difficulties) {
+    std::vector<std::string> keys;
+    std::vector<std::pair<std::uint64_t, int>> sets;
+    for (std::uint64_t seed : options.seeds) {
+        for (int difficulty : options.difficulties) sets.emplace_back(seed, difficulty);
+    }
+    for (const auto& [seed, difficulty] : sets) {
         const Variant variant = VariantFor(difficulty);
         const int count = options.dealsOverride > 0 ? options.dealsOverride : StandardDeals(difficulty);
         std::vector<double> ms;
         std::uint64_t won = 0, expanded = 0, steps = 0, unwinnable = 0;
         double seconds = 0;
+        std::string lost;
         for (int i = 0; i < count; ++i) {
-            const auto deal = SeededDeal(variant, BENCH_SEED, static_cast<std::uint64_t>(i));
+            const auto deal = SeededDeal(variant, seed, static_cast<std::uint64_t>(i));
             const auto t0 = std::chrono::steady_clock::now();
             const SolveResult r = solver.Solve(variant, deal, solve);
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -94,8 +100,14 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
             if (r.solved) {
                 ++won;
                 steps += r.moves.size();
-            } else if (rules::IsBriskoDifficulty(difficulty) &&
-                       ProveDeal(variant, deal, PROOF_POSITIONS) == Proof::Unwinnable) {
+                continue;
+            }
+            // A deal that spent the whole budget shows what the time limit
+            // means on this machine.
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%s%d (%.1f s)", lost.empty() ? "" : ", ", i, s);
+            lost += buf;
+            if (rules::IsBriskoDifficulty(difficulty) && ProveDeal(variant, deal, PROOF_POSITIONS) == Proof::Unwinnable) {
                 // Outside the timing: shows whether a loss was the solver's.
                 ++unwinnable;
             }
@@ -110,20 +122,24 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
         fig["positionsPerSecond"] = seconds > 0 ? static_cast<double>(expanded) / seconds : 0.0;
         fig["peakMB"] = PeakMegabytes();
         fig["avgSteps"] = won > 0 ? static_cast<double>(steps) / static_cast<double>(won) : 0.0;
-        std::snprintf(line, sizeof line, "%-5d %6d %7.1f%% %11llu %9.1f %10.1f %8.1f %12.0f %8.0f %9.1f\n", difficulty,
-                      count, 100.0 * fig["wonShare"].get<double>(), static_cast<unsigned long long>(unwinnable),
+        std::snprintf(line, sizeof line, "%-5d %5llu %6d %7.1f%% %11llu %9.1f %10.1f %8.1f %12.0f %8.0f %9.1f\n",
+                      difficulty, static_cast<unsigned long long>(seed), count, 100.0 * fig["wonShare"].get<double>(),
+                      static_cast<unsigned long long>(unwinnable),
                       fig["meanMs"].get<double>(), fig["medianMs"].get<double>(), fig["p95Ms"].get<double>(),
                       fig["positionsPerSecond"].get<double>(), fig["peakMB"].get<double>(),
                       fig["avgSteps"].get<double>());
-        out << line << std::flush;
-        record["figures"][std::to_string(difficulty)] = fig;
+        out << line;
+        if (!lost.empty()) out << "      not won: " << lost << "\n";
+        out << std::flush;
+        const std::string key = std::to_string(difficulty) + "/" + std::to_string(seed);
+        keys.push_back(key);
+        record["figures"][key] = fig;
     }
 
     const std::string key = "figures";
     if (comparable) {
         out << "compared with the previous run:\n";
-        for (int difficulty : options.difficulties) {
-            const std::string d = std::to_string(difficulty);
+        for (const std::string& d : keys) {
             const auto& fig = record[key][d];
             if (!previous[key].contains(d) || previous[key][d].value("deals", 0) != fig.value("deals", 0)) continue;
             const auto& was = previous[key][d];

@@ -16,7 +16,7 @@
 
 #include "tools/solver/Bench.h"
 #include "tools/solver/LevelJson.h"
-#include "tools/solver/Solver.h"
+#include "solver/Solver.h"
 
 namespace {
 
@@ -31,14 +31,15 @@ and Brisko (difficulty 10, 11) under the game's rules, with every card known.
   spider-solver --difficulty D --deal IDS [--id CODE] [--time-limit SEC]
       Solves one deal (ids in deal order, comma-separated) and prints its entry on
       one line, or {"solved":false,...}.
-  spider-solver --bench [--bench-difficulty D] [--bench-deals N] [--bench-file FILE]
-      Solves the fixed bench deals on one thread and prints the share won, median and
-      95th-percentile time, positions per second and peak memory per difficulty;
+  spider-solver --bench [--bench-difficulty D] [--bench-deals N] [--bench-seed S] [--bench-file FILE]
+      Solves the fixed bench deals (seeds 2024 and 7, or only S) on one thread and
+      prints the share won, median and 95th-percentile time, positions per second and
+      peak memory per difficulty and seed, and the deals not won with their time;
       compares with the figures of the previous run (default FILE: solver-bench.json
       beside the executable).
 
   --time-limit SEC   search budget per deal, default 10; counted in positions
-                     (SEC x 400000), not wall time, so results never depend on load
+                     (SEC x 750000), not wall time, so results never depend on load
   --node-limit N     search budget per deal in positions (overrides --time-limit)
   --no-shorten       keep the search line as found
   --help             this text
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
         {"--difficulty", true},  {"--count", true},       {"--seed", true},
         {"--threads", true},     {"--time-limit", true},  {"--node-limit", true},
         {"--out", true},         {"--deal", true},        {"--id", true},
-        {"--bench-deals", true}, {"--bench-file", true},  {"--bench-difficulty", true}};
+        {"--bench-deals", true}, {"--bench-file", true},  {"--bench-difficulty", true},
+        {"--bench-seed", true}};
     std::map<std::string, std::string> opt;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
             bench.timeLimit = timeLimit;
             bench.recordPath = has("--bench-file") ? opt["--bench-file"] : ExecutableDir() + "/solver-bench.json";
             if (has("--bench-deals")) bench.dealsOverride = static_cast<int>(ParseUnsigned("--bench-deals", opt["--bench-deals"]));
+            if (has("--bench-seed")) bench.seeds = {ParseUnsigned("--bench-seed", opt["--bench-seed"])};
             if (has("--bench-difficulty")) {
                 const int d = static_cast<int>(ParseUnsigned("--bench-difficulty", opt["--bench-difficulty"]));
                 (void)solver::VariantFor(d);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,27 @@ struct Layout {
 };
 Layout OpeningLayout(const Variant& variant, const std::vector<int>& deal);
 
+// A table in play, as far as the search needs it: every card is known,
+// face-down ones included, because the game dealt them.
+struct Position {
+    int difficulty = 0;
+    // Tableau piles by id, bottom card first, and the face-down count of each.
+    std::vector<std::vector<int>> piles;
+    std::vector<int> faceDown;
+    // Stock piles not dealt yet, in the order they will be dealt: the pile id
+    // and its cards bottom first (the top card goes to tableau pile 0).
+    struct StockPile {
+        int id = 0;
+        std::vector<int> cards;
+    };
+    std::vector<StockPile> stock;
+    int completed = 0;  // runs already on the foundations
+};
+// The table right after the opening deal.
+Position OpeningPosition(const Variant& variant, const std::vector<int>& deal);
+// Empty when the position is one the rules can reach (sizes, ids, counts), else the reason.
+std::string CheckPosition(const Variant& variant, const Position& position);
+
 // Deal number `index` of a seeded batch; depends on nothing but the three
 // arguments, so a batch is the same whatever order or thread it is dealt in.
 std::vector<int> SeededDeal(const Variant& variant, std::uint64_t seed, std::uint64_t index);
@@ -68,6 +90,8 @@ struct SolveOptions {
     // result never depends on machine load or thread count.
     std::uint64_t maxExpanded = 3000000;
     bool shorten = true;
+    // When set and true, the search gives up within about a millisecond.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SolveStats {
@@ -81,6 +105,7 @@ struct SolveResult {
     std::vector<Move> moves;
     int difficultyRate = 0;
     std::uint64_t searchMoves = 0;  // length of the line the search found, before shortening
+    bool cancelled = false;
     SolveStats stats;
 };
 
@@ -94,6 +119,9 @@ public:
     Solver& operator=(const Solver&) = delete;
 
     SolveResult Solve(const Variant& variant, const std::vector<int>& deal, const SolveOptions& options);
+    // From any position of a table; the moves are as the table reads them
+    // from there. Throws std::invalid_argument for a position CheckPosition refuses.
+    SolveResult Solve(const Position& position, const SolveOptions& options);
 
 private:
     struct Impl;
@@ -105,9 +133,12 @@ private:
 // variant; gives Unknown when `maxPositions` distinct positions were not enough.
 enum class Proof { Winnable, Unwinnable, Unknown };
 Proof ProveDeal(const Variant& variant, const std::vector<int>& deal, std::uint64_t maxPositions);
+// The same from a position; Unknown also when `cancel` turns true.
+Proof ProvePosition(const Position& position, std::uint64_t maxPositions, const std::atomic<bool>* cancel = nullptr);
 
 // Positions per second of time limit when a limit in seconds is turned into
-// a budget (roughly one core of the development machine).
-inline constexpr std::uint64_t EXPANDED_PER_SECOND = 400000;
+// a budget: what one core of the development machine searches on four-suit
+// deals at the default budget, so "10 s" takes about 10 s there.
+inline constexpr std::uint64_t EXPANDED_PER_SECOND = 750000;
 
 }  // namespace solver

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "tools/solver/Engine.h"
+#include "solver/Engine.h"
 
 namespace solver::engine {
 namespace {
@@ -127,7 +127,7 @@ LineFacts DescribeLine(const Game& g, const State& start, const std::vector<Code
         Move move;
         if (m == DEAL) {
             move.kind = Move::Kind::Deal;
-            move.from = g.lastStockId - s.deals;
+            move.from = g.stockIds[s.deals];
             for (int p = 0; p < g.piles; ++p) {
                 if (g.Len(s, p) == 0) {
                     ++facts.dealsOnEmpty;
