@@ -55,6 +55,7 @@ struct Game {
     int stockIds[MAX_DEALS]{};  // pile id of stock deal j
     bool oneCode = false;    // every card has the same colour code
     bool fourCodes = false;  // four different colour codes
+    bool noDealOnEmpty = false;
     std::uint8_t stock[MAX_DEALS][MAX_PILES]{};  // stock deal j, card for pile p
 
     int Start(const State& s, int p) const { return p == 0 ? 0 : s.end[p - 1]; }
@@ -129,9 +130,19 @@ struct Game {
         }
     }
 
+    bool CanDeal(const State& s) const {
+        if (s.deals >= stockDeals) return false;
+        if (noDealOnEmpty) {
+            for (int p = 0; p < piles; ++p) {
+                if (Len(s, p) == 0) return false;
+            }
+        }
+        return true;
+    }
+
     // Is m legal in s under the game's pick-up and drop rules.
     bool Legal(const State& s, Code m) const {
-        if (m == DEAL) return s.deals < stockDeals;
+        if (m == DEAL) return CanDeal(s);
         const int f = FromOf(m), t = ToOf(m), k = CountOf(m);
         if (f >= piles || t >= piles || f == t || k <= 0) return false;
         if (k > s.end[f] - RunStart(s, f) || Len(s, f) < k) return false;

@@ -56,6 +56,8 @@ struct Position {
     };
     std::vector<StockPile> stock;
     int completed = 0;  // runs already on the foundations
+    // The player's setting that refuses a stock deal while a pile is empty.
+    bool noDealOnEmpty = false;
 };
 // The table right after the opening deal.
 Position OpeningPosition(const Variant& variant, const std::vector<int>& deal);
@@ -137,8 +139,14 @@ Proof ProveDeal(const Variant& variant, const std::vector<int>& deal, std::uint6
 Proof ProvePosition(const Position& position, std::uint64_t maxPositions, const std::atomic<bool>* cancel = nullptr);
 
 // Positions per second of time limit when a limit in seconds is turned into
-// a budget: what one core of the development machine searches on four-suit
-// deals at the default budget, so "10 s" takes about 10 s there.
+// a budget: what one core of the development machine searches at the default
+// budget, so "10 s" takes about 10 s there. The small variant's positions
+// are cheaper.
 inline constexpr std::uint64_t EXPANDED_PER_SECOND = 750000;
+inline constexpr std::uint64_t BRISKO_EXPANDED_PER_SECOND = 1300000;
+inline std::uint64_t BudgetForSeconds(int difficulty, double seconds) {
+    const auto rate = rules::IsBriskoDifficulty(difficulty) ? BRISKO_EXPANDED_PER_SECOND : EXPANDED_PER_SECOND;
+    return static_cast<std::uint64_t>(seconds * static_cast<double>(rate));
+}
 
 }  // namespace solver

@@ -68,11 +68,11 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
     nlohmann::json record = comparable ? previous : nlohmann::json::object();
     record["timeLimit"] = options.timeLimit;
     SolveOptions solve;
-    solve.maxExpanded = static_cast<std::uint64_t>(options.timeLimit * static_cast<double>(EXPANDED_PER_SECOND));
     Solver solver;
     char line[256];
-    std::snprintf(line, sizeof line, "budget %.3g s = %llu positions per deal; one thread\n", options.timeLimit,
-                  static_cast<unsigned long long>(solve.maxExpanded));
+    std::snprintf(line, sizeof line, "budget %.3g s = %llu positions per deal (Brisko %llu); one thread\n",
+                  options.timeLimit, static_cast<unsigned long long>(BudgetForSeconds(4, options.timeLimit)),
+                  static_cast<unsigned long long>(BudgetForSeconds(10, options.timeLimit)));
     out << line;
     std::snprintf(line, sizeof line, "%-5s %5s %6s %8s %11s %9s %10s %8s %12s %8s %9s\n", "diff", "seed", "deals", "won",
                   "unwinnable", "mean ms", "median ms", "p95 ms", "positions/s", "peak MB", "avg steps");
@@ -84,6 +84,7 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
     }
     for (const auto& [seed, difficulty] : sets) {
         const Variant variant = VariantFor(difficulty);
+        solve.maxExpanded = std::max<std::uint64_t>(1, BudgetForSeconds(difficulty, options.timeLimit));
         const int count = options.dealsOverride > 0 ? options.dealsOverride : StandardDeals(difficulty);
         std::vector<double> ms;
         std::uint64_t won = 0, expanded = 0, steps = 0, unwinnable = 0;

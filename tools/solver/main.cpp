@@ -39,7 +39,8 @@ and Brisko (difficulty 10, 11) under the game's rules, with every card known.
       beside the executable).
 
   --time-limit SEC   search budget per deal, default 10; counted in positions
-                     (SEC x 750000), not wall time, so results never depend on load
+                     (SEC x 750000, Brisko SEC x 1300000: about SEC seconds on one
+                     core), not wall time, so results never depend on load
   --node-limit N     search budget per deal in positions (overrides --time-limit)
   --no-shorten       keep the search line as found
   --help             this text
@@ -120,9 +121,11 @@ int main(int argc, char** argv) {
     solver::SolveOptions solve;
     double timeLimit = 10.0;
     if (has("--time-limit")) timeLimit = ParsePositive("--time-limit", opt["--time-limit"]);
-    solve.maxExpanded = static_cast<std::uint64_t>(timeLimit * static_cast<double>(solver::EXPANDED_PER_SECOND));
-    if (has("--node-limit")) solve.maxExpanded = ParseUnsigned("--node-limit", opt["--node-limit"]);
-    if (solve.maxExpanded == 0) Fail("the search budget must be at least one position");
+    const bool nodeLimit = has("--node-limit");
+    if (nodeLimit) {
+        solve.maxExpanded = ParseUnsigned("--node-limit", opt["--node-limit"]);
+        if (solve.maxExpanded == 0) Fail("the search budget must be at least one position");
+    }
     solve.shorten = !has("--no-shorten");
 
     try {
@@ -150,6 +153,7 @@ int main(int argc, char** argv) {
         }
         const int difficulty = static_cast<int>(dval);
         const solver::Variant variant = solver::VariantFor(difficulty);
+        if (!nodeLimit) solve.maxExpanded = std::max<std::uint64_t>(1, solver::BudgetForSeconds(difficulty, timeLimit));
 
         if (has("--deal")) {
             for (const char* k : {"--count", "--seed", "--out", "--threads"}) {
