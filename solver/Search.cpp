@@ -210,7 +210,9 @@ struct Weights {
 std::vector<Weights> WeightingsFor(const Game& g) {
     if (g.fourCodes) {
         return {{12, 4, 3, 3, 10, 40, 1, 8}, {12, 4, 3, 3, 10, 40, 1, 6}, {12, 5, 3, 3, 10, 40, 1, 8},
-                {10, 5, 3, 3, 10, 40, 1, 6}, {12, 4, 3, 3, 6, 40, 1, 8},  {12, 4, 3, 3, 10, 40, 1, 10}};
+                {10, 5, 3, 3, 10, 40, 1, 6}, {12, 4, 3, 3, 6, 40, 1, 8},  {12, 4, 3, 3, 10, 40, 1, 10},
+                {12, 4, 4, 3, 10, 40, 1, 8}, {12, 3, 3, 3, 10, 40, 1, 12}, {12, 4, 3, 3, 10, 40, 1, 3},
+                {8, 4, 3, 3, 10, 40, 1, 8}};
     }
     if (g.oneCode) return {{12, 8, 4, 6, 10, 40, 1, 0}, {12, 8, 4, 6, 10, 40, 1, 6}, {12, 4, 3, 3, 10, 40, 1, 8}};
     return {{12, 5, 3, 5, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 0}, {12, 4, 3, 3, 10, 40, 1, 8}};
@@ -611,13 +613,14 @@ SolveResult Solver::Solve(const Position& position, const SolveOptions& options)
     if (options.shorten && !Cancelled(options.cancel)) {
         line = ShortenLine(g, start, std::move(line));
         // A second search that charges more per move usually finds a more
-        // direct line; it gets as much effort as the first one took.
+        // direct line when it finds one at all; it gets a quarter of the
+        // effort the first one took (when it wins, it mostly wins early).
         Weights direct = winner;
         direct.perMove = 3;
         const std::uint64_t left = options.maxExpanded - std::min(options.maxExpanded, result.stats.expanded);
         std::vector<Code> other;
         if (left > 0 &&
-            impl_->Search(g, start, direct, 0, std::min(left, std::max<std::uint64_t>(20000, searchExpanded)),
+            impl_->Search(g, start, direct, 0, std::min(left, std::max<std::uint64_t>(20000, searchExpanded / 4)),
                           options.cancel, other, result.stats) &&
             other.size() < line.size() + 20) {
             other = ShortenLine(g, start, std::move(other));

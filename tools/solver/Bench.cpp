@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +58,48 @@ std::string Delta(double now, double before, const char* unit, bool lowerIsBette
     const char* verdict = std::abs(d) < 1e-9 ? "same" : ((d < 0) == lowerIsBetter ? "better" : "worse");
     std::snprintf(buf, sizeof buf, "%+.3g%s (%s)", d, unit, verdict);
     return buf;
+}
+
+struct CancelFigures {
+    double medianMs = 0;
+    double maxMs = 0;
+};
+
+// Time from raising the cancel flag to the search returning, at moments
+// spread over the first second and a half of searches as long as a table
+// verdict's budget, so table growth and restarts are met too.
+CancelFigures MeasureCancel(int trials) {
+    const Variant variant = VariantFor(4);
+    std::vector<double> ms;
+    Solver solver;
+    for (int i = 0; i < trials; ++i) {
+        const auto position = OpeningPosition(variant, SeededDeal(variant, 99, static_cast<std::uint64_t>(i)));
+        std::atomic<bool> cancel{false};
+        std::atomic<bool> returned{false};
+        std::chrono::steady_clock::time_point end;
+        SolveOptions o;
+        o.maxExpanded = 1u << 30;
+        o.shorten = false;
+        o.cancel = &cancel;
+        std::thread t([&] {
+            solver.Solve(position, o);
+            end = std::chrono::steady_clock::now();
+            returned = true;
+        });
+        const auto wait = std::chrono::milliseconds(20 + (i * 277) % 1500);
+        const auto t0 = std::chrono::steady_clock::now();
+        while (!returned && std::chrono::steady_clock::now() - t0 < wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto raised = std::chrono::steady_clock::now();
+        cancel = true;
+        t.join();
+        if (end > raised) ms.push_back(std::chrono::duration<double, std::milli>(end - raised).count());
+    }
+    CancelFigures f;
+    if (!ms.empty()) {
+        f.medianMs = Quantile(ms, 0.5);
+        f.maxMs = *std::max_element(ms.begin(), ms.end());
+    }
+    return f;
 }
 
 }  // namespace
@@ -135,6 +179,15 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
         const std::string key = std::to_string(difficulty) + "/" + std::to_string(seed);
         keys.push_back(key);
         record["figures"][key] = fig;
+    }
+
+    if (options.cancelTrials > 0) {
+        const CancelFigures c = MeasureCancel(options.cancelTrials);
+        std::snprintf(line, sizeof line,
+                      "cancel: %d searches of four-suit deals stopped mid-search: median %.2f ms, max %.2f ms\n",
+                      options.cancelTrials, c.medianMs, c.maxMs);
+        out << line << std::flush;
+        record["cancel"] = {{"trials", options.cancelTrials}, {"medianMs", c.medianMs}, {"maxMs", c.maxMs}};
     }
 
     const std::string key = "figures";

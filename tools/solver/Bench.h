@@ -14,6 +14,7 @@ struct BenchOptions {
     int dealsOverride = 0;     // 0: the standard number of deals per difficulty
     double timeLimit = 10.0;   // per deal, turned into a position budget
     std::string recordPath;    // last run's figures; empty: not recorded
+    int cancelTrials = 30;     // searches stopped mid-way to time the cancellation
 };
 
 // Prints the figures per difficulty and, when the record file holds a run
