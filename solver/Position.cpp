@@ -1,5 +1,6 @@
 // Positions of a table in play: the opening one of a deal, and the checks a
 // position from outside must pass before the search trusts it.
+#include <stdexcept>
 #include <string>
 
 #include "solver/Solver.h"
@@ -68,6 +69,78 @@ std::string CheckPosition(const Variant& variant, const Position& position) {
                " completed runs do not make the deck";
     }
     return {};
+}
+
+}  // namespace solver
+
+namespace solver {
+namespace {
+
+[[noreturn]] void Refuse(std::size_t k, const Move& m, const std::string& why) {
+    throw std::invalid_argument("move " + std::to_string(k) + " " + FormatMove(m) + ": " + why);
+}
+
+// A pile's top card turns up when nothing face up is left on it.
+void TurnTop(Position& pos, int p) {
+    const int size = static_cast<int>(pos.piles[static_cast<std::size_t>(p)].size());
+    int& down = pos.faceDown[static_cast<std::size_t>(p)];
+    if (size > 0 && down >= size) down = size - 1;
+}
+
+// A complete King-down run of one colour code on top of pile p leaves for the foundations.
+void TakeRun(const Variant& v, Position& pos, int p) {
+    auto& pile = pos.piles[static_cast<std::size_t>(p)];
+    const int n = v.shape.runLength;
+    const int size = static_cast<int>(pile.size());
+    if (size - pos.faceDown[static_cast<std::size_t>(p)] < n) return;
+    for (int i = size - n; i < size; ++i) {
+        const int id = pile[static_cast<std::size_t>(i)];
+        if (v.RankOf(id) != rules::KING - (i - (size - n)) || v.CodeOf(id) != v.CodeOf(pile[static_cast<std::size_t>(size - n)])) return;
+    }
+    pile.resize(static_cast<std::size_t>(size - n));
+    ++pos.completed;
+    TurnTop(pos, p);
+}
+
+}  // namespace
+
+Position PositionAfter(const Position& position, const std::vector<Move>& moves) {
+    const Variant v = VariantFor(position.difficulty);
+    if (const auto err = CheckPosition(v, position); !err.empty()) throw std::invalid_argument(err);
+    Position pos = position;
+    const int tableau = v.TableauCount();
+    for (std::size_t k = 0; k < moves.size(); ++k) {
+        const Move& m = moves[k];
+        if (m.kind == Move::Kind::Deal) {
+            if (pos.stock.empty() || pos.stock.front().id != m.from) Refuse(k, m, "not the stock pile that deals next");
+            if (pos.noDealOnEmpty) {
+                for (const auto& pile : pos.piles) {
+                    if (pile.empty()) Refuse(k, m, "a pile is empty");
+                }
+            }
+            const auto row = pos.stock.front().cards;
+            pos.stock.erase(pos.stock.begin());
+            for (int p = 0; p < tableau; ++p) pos.piles[static_cast<std::size_t>(p)].push_back(row[row.size() - 1 - static_cast<std::size_t>(p)]);
+            for (int p = 0; p < tableau; ++p) TakeRun(v, pos, p);
+            continue;
+        }
+        if (m.from < 0 || m.from >= tableau || m.to < 0 || m.to >= tableau || m.from == m.to) Refuse(k, m, "not two tableau piles");
+        auto& from = pos.piles[static_cast<std::size_t>(m.from)];
+        auto& to = pos.piles[static_cast<std::size_t>(m.to)];
+        const int size = static_cast<int>(from.size());
+        if (m.index < pos.faceDown[static_cast<std::size_t>(m.from)] || m.index >= size) Refuse(k, m, "no face-up card there");
+        for (int i = m.index + 1; i < size; ++i) {
+            const int lower = from[static_cast<std::size_t>(i - 1)], upper = from[static_cast<std::size_t>(i)];
+            if (v.CodeOf(lower) != v.CodeOf(upper) || v.RankOf(lower) != v.RankOf(upper) + 1) Refuse(k, m, "not a run of one suit");
+        }
+        const int moved = from[static_cast<std::size_t>(m.index)];
+        if (!to.empty() && v.RankOf(to.back()) != v.RankOf(moved) + 1) Refuse(k, m, "not one rank higher there");
+        to.insert(to.end(), from.begin() + m.index, from.end());
+        from.resize(static_cast<std::size_t>(m.index));
+        TurnTop(pos, m.from);
+        TakeRun(v, pos, m.to);
+    }
+    return pos;
 }
 
 }  // namespace solver

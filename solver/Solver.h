@@ -87,6 +87,11 @@ struct Move {
 // "T:f-i-t" for a transfer, "M:s" for a stock deal.
 std::string FormatMove(const Move& move);
 
+// The position after playing `moves` from `position` under the rules (cards
+// turn up, completed runs leave); throws std::invalid_argument at the first
+// move the rules refuse.
+Position PositionAfter(const Position& position, const std::vector<Move>& moves);
+
 struct SolveOptions {
     // Search budget in expanded positions. Positions, not seconds, so that a
     // result never depends on machine load or thread count.
@@ -147,6 +152,13 @@ inline constexpr std::uint64_t BRISKO_EXPANDED_PER_SECOND = 1300000;
 inline std::uint64_t BudgetForSeconds(int difficulty, double seconds) {
     const auto rate = rules::IsBriskoDifficulty(difficulty) ? BRISKO_EXPANDED_PER_SECOND : EXPANDED_PER_SECOND;
     return static_cast<std::uint64_t>(seconds * static_cast<double>(rate));
+}
+
+// Budgets of the game's verdict after each move: a search, then, when it
+// fails, an exhaustive proof (affordable on the small variant only).
+inline constexpr double VERDICT_SECONDS = 2.0;
+inline std::uint64_t VerdictProofPositions(int difficulty) {
+    return rules::IsBriskoDifficulty(difficulty) ? 3000000 : 300000;
 }
 
 }  // namespace solver

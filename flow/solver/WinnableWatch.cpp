@@ -113,7 +113,9 @@ void WinnableWatch::Run() {
             searching_ = true;
         }
         solver::SolveOptions options;
-        options.maxExpanded = budget_.searchPositions;
+        options.maxExpanded = budget_.searchPositions > 0
+                                  ? budget_.searchPositions
+                                  : solver::BudgetForSeconds(position.difficulty, solver::VERDICT_SECONDS);
         options.cancel = &cancel_;
         const solver::SolveResult result = solver.Solve(position, options);
         Verdict verdict = Verdict::Undecided;
@@ -121,9 +123,8 @@ void WinnableWatch::Run() {
             verdict = Verdict::Winnable;
         } else if (!result.cancelled) {
             // The best-first search prunes moves; only the exhaustive one proves a loss.
-            // Exhaustive search is cheap only on the small variant's tables.
-            const std::uint64_t proof = rules::IsBriskoDifficulty(position.difficulty) ? budget_.proofPositions
-                                                                                        : budget_.proofPositions / 10;
+            const std::uint64_t proof =
+                budget_.proofPositions > 0 ? budget_.proofPositions : solver::VerdictProofPositions(position.difficulty);
             switch (solver::ProvePosition(position, proof, &cancel_)) {
                 case solver::Proof::Unwinnable: verdict = Verdict::Lost; break;
                 case solver::Proof::Winnable: verdict = Verdict::Winnable; break;

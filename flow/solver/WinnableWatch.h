@@ -24,9 +24,10 @@ public:
         Lost,       // proved: no line wins from here
         Undecided,  // the budget ran out first
     };
+    // Zero: the game's verdict budgets for the table's difficulty.
     struct Budget {
-        std::uint64_t searchPositions = solver::BudgetForSeconds(4, 2.0);
-        std::uint64_t proofPositions = 3000000;  // exhaustive check after a failed search
+        std::uint64_t searchPositions = 0;
+        std::uint64_t proofPositions = 0;  // exhaustive check after a failed search
     };
 
     explicit WinnableWatch(Budget budget);

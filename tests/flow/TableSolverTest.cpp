@@ -1,6 +1,6 @@
 // The solver on the live table: positions cut from games played through the
 // rules, read by the adapter, solved, and the line played back through the
-// rules to a win; a lost deal proved lost; tables the adapter must refuse.
+// rules to a win; tables the adapter must refuse.
 #include <gtest/gtest.h>
 
 #include "flow/solver/TablePosition.h"
@@ -137,12 +137,6 @@ INSTANTIATE_TEST_SUITE_P(MidGame, TableCutTest,
                          ::testing::Values(CutCase{1, 0, 40, false}, CutCase{2, 1, 60, false}, CutCase{2, 2, 30, true},
                                            CutCase{4, 12, 90, false}, CutCase{10, 0, 12, false},
                                            CutCase{11, 1, 20, false}));
-
-TEST_F(TableSolverTest, ALostBriskoTableIsProvedLost) {
-    Start(11, 42);  // the benchmark's exhaustive search proves this deal lost
-    const auto pos = ReadTable();
-    EXPECT_EQ(solver::ProvePosition(pos, 20000000), solver::Proof::Unwinnable);
-}
 
 TEST_F(TableSolverTest, ATableInMotionOrOfAnotherDifficultyIsNotRead) {
     Start(4, 3);

@@ -79,6 +79,48 @@ TEST(PositionTest, SolvingTheOpeningPositionIsSolvingTheDeal) {
     EXPECT_EQ(fromDeal.difficultyRate, fromPosition.difficultyRate);
 }
 
+TEST(PositionTest, PlayingALineFromAPositionWinsAndAnyCutOfItIsSolvedAgain) {
+    solver::Solver s;
+    solver::SolveOptions o;
+    o.maxExpanded = 1000000;
+    for (int d : {1, 2, 4, 10, 11}) {
+        const auto opening = Opening(d, 2);
+        const auto line = s.Solve(opening, o);
+        ASSERT_TRUE(line.solved) << d;
+        const auto end = solver::PositionAfter(opening, line.moves);
+        EXPECT_EQ(end.completed, 8) << d;
+        EXPECT_TRUE(end.stock.empty()) << d;
+        for (const auto& pile : end.piles) EXPECT_TRUE(pile.empty()) << d;
+
+        const std::vector<solver::Move> half(line.moves.begin(), line.moves.begin() + line.moves.size() / 2);
+        const auto cut = solver::PositionAfter(opening, half);
+        EXPECT_EQ(solver::CheckPosition(solver::VariantFor(d), cut), "") << d;
+        const auto rest = s.Solve(cut, o);
+        ASSERT_TRUE(rest.solved) << d;
+        EXPECT_EQ(solver::PositionAfter(cut, rest.moves).completed, 8) << d;
+    }
+}
+
+TEST(PositionTest, MovesTheRulesRefuseAreNotPlayed) {
+    using K = solver::Move::Kind;
+    const auto opening = Opening(4, 1);
+    const std::vector<solver::Move> refused = {
+        {K::Deal, 18, 0, 0},  // the stock deals from pile 22 first
+        {K::Transfer, 0, 2, 1},  // a face-down card
+        {K::Transfer, 0, 9, 1},  // beyond the top of the pile
+        {K::Transfer, 3, 5, 3},  // onto its own pile
+        {K::Transfer, 10, 5, 1},  // a foundation is not a tableau pile
+    };
+    for (const auto& m : refused) EXPECT_THROW(solver::PositionAfter(opening, {m}), std::invalid_argument) << solver::FormatMove(m);
+    auto blocked = opening;
+    blocked.noDealOnEmpty = true;
+    blocked.piles[0].clear();
+    blocked.faceDown[0] = 0;
+    // An empty pile with the setting on: the stock refuses to deal.
+    blocked.piles[1].insert(blocked.piles[1].end(), opening.piles[0].begin(), opening.piles[0].end());
+    EXPECT_THROW(solver::PositionAfter(blocked, {{K::Deal, 22, 0, 0}}), std::invalid_argument);
+}
+
 // A Brisko deal the exhaustive search proves lost (found by the benchmark).
 TEST(PositionTest, ALostBriskoDealIsProvedLost) {
     const auto pos = Opening(11, 42);

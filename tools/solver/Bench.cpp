@@ -102,6 +102,42 @@ CancelFigures MeasureCancel(int trials) {
     return f;
 }
 
+struct VerdictFigures {
+    int positions = 0, winnable = 0, lost = 0, undecided = 0;
+    double medianMs = 0, p95Ms = 0;
+};
+
+// The game's after-move verdict on positions part-way along winning lines
+// of seeded deals: the search with the verdict budget, then the proof when
+// it fails, as the game's worker runs them.
+VerdictFigures MeasureVerdicts(int difficulty, int count) {
+    const Variant variant = VariantFor(difficulty);
+    Solver solver;
+    SolveOptions lineOptions;
+    lineOptions.maxExpanded = BudgetForSeconds(difficulty, VERDICT_SECONDS);
+    SolveOptions verdictOptions = lineOptions;
+    VerdictFigures f;
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) {
+        const auto opening = OpeningPosition(variant, SeededDeal(variant, 99, static_cast<std::uint64_t>(i)));
+        const auto line = solver.Solve(opening, lineOptions);
+        if (!line.solved) continue;
+        const auto cut = static_cast<std::ptrdiff_t>(line.moves.size() * static_cast<std::size_t>(i % 5 + 1) / 6);
+        const auto position = PositionAfter(opening, {line.moves.begin(), line.moves.begin() + cut});
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto r = solver.Solve(position, verdictOptions);
+        Proof proof = r.solved ? Proof::Winnable : ProvePosition(position, VerdictProofPositions(difficulty));
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ++f.positions;
+        if (proof == Proof::Winnable) ++f.winnable;
+        else if (proof == Proof::Unwinnable) ++f.lost;
+        else ++f.undecided;
+    }
+    f.medianMs = Quantile(ms, 0.5);
+    f.p95Ms = Quantile(ms, 0.95);
+    return f;
+}
+
 }  // namespace
 
 int RunBench(const BenchOptions& options, std::ostream& out) {
@@ -181,6 +217,20 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
         record["figures"][key] = fig;
     }
 
+    if (options.verdictPositions > 0) {
+        std::snprintf(line, sizeof line, "verdict after a move (budget %.3g s, then the proof), positions part-way along winning lines:\n",
+                      VERDICT_SECONDS);
+        out << line;
+        for (int difficulty : options.difficulties) {
+            const VerdictFigures v = MeasureVerdicts(difficulty, options.verdictPositions);
+            std::snprintf(line, sizeof line,
+                          "  %-3d %3d positions: median %8.1f ms, p95 %8.1f ms; winnable %d, lost %d, undecided %d\n",
+                          difficulty, v.positions, v.medianMs, v.p95Ms, v.winnable, v.lost, v.undecided);
+            out << line << std::flush;
+            record["verdict"][std::to_string(difficulty)] = {{"positions", v.positions}, {"medianMs", v.medianMs},
+                                                            {"p95Ms", v.p95Ms},         {"undecided", v.undecided}};
+        }
+    }
     if (options.cancelTrials > 0) {
         const CancelFigures c = MeasureCancel(options.cancelTrials);
         std::snprintf(line, sizeof line,

@@ -15,6 +15,7 @@ struct BenchOptions {
     double timeLimit = 10.0;   // per deal, turned into a position budget
     std::string recordPath;    // last run's figures; empty: not recorded
     int cancelTrials = 30;     // searches stopped mid-way to time the cancellation
+    int verdictPositions = 50; // per difficulty, for the time of the game's verdict after a move
 };
 
 // Prints the figures per difficulty and, when the record file holds a run

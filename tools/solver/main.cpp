@@ -31,12 +31,14 @@ and Brisko (difficulty 10, 11) under the game's rules, with every card known.
   spider-solver --difficulty D --deal IDS [--id CODE] [--time-limit SEC]
       Solves one deal (ids in deal order, comma-separated) and prints its entry on
       one line, or {"solved":false,...}.
-  spider-solver --bench [--bench-difficulty D] [--bench-deals N] [--bench-seed S] [--bench-cancel N]
-                [--bench-file FILE]
+  spider-solver --bench [--bench-difficulty D] [--bench-deals N] [--bench-seed S] [--bench-verdicts N]
+                [--bench-cancel N] [--bench-file FILE]
       Solves the fixed bench deals (seeds 2024 and 7, or only S) on one thread and
       prints the share won, median and 95th-percentile time, positions per second and
       peak memory per difficulty and seed, and the deals not won with their time;
-      then the time N searches (default 30) take to stop when cancelled mid-way;
+      then the time of the game's verdict after a move on N positions per difficulty
+      (default 50) part-way along winning lines, and the time N searches (default 30)
+      take to stop when cancelled mid-way;
       compares with the figures of the previous run (default FILE: solver-bench.json
       beside the executable).
 
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
         {"--threads", true},     {"--time-limit", true},  {"--node-limit", true},
         {"--out", true},         {"--deal", true},        {"--id", true},
         {"--bench-deals", true}, {"--bench-file", true},  {"--bench-difficulty", true},
-        {"--bench-seed", true},  {"--bench-cancel", true}};
+        {"--bench-seed", true},  {"--bench-cancel", true},
+        {"--bench-verdicts", true}};
     std::map<std::string, std::string> opt;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -139,6 +142,9 @@ int main(int argc, char** argv) {
             bench.timeLimit = timeLimit;
             bench.recordPath = has("--bench-file") ? opt["--bench-file"] : ExecutableDir() + "/solver-bench.json";
             if (has("--bench-deals")) bench.dealsOverride = static_cast<int>(ParseUnsigned("--bench-deals", opt["--bench-deals"]));
+            if (has("--bench-verdicts")) {
+                bench.verdictPositions = static_cast<int>(ParseUnsigned("--bench-verdicts", opt["--bench-verdicts"]));
+            }
             if (has("--bench-cancel")) bench.cancelTrials = static_cast<int>(ParseUnsigned("--bench-cancel", opt["--bench-cancel"]));
             if (has("--bench-seed")) bench.seeds = {ParseUnsigned("--bench-seed", opt["--bench-seed"])};
             if (has("--bench-difficulty")) {
