@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -214,7 +215,9 @@ bool LineWins(const Game& g, const State& start, const std::vector<Code>& line);
 
 // Shorter line from the same start that still wins (the line itself when
 // nothing shorter is found).
-std::vector<Code> ShortenLine(const Game& g, const State& start, std::vector<Code> line);
+// Stops early, keeping what it has, when `cancel` turns true.
+std::vector<Code> ShortenLine(const Game& g, const State& start, std::vector<Code> line,
+                              const std::atomic<bool>* cancel = nullptr);
 
 // The line as move texts, with the figures that go into the rating.
 struct LineFacts {

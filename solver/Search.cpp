@@ -611,7 +611,7 @@ SolveResult Solver::Solve(const Position& position, const SolveOptions& options)
     const std::uint64_t searchExpanded = result.stats.expanded;
     result.searchMoves = line.size();
     if (options.shorten && !Cancelled(options.cancel)) {
-        line = ShortenLine(g, start, std::move(line));
+        line = ShortenLine(g, start, std::move(line), options.cancel);
         // A second search that charges more per move usually finds a more
         // direct line when it finds one at all; it gets a quarter of the
         // effort the first one took (when it wins, it mostly wins early).
@@ -623,7 +623,7 @@ SolveResult Solver::Solve(const Position& position, const SolveOptions& options)
             impl_->Search(g, start, direct, 0, std::min(left, std::max<std::uint64_t>(20000, searchExpanded / 4)),
                           options.cancel, other, result.stats) &&
             other.size() < line.size() + 20) {
-            other = ShortenLine(g, start, std::move(other));
+            other = ShortenLine(g, start, std::move(other), options.cancel);
             if (other.size() < line.size() && LineWins(g, start, other)) line = std::move(other);
         }
     }
