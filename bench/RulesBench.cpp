@@ -142,6 +142,35 @@ void BM_MovesThenUndoAll(benchmark::State& state) {
 }
 BENCHMARK(BM_MovesThenUndoAll)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Undo of one entry of n cards in n groups, each group one card going back
+// to the other of two piles: the cost must grow in step with n.
+void BM_UndoOfOneLargeEntry(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Table t;
+    t.FillDeal();
+    t.RunDeal();
+    t.FreeShuttlePiles();
+    RecordList& list = *ShareData::recordList;
+    Card* card = ShareData::stacks[8]->GetTopCard();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.Reset();
+        RecordList::Record r;
+        for (int i = 0; i < n; ++i) {
+            r.cardList.push_back(card);
+            r.originsStackList.push_back(ShareData::stacks[8 + i % 2]);
+            r.moveOrder.push_back(i);  // newest group last: the entry has to be reordered
+        }
+        r.callback = [&list] { list.HandleAfterUndo(); };
+        list.records.push_back(std::move(r));
+        state.ResumeTiming();
+        list.Undo();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetLabel("per card of the entry");
+}
+BENCHMARK(BM_UndoOfOneLargeEntry)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

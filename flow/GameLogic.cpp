@@ -233,8 +233,14 @@ void GameLogic::TestIfWon() {
 // ---- save and resume ----
 
 void GameLogic::Save() {
-    GameSaveHelper::SetGameState(state);
-    if (state != GameState::UnStart) GameSaveHelper::SaveGame();
+    if (state == GameState::UnStart) {
+        GameSaveHelper::SetGameState(state);
+        return;
+    }
+    // The state goes into the snapshot's own commit: a state written apart
+    // would, after a kill, mark an older table as the game in play. A
+    // snapshot that cannot be taken leaves the previous save whole.
+    GameSaveHelper::SaveGame(state);
 }
 
 void GameLogic::LoadLatelyGame() {
@@ -286,6 +292,14 @@ bool GameLogic::IsUsable(const GameSaveData& save) const {
     for (int id : save.randomCards) {
         if (id < 0 || id >= cardCount || dealt[id]++) return fail("the deal order is not a permutation of the cards");
     }
+    // A game is dealt in one mode for good; start-up installs the saved one,
+    // so any other answer means the keys disagree with the cards.
+    if (!IsPlayableMode(static_cast<int>(save.gameSelected))) return fail("it names no mode to play it in");
+    if (save.gameSelected != GameSaveHelper::CurrentGameSelected()) return fail("it was saved in another mode");
+    if (save.isWin) return fail("a won game is not a game in play");
+    if (Game* game = Variant()) {
+        if (std::string why = game->SavedTableFault(save.stacks, save.cardState); !why.empty()) return fail(why);
+    }
     // The undo history is checked by RecordList::Load, before anything is applied.
     return true;
 }
@@ -296,8 +310,9 @@ bool GameLogic::Load() {
     if (!IsUsable(*save)) return false;
     if (!ShareData::recordList || !ShareData::recordList->Load(save->records)) return false;
     if (ShareData::gameScore) {
-        ShareData::gameScore->score = save->score;
-        ShareData::gameScore->step = save->step;
+        // Neither figure goes below 0 in play.
+        ShareData::gameScore->score = std::max(0, save->score);
+        ShareData::gameScore->step = std::max(0, save->step);
         std::int64_t t = 0;
         try {
             size_t used = 0;
@@ -316,7 +331,8 @@ bool GameLogic::Load() {
     type = save->type;
     levelCode = save->levelCode;
     randoms = GetCardDatas(save->randomCards);
-    diffculty = GameSaveHelper::GetGameDifficulty();
+    // The mode the save was dealt in decides, not a key written since.
+    diffculty = DifficultyOfMode(save->gameSelected);
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "flow/GameManager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -48,8 +51,7 @@ GameManager::GameManager(GameScene& scene) : scene_(scene) {
     engine::Log::Debug("LoadingScene show");
     SolitaireAnalytics::Init();
     engine::PointerInput::SetDragThreshold(std::ceil(engine::Device::Dpi() / 10.0f));
-    int stored = PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 2);
-    gameSelected = stored >= 0 && stored <= 5 ? static_cast<GameSelected>(stored) : GameSelected::Undefined;
+    gameSelected = StoredModeOrDefault(PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 2));
     engine::Log::Debug("current gameSelected : ", ToString(gameSelected));
     controller_ = std::make_unique<GameController>(scene_.canvas.get());
     GameSaveHelper::SetGameSelectedProvider([] {
@@ -120,7 +122,8 @@ engine::Routine GameManager::DoInitGame() {
 
     UpdateGameTheme();
     bool firstPlay = PlayerManager::Instance().IsFirstPlay();
-    InitGameController(!firstPlay);
+    if (firstPlay) InitGameController(false);
+    else InitGameControllerResuming();
     UIManager::Instance().Show("UITop");
     UIManager::Instance().Show("UIMenu");
     if (firstPlay)
@@ -167,6 +170,33 @@ void GameManager::InitGameController(bool loadGame) {
     controller_->StopAllHint();
 }
 
+void GameManager::InitGameControllerResuming() {
+    // The mode keys are written at once by a new deal, the game itself only
+    // at a pause: after a kill in between they name another mode than the
+    // saved cards. The saved game is played in the mode it was saved with.
+    const GameSelected chosen = gameSelected;
+    const std::optional<int> difficultyKey = GameSaveHelper::StoredGameDifficulty();
+    const GameSelected saved = GameSaveHelper::SavedModeToResume();
+    if (saved != GameSelected::Undefined) {
+        gameSelected = saved;
+        // The variant colours its cards from this key while it is installed.
+        GameSaveHelper::SetGameDifficultyUnsaved(DifficultyOfMode(saved));
+    }
+    InitGameController(true);
+    GameLogic* logic = GameLogic::Current();
+    if (logic && logic->state == GameState::Playing) {
+        if (gameSelected != chosen) PlayerPrefsHelper::SaveInt(PrefsKey::Player_GameSelected, static_cast<int>(gameSelected));
+        return;
+    }
+    // No saved game after all: back to the mode and keys as they were.
+    if (saved == GameSelected::Undefined) return;
+    GameSaveHelper::RestoreGameDifficultyUnsaved(difficultyKey);
+    if (gameSelected != chosen) {
+        gameSelected = chosen;
+        InitGameController(false);
+    }
+}
+
 void GameManager::UpdateStatistics() {
     try {
         PlayerManager& pm = PlayerManager::Instance();
@@ -184,8 +214,7 @@ void GameManager::StartNewGame(GameSelected selected, engine::DateTime date, Gam
     // count a loss and a game started either.
     if (IsAutoPlay()) return;
     UpdateStatistics();
-    if (selected != GameSelected::Undefined && selected != gameSelected &&
-        static_cast<int>(selected) >= 1 && static_cast<int>(selected) <= 5) {
+    if (IsPlayableMode(static_cast<int>(selected)) && selected != gameSelected) {
         gameSelected = selected;
         PlayerPrefsHelper::SaveInt(PrefsKey::Player_GameSelected, static_cast<int>(selected));
         InitGameController(false);
@@ -233,7 +262,7 @@ void GameManager::GameWin() {
     GameScore* s = ShareData::gameScore;
     int score = s ? s->GetScore() : 0;
     int steps = s ? s->GetStep() : 0;
-    int time = s ? static_cast<int>(s->GetTime()) : 0;
+    int time = s ? static_cast<int>(std::min<std::int64_t>(s->GetTime(), std::numeric_limits<int>::max())) : 0;
     PlayerManager& pm = PlayerManager::Instance();
     UDGameScore data;
     data.score = score;
@@ -307,6 +336,7 @@ engine::Routine GameManager::DoChangeLayout(bool landscape) {
     UIManager::Instance().ChangeUIOrientation(landscape);
     controller_->SetupLayout(landscape, false);
     co_await engine::NextFrame{};
+    UpdateThemeOrientation();
     AdSdk::SetOrientation(landscape, true, true, 3.0f);
 }
 
@@ -337,15 +367,23 @@ void GameManager::UpdateGameTheme() {
     const std::string gameBg = PlayerManager::Instance().GetThemeList().GetGameBg();
     if (item && !gameBg.empty() && gameBg != item->Name()) {
         engine::Node* parent = item->Parent();
-        auto bg = std::make_unique<engine::Image>(gameBg, gameBg);
-        bg->AddTag("ThemeItem");
-        engine::Node* fresh = parent->AddChild(std::move(bg));
-        fresh->SetSiblingIndex(item->SiblingIndex());
-        item->Destroy();
-        scene_.themeItem = fresh;
-        item = fresh;
+        engine::Node* fresh = scene_.createThemeBg ? scene_.createThemeBg(gameBg, parent) : nullptr;
+        if (!fresh) fresh = parent->AddChild(std::make_unique<engine::Image>(gameBg, gameBg));
+        if (fresh) {
+            fresh->AddTag("ThemeItem");
+            fresh->SetSiblingIndex(item->SiblingIndex());
+            item->Destroy();
+            scene_.themeItem = fresh;
+            item = fresh;
+        }
     }
     if (item) item->SetActive(true);
+    UpdateThemeOrientation();
+}
+
+void GameManager::UpdateThemeOrientation() {
+    engine::Node* item = scene_.canvas->FindByTag("ThemeItem");
+    if (item && scene_.orientThemeBg) scene_.orientThemeBg(item, IsLandscape());
 }
 
 void GameManager::UpdateCardStyle() {
@@ -386,11 +424,11 @@ bool GameManager::CanReplayGame() const {
 bool GameManager::IsAutoPlay() const { return ShareData::currentGame && ShareData::currentGame->isAutoPlay; }
 
 void GameManager::SetPlaySelected(int value) {
-    if (value >= 0 && value <= 5) SetGameSelected(static_cast<GameSelected>(value));
+    if (IsPlayableMode(value)) SetGameSelected(static_cast<GameSelected>(value));
 }
 
 void GameManager::SetGameSelected(GameSelected value) {
-    if (value == GameSelected::Undefined) return;
+    if (!IsPlayableMode(static_cast<int>(value))) return;
     gameSelected = value;
 }
 

@@ -45,6 +45,8 @@ public:
 
     void StartNewGame(GameSelected selected, engine::DateTime date, GameType type);
     void InitGameController(bool loadGame);
+    // Start-up's installation when a saved game may be resumed.
+    void InitGameControllerResuming();
     std::unique_ptr<Game> CreateGame();
     void GameWin();
     void UpdateStatistics();
@@ -56,6 +58,7 @@ public:
     void SetupGameTableSize(bool updateTableSize);
     void UpdateGameTheme();
     void UpdateCardStyle();
+    void UpdateThemeOrientation();
 
     // Engine notifications.
     void OnApplicationPause(bool paused);

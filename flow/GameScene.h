@@ -4,7 +4,9 @@
 // and the headless driver share it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/scene/Widgets.h"
 
@@ -18,6 +20,13 @@ struct GameScene {
     engine::Node* normalRoot = nullptr;   // views
     engine::Node* fixedRoot = nullptr;    // bars
     engine::Node* popupRoot = nullptr;    // pop-ups
+
+    // The screens supply the theme backgrounds: a background named `bg` made
+    // under `parent` (none when there is no such background), and telling a
+    // background which layout the screen has. Without them a plain picture
+    // of that name is used.
+    std::function<engine::Node*(const std::string& bg, engine::Node* parent)> createThemeBg;
+    std::function<void(engine::Node* bg, bool landscape)> orientThemeBg;
 
     static GameScene Build(int screenWidth, int screenHeight);
 };

@@ -1,6 +1,7 @@
 #include "player/DataDaily.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/core/Log.h"
 #include "player/PlayerJson.h"
@@ -93,7 +94,7 @@ void DataDaily::SetTodayScore(int year, int month, int day, int score) {
 }
 
 void DataDaily::IncreaseAndSaveAllTimeCrown() {
-    ++totalCrown;
+    if (totalCrown < INT_MAX) ++totalCrown;  // a stored count can be at the limit
     PlayerPrefsHelper::SaveInt(PrefsKey::Player_Daily_TotoalCrown, totalCrown);
 }
 

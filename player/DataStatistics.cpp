@@ -105,7 +105,7 @@ int DataStatistics::GetTotalWin() const {
 }
 
 void DataStatistics::UpdatePlayTime() {
-    ++playTime;
+    playTime = SaturatingAdd(playTime, 1);
     PlayerPrefsHelper::SaveInt(PrefsKey::Player_PlayTime, playTime);
 }
 
@@ -116,10 +116,10 @@ void DataStatistics::UpdateStatistics(int difficulty, bool completed, int steps,
         return;
     }
     SuitStatistics& s = it->second;
-    ++s.gamePlayed;
+    s.gamePlayed = SaturatingAdd(s.gamePlayed, 1);
     if (completed) {
-        ++s.gameWin;
-        s.winningStreak = s.lastGameResult ? s.winningStreak + 1 : 1;
+        s.gameWin = SaturatingAdd(s.gameWin, 1);
+        s.winningStreak = s.lastGameResult ? SaturatingAdd(s.winningStreak, 1) : 1;
     } else {
         s.winningStreak = 0;
     }

@@ -1,5 +1,6 @@
 #include "player/PlayerManager.h"
 
+#include <climits>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -48,6 +49,15 @@ PlayerManager::PlayerManager() {
     engine::Log::Debug("PlayerManager OnSingletonInit");
 }
 
+void PlayerManager::ReloadProgress() {
+    oneDayAdTimesKey = TodayAdTimesKey();
+    oneDayAdTimes = PlayerPrefsHelper::GetInt(oneDayAdTimesKey, 0);
+    isFirstPlay = PlayerPrefsHelper::GetInt(PrefsKey::Player_IsFirstPlay, 1);
+    statistics.Load();
+    daily.Load();
+    gameScore.Load();
+}
+
 int PlayerManager::GetSuitStatisticsBestScore(int difficulty) const {
     return statistics.GetSuitStatisticsBestScore(difficulty);
 }
@@ -93,7 +103,7 @@ int PlayerManager::GetOneDayAdTimes() {
 
 void PlayerManager::UpdateOneDayAdTimes() {
     GetOneDayAdTimes();  // a new day counts from that day's value
-    ++oneDayAdTimes;
+    if (oneDayAdTimes < INT_MAX) ++oneDayAdTimes;  // a stored count can be at the limit
     PlayerPrefsHelper::SaveInt(oneDayAdTimesKey, oneDayAdTimes);
 }
 

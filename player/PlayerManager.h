@@ -19,6 +19,11 @@ public:
     // Drops the profile (tests); the next use loads it again from the store.
     static void ResetInstance();
 
+    // Reads again what the store holds now for the records of play
+    // (statistics, today's scores, crowns, first play, today's video
+    // count), after their keys were cleared; themes stay as they are.
+    void ReloadProgress();
+
     DataStatistics& GetStatistics() { return statistics; }
     DataGameScore& GetGameScore() { return gameScore; }
     DataDaily& GetDaily() { return daily; }

@@ -21,4 +21,5 @@ void PlayerPrefsHelper::SaveString(const std::string& key, const std::string& va
     PlayerPrefs::SetString(key, value);
     PlayerPrefs::Save();
 }
-void PlayerPrefsHelper::Save() { PlayerPrefs::Save(); }
+void PlayerPrefsHelper::DeleteKey(const std::string& key) { PlayerPrefs::DeleteKey(key); }
+bool PlayerPrefsHelper::Save() { return PlayerPrefs::Save(); }

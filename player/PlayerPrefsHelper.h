@@ -11,7 +11,8 @@ public:
     static int GetInt(const std::string& key, int defaultValue);
     static std::string GetString(const std::string& key, const std::string& defaultValue);
     static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);  // without flushing
     static void SaveInt(const std::string& key, int value);
     static void SaveString(const std::string& key, const std::string& value);
-    static void Save();
+    static bool Save();  // false when the store could not be written
 };

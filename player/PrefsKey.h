@@ -42,6 +42,7 @@ SPIDER_KEY(Setting_ThemeUnLockIds);
 SPIDER_KEY(Setting_DeveloperWin);
 SPIDER_KEY(Setting_DeveloperMoveCard);
 SPIDER_KEY(Setting_DeveloperPlayCard);
+SPIDER_KEY(Setting_DeveloperCode);  // the developer entry's code, five pieces of "1" to "3"
 #undef SPIDER_KEY
 
 // "Player_Daily_Month_2024_3"

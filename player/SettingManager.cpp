@@ -1,6 +1,7 @@
 #include "player/SettingManager.h"
 
 #include "engine/platform/Device.h"
+#include "player/GameSelected.h"
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
 
@@ -17,7 +18,9 @@ std::string SettingManager::GetLanguage() { return PlayerPrefsHelper::GetString(
 void SettingManager::SetLanguage(const std::string& id) { PlayerPrefsHelper::SaveString(PrefsKey::Setting_Language, id); }
 int SettingManager::GetDifficulty() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_Difficulty, 10); }
 void SettingManager::SetDifficulty(int code) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Difficulty, code); }
-int SettingManager::GetGameSelected() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_GameSelected, 2); }
+int SettingManager::GetGameSelected() {
+    return static_cast<int>(StoredModeOrDefault(PlayerPrefsHelper::GetInt(PrefsKey::Setting_GameSelected, 2)));
+}
 void SettingManager::SetGameSelected(int selected) {
     PlayerPrefsHelper::SaveInt(PrefsKey::Setting_GameSelected, selected);
 }

@@ -58,6 +58,13 @@ public:
     virtual void AfterUndo() {}
     virtual void OnGameEnd();
     virtual int UndoCostScore() { return 0; }
+    // Why a saved table (card ids per pile, bottom first; a face per card id)
+    // is not one the rules can reach in shape, or empty when it can be.
+    virtual std::string SavedTableFault(const std::vector<std::vector<int>>& piles, const std::vector<int>& faces) const {
+        (void)piles;
+        (void)faces;
+        return {};
+    }
 
     // --- configuration ---
     void SetNumberOfDecks(int n);

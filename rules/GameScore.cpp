@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
+
+namespace {
+
+// The figures stop at their largest value instead of wrapping: a stored game
+// can bring them there.
+std::int32_t Clamped(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
 
 void GameScore::Reset() {
     score = 0;
@@ -24,7 +36,7 @@ void GameScore::Move(const std::vector<Card*>& cards, const std::vector<Stack*>&
         origins.push_back(cards[i]->GetStackId());
         destinations.push_back(stacks[i] ? stacks[i]->id : -1);
     }
-    score += ShareData::currentGame->AddPointsToScore(cards, origins, destinations, false);
+    score = Clamped(std::int64_t{score} + ShareData::currentGame->AddPointsToScore(cards, origins, destinations, false));
 }
 
 void GameScore::Undo(Card* card, Stack* stack) { Undo(std::vector<Card*>{card}, std::vector<Stack*>{stack}); }
@@ -37,26 +49,34 @@ void GameScore::Undo(const std::vector<Card*>& cards, const std::vector<Stack*>&
         destinations.push_back(cards[i]->GetStackId());
     }
     int points = ShareData::currentGame->AddPointsToScore(cards, origins, destinations, true);
-    score = std::max(0, score - points);
+    score = std::max(0, Clamped(std::int64_t{score} - points));
 }
 
 void GameScore::Undo() {
     int cost = ShareData::currentGame ? ShareData::currentGame->UndoCostScore() : 0;
-    score = std::max(0, score - cost);
-    ++step;
+    score = std::max(0, Clamped(std::int64_t{score} - cost));
+    AddStep();
 }
 
 void GameScore::AddExtraScore(int diffculty) {
     int max = (diffculty == ShareData::DIFFICULTY_10 || diffculty == ShareData::DIFFICULTY_11) ? 100 : 200;
     int bonus = step < max ? max - step : 0;
-    score += bonus;
+    score = Clamped(std::int64_t{score} + bonus);
     engine::Log::Debug("AddExtraScore : ", bonus);
 }
 
 std::string GameScore::TimeString() const { return TimeString(time); }
 
+void GameScore::AddStep() {
+    if (step < std::numeric_limits<std::int32_t>::max()) ++step;
+}
+
+void GameScore::AddSecond() {
+    if (time < std::numeric_limits<std::int64_t>::max()) ++time;
+}
+
 std::string GameScore::TimeString(std::int64_t seconds) {
-    auto t = static_cast<std::int32_t>(seconds);
+    const std::int32_t t = Clamped(seconds);
     char buf[32];
     if (t <= 0) return "00:00";
     if (t < 3600) std::snprintf(buf, sizeof buf, "%02d:%02d", t / 60, t % 60);

@@ -21,7 +21,8 @@ public:
     void Undo(Card* card, Stack* stack);
     void Undo(const std::vector<Card*>& cards, const std::vector<Stack*>& stacks);
     void Undo();  // the charge for one undo, which also counts as a step
-    void AddStep() { ++step; }
+    void AddStep();    // every figure stops at its largest value
+    void AddSecond();  // one more second of play time
     void AddExtraScore(int diffculty);
     std::string TimeString() const;
     static std::string TimeString(std::int64_t seconds);

@@ -1,6 +1,7 @@
 #include "rules/RecordList.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "rules/Card.h"
@@ -44,8 +45,41 @@ void RecordList::AddFlip(Card* card) {
     records.back().flipCards.push_back(card);
 }
 
+namespace {
+
+// Puts the entry's groups in descending order, each group keeping its cards'
+// order, so that every pass of the undo takes the lowest group off the back:
+// the whole undo is then linear in the size of the entry.
+void OrderGroupsLowestLast(RecordList::Record& r) {
+    const size_t n = r.cardList.size();
+    if (std::is_sorted(r.moveOrder.begin(), r.moveOrder.end(), std::greater<int>())) return;
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&r](size_t a, size_t b) { return r.moveOrder[a] > r.moveOrder[b]; });
+    RecordList::Record sorted;
+    sorted.cardList.reserve(n);
+    sorted.originsStackList.reserve(n);
+    sorted.moveOrder.reserve(n);
+    for (size_t i : order) {
+        sorted.cardList.push_back(r.cardList[i]);
+        sorted.originsStackList.push_back(r.originsStackList[i]);
+        sorted.moveOrder.push_back(r.moveOrder[i]);
+    }
+    r.cardList = std::move(sorted.cardList);
+    r.originsStackList = std::move(sorted.originsStackList);
+    r.moveOrder = std::move(sorted.moveOrder);
+}
+
+}  // namespace
+
 bool RecordList::Undo() {
     if (records.empty()) return false;
+    OrderGroupsLowestLast(records.back());
+    // Whether the entry involves the stock is fixed for the whole undo.
+    undoAnimated_ = true;
+    if (Game* game = ShareData::currentGame)
+        for (Stack* s : records.back().originsStackList)
+            if (s && game->MainStacksContain(s->id)) undoAnimated_ = false;
     // Copies: the flips and the callback must outlive changes to the entry.
     std::vector<Card*> flips = records.back().flipCards;
     for (Card* c : flips) c->FlipWithAnim();
@@ -70,40 +104,23 @@ void RecordList::UndoMore() {
     if (records.empty()) return;
     Record& r = records.back();
     if (r.moveOrder.empty()) return;
-    int m = *std::min_element(r.moveOrder.begin(), r.moveOrder.end());
-    std::vector<Card*> cards;
-    std::vector<Stack*> origins;
-    for (size_t i = 0; i < r.cardList.size(); ++i) {
-        if (r.moveOrder[i] != m) continue;
-        cards.push_back(r.cardList[i]);
-        origins.push_back(r.originsStackList[i]);
-    }
-    bool anim = true;
-    Game* game = ShareData::currentGame;
-    for (Stack* s : r.originsStackList)
-        if (game && s && game->MainStacksContain(s->id)) anim = false;
-    // Take the group out before moving, so a re-entrant undo sees a
-    // consistent entry and every pass makes progress.
-    size_t n = cards.size();
-    size_t keep = 0;
-    for (size_t i = 0; i < r.cardList.size(); ++i) {
-        if (r.moveOrder[i] == m) continue;
-        r.cardList[keep] = r.cardList[i];
-        r.originsStackList[keep] = r.originsStackList[i];
-        r.moveOrder[keep] = r.moveOrder[i];
-        ++keep;
-    }
-    r.cardList.resize(keep);
-    r.originsStackList.resize(keep);
-    r.moveOrder.resize(keep);
+    // Undo() ordered the entry so that the lowest group is the last block.
+    const int m = r.moveOrder.back();
+    size_t start = r.moveOrder.size();
+    while (start > 0 && r.moveOrder[start - 1] == m) --start;
     std::vector<Card*> movable;
     std::vector<Stack*> dests;
-    for (size_t i = 0; i < n; ++i) {
-        if (!origins[i]) continue;  // a pile that no longer exists cannot take the card back
-        movable.push_back(cards[i]);
-        dests.push_back(origins[i]);
+    for (size_t i = start; i < r.cardList.size(); ++i) {
+        if (!r.originsStackList[i]) continue;  // a pile that no longer exists cannot take the card back
+        movable.push_back(r.cardList[i]);
+        dests.push_back(r.originsStackList[i]);
     }
-    if (!movable.empty()) ShareData::MoveToStack(movable, dests, ShareData::OPTION_UNDO, anim);
+    // Take the group out before moving, so a re-entrant undo sees a
+    // consistent entry and every pass makes progress.
+    r.cardList.resize(start);
+    r.originsStackList.resize(start);
+    r.moveOrder.resize(start);
+    if (!movable.empty()) ShareData::MoveToStack(movable, dests, ShareData::OPTION_UNDO, undoAnimated_);
 }
 
 std::vector<RecordSaveData> RecordList::GetSaveData() const {
@@ -134,6 +151,12 @@ bool RecordList::Load(const std::vector<RecordSaveData>& saved) {
             if (!validCard(id)) return refuse("an entry names a card that does not exist");
         for (int id : d.flips)
             if (!validCard(id)) return refuse("an entry names a card that does not exist");
+        // An action's entry (a move or a deal with the runs it completes)
+        // never holds more cards than the table; larger ones were never
+        // written by the game and would only make the undo slow.
+        if (d.cards.size() > static_cast<size_t>(cardCount) || d.flips.size() > static_cast<size_t>(cardCount) ||
+            d.orders.size() > d.cards.size())
+            return refuse("an entry larger than the table");
         // An origin per card, each a pile of this table: anything else could not be undone.
         if (d.origins.size() != d.cards.size()) return refuse("an entry without an origin per card");
         for (int id : d.origins)

@@ -42,4 +42,7 @@ public:
 
     size_t Count() const { return records.size(); }
     std::vector<Record> records;  // oldest first
+
+private:
+    bool undoAnimated_ = true;  // the undo under way: false when its entry involves the stock
 };

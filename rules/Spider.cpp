@@ -310,6 +310,45 @@ int Spider::AddPointsToScore(const std::vector<Card*>& cards, const std::vector<
     return points + (toFoundation ? 130 : 0);
 }
 
+// ---- saved tables ----
+
+// Face-down cards only leave the tableau (turned up, or moved once up), so a
+// pile never holds more of them than the opening deal gave it, and always
+// under its face-up cards. Stock piles hold face-down cards, at most one
+// deal's worth; a foundation holds at most one completed run, face up.
+std::string Spider::SavedTableFault(const std::vector<std::vector<int>>& piles, const std::vector<int>& faces) const {
+    const int cardCount = static_cast<int>(faces.size());
+    int dealtToTableau = 0;
+    for (int id = 0; id <= shape_.lastTableau; ++id) dealtToTableau += DealtToPile(id);
+    const int stockSize = (cardCount - dealtToTableau) / (shape_.lastStock - shape_.firstStock + 1);
+    auto face = [&](int card) { return card >= 0 && card < cardCount ? faces[card] : -1; };
+    for (int id = 0; id < static_cast<int>(piles.size()); ++id) {
+        const std::vector<int>& pile = piles[id];
+        const std::string where = "pile " + std::to_string(id) + " ";
+        for (int card : pile)
+            if (face(card) != Card::FACED_DOWN && face(card) != Card::FACED_UP) return where + "holds a hidden card";
+        if (id <= shape_.lastTableau) {
+            size_t down = 0;
+            while (down < pile.size() && face(pile[down]) == Card::FACED_DOWN) ++down;
+            for (size_t k = down; k < pile.size(); ++k)
+                if (face(pile[k]) != Card::FACED_UP) return where + "has a face-down card above a face-up one";
+            if (!pile.empty() && down == pile.size()) return where + "has a face-down top card";
+            if (static_cast<int>(down) > DealtToPile(id) - 1) return where + "has more face-down cards than a deal gives it";
+        } else if (id >= shape_.firstFoundation && id <= shape_.lastFoundation) {
+            if (static_cast<int>(pile.size()) > shape_.runLength) return where + "holds more than one run";
+            for (int card : pile)
+                if (face(card) != Card::FACED_UP) return where + "holds a face-down card";
+        } else if (id >= shape_.firstStock && id <= shape_.lastStock) {
+            if (static_cast<int>(pile.size()) > stockSize) return where + "holds more than one deal";
+            for (int card : pile)
+                if (face(card) != Card::FACED_DOWN) return where + "holds a face-up card";
+        } else if (!pile.empty()) {
+            return where + "is not a pile of this table";
+        }
+    }
+    return {};
+}
+
 // ---- hints ----
 
 MaybeCardAndStack Spider::HintTest() {

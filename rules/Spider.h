@@ -2,6 +2,7 @@
 // stock piles of ten cards; one, two or four suits.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -48,6 +49,7 @@ public:
                          const std::vector<int>& destinationIDs, bool isUndoMovement) override;
     void TestAfterMove() override;
     int UndoCostScore() override { return 5; }
+    std::string SavedTableFault(const std::vector<std::vector<int>>& piles, const std::vector<int>& faces) const override;
 
     engine::Routine DealCardsActionNew();
     engine::Routine StartMainStackAction(int stackID);
@@ -65,6 +67,8 @@ protected:
     Stack* Pile(int id) const;
     virtual int ColourOfId(int id) const;
     virtual int RankOfId(int id) const;
+    // Cards the opening deal puts on tableau pile `pile`; all but the top face down.
+    virtual int DealtToPile(int pile) const { return pile < 4 ? 6 : 5; }
     // The difficulty numbers whose family table this variant applies.
     virtual bool UsesDifficulty(int difficulty) const { return difficulty == 1 || difficulty == 2 || difficulty == 4; }
     // Recolours every card from the saved difficulty.

@@ -10,3 +10,10 @@ bool AdSdk::ShowSmartInterstitial(int gamesStarted, const std::vector<std::strin
 void AdSdk::SetOrientation(bool landscape, bool, bool, float) {
     engine::Log::Debug("[AdSdk] orientation landscape: ", landscape ? "true" : "false");
 }
+
+bool AdSdk::IsVideoReady() { return false; }
+
+bool AdSdk::ShowRewardedVideo(std::function<void(bool)>) {
+    engine::Log::Debug("[AdSdk] no rewarded video available");
+    return false;
+}

@@ -13,4 +13,9 @@ public:
     static bool ShowSmartInterstitial(int gamesStarted, const std::vector<std::string>& exclusions,
                                       std::function<void()> callback);
     static void SetOrientation(bool landscape, bool hideBanner, bool forceReqAd, float delaySeconds);
+    // Rewarded video: none is ever ready here, so a screen that offers one
+    // says so instead. The callback runs when a shown video has closed,
+    // whatever its result; it never runs when nothing was shown.
+    static bool IsVideoReady();
+    static bool ShowRewardedVideo(std::function<void(bool rewarded)> callback);
 };

@@ -13,3 +13,6 @@ void SolitaireAnalytics::LevelComplete(int levelCode, int gameType) {
     engine::Log::Info("[Analytics] level_complete code=", levelCode, " type=", gameType);
 }
 void SolitaireAnalytics::LogEvent(const std::string& name) { engine::Log::Info("[Analytics] ", name); }
+void SolitaireAnalytics::LogEvent(const std::string& name, const std::string& value) {
+    engine::Log::Info("[Analytics] ", name, " ", value);
+}

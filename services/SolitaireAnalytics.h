@@ -10,4 +10,5 @@ public:
     static void LevelReplay(int levelCode, int gameType);
     static void LevelComplete(int levelCode, int gameType);
     static void LogEvent(const std::string& name);
+    static void LogEvent(const std::string& name, const std::string& value);
 };

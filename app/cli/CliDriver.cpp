@@ -141,6 +141,8 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
             args(0, 0);
             if (host_.Started()) throw BadCommand{"already started"};
             host_.Start();
+            if (host_.WaitingForStore())
+                throw BadCommand{"the preference store is locked by another program; the game starts when it is free"};
             Act();
             return Answer(cmd);
         }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,7 @@
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
 #include "ui/i18n/I18NManager.h"
+#include "ui/views/ViewKit.h"
 #include "ui/views/ViewsLayer.h"
 
 std::string AppHost::DefaultDataDir() {
@@ -47,6 +49,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
 }
 
 AppHost::~AppHost() {
+    if (auto* e = engine::Engine::CurrentOrNull()) e->RemoveUpdates(this);
     GameManager::Destroy();
     ui::ViewsLayer::Uninstall();
     ShareData::ResetAll();
@@ -54,6 +57,44 @@ AppHost::~AppHost() {
 
 void AppHost::Start() {
     if (started_) return;
+    if (engine::PlayerPrefs::Waiting() && !engine::PlayerPrefs::RetryOpen()) {
+        WaitForStore();
+        return;
+    }
+    StopWaitingForStore();
+    StartGame();
+}
+
+void AppHost::WaitForStore() {
+    if (waitingForStore_) return;
+    waitingForStore_ = true;
+    if (scene_.canvas) {
+        using namespace ui::kit;
+        storeMessage_ = AddImage(scene_.canvas.get(), "StoreLocked", "ui_panel", {620, 320}, {0, 0, 0});
+        float y = 75;
+        for (const char* line : kStoreLockedMessage) {
+            AddText(storeMessage_, "Text", line, 30, {580, 50}, {0, y, 0}, Rgba(0x203040));
+            y -= 50;
+        }
+    }
+    // Twice a second is plenty for a lock that outlasted the first wait.
+    auto sinceTry = std::make_shared<double>(0);
+    engine::Engine::Current().AddUpdate(this, [this, sinceTry](double dt) {
+        if ((*sinceTry += dt) < 0.5) return;
+        *sinceTry = 0;
+        if (engine::PlayerPrefs::RetryOpen()) Start();
+    });
+}
+
+void AppHost::StopWaitingForStore() {
+    if (!waitingForStore_) return;
+    waitingForStore_ = false;
+    engine::Engine::Current().RemoveUpdates(this);
+    if (storeMessage_) storeMessage_->Destroy();
+    storeMessage_ = nullptr;
+}
+
+void AppHost::StartGame() {
     started_ = true;
     // The stored language, else the device's (the environment or --lang),
     // before any view reads a text.

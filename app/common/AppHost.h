@@ -21,9 +21,16 @@ public:
     // The store file inside the data folder.
     static std::string StorePath(const std::string& dataDir);
 
-    // Creation and first frame of the application controller.
+    // Creation and first frame of the application controller. While another
+    // program holds the store locked the game does not start: a message
+    // says so, frames keep trying the file, and the game starts once it is
+    // free (or at a later Start()).
     void Start();
     bool Started() const { return started_; }
+    bool WaitingForStore() const { return waitingForStore_; }
+    // The message's lines, top first.
+    static constexpr const char* kStoreLockedMessage[] = {"Your saved games are in use", "by another program.",
+                                                          "The game starts as soon", "as they are free."};
     void Frame();  // one frame of 1/60 s
     void RunSeconds(double seconds);
     // Frames until the table is quiet (nothing moving, no automatic play, no
@@ -46,5 +53,11 @@ private:
     GameScene scene_;
     engine::PointerInput pointer_;
     engine::PointerRouter router_;
+    void StartGame();
+    void WaitForStore();
+    void StopWaitingForStore();
+
     bool started_ = false;
+    bool waitingForStore_ = false;
+    engine::Node* storeMessage_ = nullptr;
 };

@@ -28,6 +28,9 @@ public:
     static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static bool Save() { return Store().Flush(); }
+    // The store waits for a file another program holds locked.
+    static bool Waiting() { return Store().Waiting(); }
+    static bool RetryOpen() { return Store().RetryOpen(); }
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -63,6 +64,14 @@ bool IsDamage(int rc) {
         default:
             return false;
     }
+}
+
+// Another connection holds the file: nothing is wrong with it, only busy.
+bool IsLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+std::function<void(int)>& StatementHook() {
+    static std::function<void(int)> hook;
+    return hook;
 }
 
 std::string Describe(sqlite3* db, int rc, const char* what) {
@@ -122,21 +131,23 @@ struct PrefStore::OpenResult {
     Values values;
     bool readOnly = false;
     bool damaged = false;
+    bool locked = false;
     std::string error;
 };
 
-PrefStore::OpenResult PrefStore::OpenFile(const std::string& path) {
+PrefStore::OpenResult PrefStore::OpenFile(const std::string& path, int busyTimeoutMs) {
     OpenResult result;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     DbHandle db(raw);  // open hands back a handle even when it fails
     auto fail = [&](int code, const char* what) {
         result.damaged = IsDamage(code);
+        result.locked = IsLock(code);
         result.error = Describe(db.get(), code, what);
         return std::move(result);
     };
     if (rc != SQLITE_OK) return fail(rc, "open");
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
 
     // The first statements read the header, so they are where a file that is
     // not a database shows up.
@@ -185,12 +196,32 @@ PrefStore::OpenResult PrefStore::OpenFile(const std::string& path) {
     return result;
 }
 
-PrefStore::PrefStore(std::string path) : path_(std::move(path)) {
+PrefStore::PrefStore(std::string path, std::chrono::milliseconds lockWait) : path_(std::move(path)) {
     if (IsMemoryPath(path_)) {
         OpenMemory();
         return;
     }
-    OpenResult result = OpenFile(path_);
+    OpenOrWait(lockWait);
+}
+
+void PrefStore::OpenOrWait(std::chrono::milliseconds lockWait) {
+    OpenResult result = OpenFile(path_, kBusyTimeoutMs);
+    // Another program holding the file usually lets go soon: a backup, a
+    // second copy of the game finishing its flush.
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    while (!result.db && result.locked && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        result = OpenFile(path_, kBusyTimeoutMs);
+    }
+    if (!result.db && result.locked) {
+        // Starting on an empty store here would hand the player a fresh
+        // game and then overwrite the real one; wait for the file instead.
+        waiting_ = true;
+        Log::Error("PrefStore: ", path_, " is locked by another program (", result.error,
+                   "); nothing is read or saved until it is free");
+        return;
+    }
+    waiting_ = false;
     if (!result.db && result.damaged) {
         std::string movedTo;
         std::string moveError;
@@ -202,7 +233,7 @@ PrefStore::PrefStore(std::string path) : path_(std::move(path)) {
         }
         Log::Error("PrefStore: ", path_, " is damaged (", result.error, "); moved it to ", movedTo,
                    " and started empty");
-        result = OpenFile(path_);
+        result = OpenFile(path_, kBusyTimeoutMs);
     }
     if (!result.db) {
         Log::Error("PrefStore: cannot open ", path_, " (", result.error,
@@ -221,6 +252,36 @@ PrefStore::PrefStore(std::string path) : path_(std::move(path)) {
     db_ = result.db;
     Log::Debug("PrefStore: opened ", path_, " with ", values_.size(), " keys");
 }
+
+bool PrefStore::RetryOpen() {
+    if (!waiting_) return true;
+    // Only a cheap look while the lock lasts: the caller tries again later.
+    if (OpenResult probe = OpenFile(path_, 0); probe.db) {
+        sqlite3_close_v2(probe.db);
+    } else if (probe.locked) {
+        return false;
+    }
+    // What was changed while waiting goes on top of the file's values.
+    Values pending;
+    for (const std::string& key : dirty_)
+        if (auto it = values_.find(key); it != values_.end()) pending.insert(*it);
+    values_.clear();
+    OpenOrWait(std::chrono::milliseconds(0));
+    if (waiting_) {  // locked again in between
+        values_ = std::move(pending);
+        return false;
+    }
+    if (clearAll_) values_.clear();
+    for (const std::string& key : dirty_) {
+        if (auto it = pending.find(key); it != pending.end()) values_.insert_or_assign(key, it->second);
+        else values_.erase(key);
+    }
+    Log::Info("PrefStore: ", path_, " is free again");
+    Flush();
+    return true;
+}
+
+void PrefStore::SetStatementHook(std::function<void(int)> hook) { StatementHook() = std::move(hook); }
 
 PrefStore::~PrefStore() {
     if (!dirty_.empty() || clearAll_) {
@@ -272,7 +333,8 @@ bool PrefStore::HasKey(const std::string& key) const { return values_.count(key)
 void PrefStore::DeleteKey(const std::string& key) {
     // values_ mirrors the file plus pending changes, so an absent key has
     // nothing to delete on disk either.
-    if (values_.erase(key) > 0) dirty_.insert(key);
+    // A store waiting for its file has not read it: the key may be there.
+    if (values_.erase(key) > 0 || waiting_) dirty_.insert(key);
 }
 
 void PrefStore::DeleteAll() {
@@ -283,6 +345,12 @@ void PrefStore::DeleteAll() {
 
 bool PrefStore::Flush() {
     if (dirty_.empty() && !clearAll_) return true;
+    if (waiting_ && !RetryOpen()) {
+        Log::Error("PrefStore: ", path_, " is still locked by another program; keeping ", dirty_.size(),
+                   " changes for a later flush");
+        return false;
+    }
+    if (!waiting_ && dirty_.empty() && !clearAll_) return true;  // RetryOpen() flushed them
     std::string error = "no database";
     if (db_ && WritePending(error)) {
         dirty_.clear();
@@ -303,9 +371,16 @@ bool PrefStore::WritePending(std::string& error) {
         error = Describe(db_, rc, what);
         return false;
     };
+    int statement = 0;
+    auto next = [&statement] {
+        if (StatementHook()) StatementHook()(statement);
+        ++statement;
+    };
     // IMMEDIATE takes the write lock up front, so a busy file fails here
     // rather than halfway through.
+    next();
     if ((rc = Exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return failed("begin");
+    if (clearAll_) next();
     if (clearAll_ && (rc = Exec(db_, "DELETE FROM prefs")) != SQLITE_OK) return failed("delete all");
 
     Stmt upsert;
@@ -330,11 +405,13 @@ bool PrefStore::WritePending(std::string& error) {
             }
         }
         if (rc != SQLITE_OK) return failed("bind");
+        next();
         if ((rc = sqlite3_step(stmt)) != SQLITE_DONE) return failed(stmt == erase.get() ? "delete" : "insert");
     }
     upsert.reset();
     erase.reset();
 
+    next();
     if ((rc = Exec(db_, "COMMIT")) != SQLITE_OK) return failed("commit");
     return true;
 }

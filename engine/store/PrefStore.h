@@ -4,6 +4,8 @@
 // not even on destruction, so a process keeps exactly what it flushed.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,11 +17,16 @@ namespace engine {
 
 class PrefStore {
 public:
+    // How long the constructor keeps trying a file another program holds locked.
+    static constexpr std::chrono::milliseconds kLockWait{3000};
+
     // Opens or creates the file; "" or ":memory:" gives a store in memory.
     // A damaged file is moved aside and the store starts empty; a file that
-    // cannot be opened for writing gives a store in memory. Never throws for
-    // a bad file: every problem is logged instead.
-    explicit PrefStore(std::string path);
+    // cannot be opened for writing gives a store in memory. A file locked by
+    // another program is tried for `lockWait`; if it stays locked the store
+    // starts empty and waiting (see Waiting()). Never throws for a bad file:
+    // every problem is logged instead.
+    explicit PrefStore(std::string path, std::chrono::milliseconds lockWait = kLockWait);
     ~PrefStore();
 
     PrefStore(const PrefStore&) = delete;
@@ -46,6 +53,20 @@ public:
     // the file could not be opened; such stores lose everything at exit.
     bool InMemory() const { return inMemory_; }
 
+    // The file was locked by another program when the store opened: nothing
+    // of it has been read yet, and changes stay pending until RetryOpen()
+    // (which every Flush() also tries) gets the file.
+    bool Waiting() const { return waiting_; }
+    // One quick attempt at the locked file. On success the file's values
+    // come in, with the changes made meanwhile on top, and those changes are
+    // flushed. True when the store is on its file (or never waited).
+    bool RetryOpen();
+
+    // Test hook: called with 0, 1, 2, ... before each statement a flush runs
+    // (the transaction's begin, each row, the commit), to stop a process
+    // between any two of them. Empty to remove.
+    static void SetStatementHook(std::function<void(int)> hook);
+
 private:
     // A row of a kind this store never writes (real, blob, null, an integer
     // beyond int): the key exists but neither getter can read it.
@@ -54,13 +75,15 @@ private:
     using Values = std::map<std::string, Value>;
 
     struct OpenResult;
-    static OpenResult OpenFile(const std::string& path);
+    static OpenResult OpenFile(const std::string& path, int busyTimeoutMs);
+    void OpenOrWait(std::chrono::milliseconds lockWait);
     void OpenMemory();
     bool WritePending(std::string& error);
 
     std::string path_;
     sqlite3* db_ = nullptr;
     bool inMemory_ = false;
+    bool waiting_ = false;
     Values values_;  // what a reader sees: the file's rows with pending changes applied
     // Keys changed since the last flush; each is written as its entry in
     // values_, or deleted when it has none.

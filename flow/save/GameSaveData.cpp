@@ -50,13 +50,13 @@ std::string GameSaveData::RecordsToJson(const std::vector<RecordSaveData>& recor
     return arr.dump();
 }
 
-void GameSaveData::Save() const {
-    if (randomCards.empty() || cardState.empty() || stacks.empty()) return;
+bool GameSaveData::Save() const {
+    if (randomCards.empty() || cardState.empty() || stacks.empty()) return false;
     std::string stacksText = StacksToJson(stacks);
     std::string stateText = IntsToJson(cardState);
     std::string randomText = IntsToJson(randomCards);
     std::string recordsText = RecordsToJson(records);
-    if (stacksText.empty() || stateText.empty() || randomText.empty()) return;
+    if (stacksText.empty() || stateText.empty() || randomText.empty()) return false;
     PlayerPrefsHelper::SetString(PrefsKey::GameData_Stacks, stacksText);
     PlayerPrefsHelper::SetString(PrefsKey::GameData_CardState, stateText);
     PlayerPrefsHelper::SetString(PrefsKey::GameData_RandomCards, randomText);
@@ -69,9 +69,11 @@ void GameSaveData::Save() const {
     PlayerPrefsHelper::SetInt(PrefsKey::GameData_Type, static_cast<int>(type));
     PlayerPrefsHelper::SetInt(PrefsKey::GameData_LevelCode, levelCode);
     PlayerPrefsHelper::SetInt(PrefsKey::GameData_GameSelected, static_cast<int>(gameSelected));
+    PlayerPrefsHelper::SetInt(PrefsKey::GameData_Difficulty, difficulty);
+    PlayerPrefsHelper::SetInt(PrefsKey::GameData_State, static_cast<int>(state));
     engine::Log::Debug(Tag, "Save stacks: ", stacksText, " cardState: ", stateText, " randomCards: ", randomText,
                        " records: ", recordsText);
-    PlayerPrefsHelper::Save();
+    return PlayerPrefsHelper::Save();
 }
 
 bool GameSaveData::LoadFromPrefs() {

@@ -14,6 +14,10 @@ class GameSaveData {
 public:
     static constexpr const char* Tag = "[GameSaveData] ";
 
+    // Written with the snapshot so that a save is one commit; read on their
+    // own by the game flow.
+    GameState state = GameState::Playing;
+    int difficulty = 0;
     GameSelected gameSelected = GameSelected::Undefined;
     bool isWin = false;
     int score = 0;
@@ -27,9 +31,10 @@ public:
     std::vector<int> randomCards;
     std::vector<RecordSaveData> records;
 
-    // Writes every key without flushing between them, then flushes once.
-    // Writes nothing when the table, faces or deal order are empty.
-    void Save() const;
+    // Writes every key, the state and the difficulty included, in one flush:
+    // a kill leaves all of them or none. Writes nothing (false) when the
+    // table, faces or deal order are empty.
+    bool Save() const;
     // False when any of the three table texts is missing, empty or unreadable.
     bool LoadFromPrefs();
     static std::optional<GameSaveData> Load();

@@ -3,6 +3,7 @@
 #include "flow/GameLogic.h"
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
+#include "rules/Game.h"
 #include "rules/GameScore.h"
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
@@ -19,12 +20,18 @@ void GameSaveHelper::SetGameSelectedProvider(std::function<GameSelected()> provi
     SelectedProvider() = std::move(provider);
 }
 
-void GameSaveHelper::SaveGame() {
+GameSelected GameSaveHelper::CurrentGameSelected() {
+    if (SelectedProvider()) return SelectedProvider()();
+    return StoredModeOrDefault(PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 2));
+}
+
+bool GameSaveHelper::SaveGame(GameState state) {
     GameLogic* logic = GameLogic::Current();
-    if (!logic) return;
+    if (!logic) return false;
     GameSaveData d;
-    int stored = PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 2);
-    d.gameSelected = SelectedProvider() ? SelectedProvider()() : static_cast<GameSelected>(stored);
+    d.state = state;
+    d.difficulty = logic->diffculty;
+    d.gameSelected = CurrentGameSelected();
     d.isWin = logic->isWin;
     d.date = logic->date;
     d.type = logic->type;
@@ -38,7 +45,17 @@ void GameSaveHelper::SaveGame() {
     if (ShareData::recordList) d.records = ShareData::recordList->GetSaveData();
     for (Stack* s : ShareData::stacks) d.stacks.push_back(s ? s->GetSaveData() : std::vector<int>{});
     for (Card* c : ShareData::cards) d.cardState.push_back(c ? c->GetSaveState() : Card::INVISBLE);
-    d.Save();
+    // A pause during a deal catches dealt cards before they are turned up;
+    // the deal turns every tableau top up, so the save records them so.
+    if (Game* game = ShareData::currentGame; game && !logic->isWin) {
+        const int lastTableau = game->GetLastTableauId();
+        for (int id = 0; id <= lastTableau && id < static_cast<int>(d.stacks.size()); ++id) {
+            if (d.stacks[id].empty()) continue;
+            int& face = d.cardState[d.stacks[id].back()];
+            if (face == Card::FACED_DOWN) face = Card::FACED_UP;
+        }
+    }
+    return d.Save();
 }
 
 GameState GameSaveHelper::GetGameState() {
@@ -54,4 +71,24 @@ int GameSaveHelper::GetGameDifficulty() { return ShareData::GetGameDifficulty();
 
 void GameSaveHelper::SetGameDifficulty() {
     PlayerPrefsHelper::SaveInt(PrefsKey::GameData_Difficulty, ShareData::GetSettingDifficulty());
+}
+
+GameSelected GameSaveHelper::SavedModeToResume() {
+    if (GetGameState() != GameState::Playing) return GameSelected::Undefined;
+    const int mode = PlayerPrefsHelper::GetInt(PrefsKey::GameData_GameSelected, 0);
+    return IsPlayableMode(mode) ? static_cast<GameSelected>(mode) : GameSelected::Undefined;
+}
+
+std::optional<int> GameSaveHelper::StoredGameDifficulty() {
+    if (!PlayerPrefsHelper::HasKey(PrefsKey::GameData_Difficulty)) return std::nullopt;
+    return PlayerPrefsHelper::GetInt(PrefsKey::GameData_Difficulty, 0);
+}
+
+void GameSaveHelper::SetGameDifficultyUnsaved(int difficulty) {
+    PlayerPrefsHelper::SetInt(PrefsKey::GameData_Difficulty, difficulty);
+}
+
+void GameSaveHelper::RestoreGameDifficultyUnsaved(std::optional<int> difficulty) {
+    if (difficulty) PlayerPrefsHelper::SetInt(PrefsKey::GameData_Difficulty, *difficulty);
+    else PlayerPrefsHelper::DeleteKey(PrefsKey::GameData_Difficulty);
 }

@@ -216,7 +216,7 @@ void GameController::Update(double deltaSeconds) {
     if (!startTimer) return;
     timer -= deltaSeconds;
     if (timer <= 0) {
-        if (ShareData::gameScore) ShareData::gameScore->time += 1;
+        if (ShareData::gameScore) ShareData::gameScore->AddSecond();
         timer = 1;
     }
 }

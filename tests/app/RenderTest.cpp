@@ -212,9 +212,11 @@ TEST(Renderer, TableBackgroundCoversTheScreenWhateverItsRectangle) {
     }
 }
 
-// Every sprite the table names: the card sheet's patterns and the themes' pictures.
+// Every sprite the table names: the card sheet's patterns and the themes' pictures
+// (with their thumbnails), and the calendar's crown and medal.
 std::vector<std::string> NamedSprites() {
-    std::vector<std::string> names = {"card_front", "card_shadow", "card_immovable", "card_hint_frame", "stack_placeholder"};
+    std::vector<std::string> names = {"card_front", "card_shadow", "card_immovable", "card_hint_frame", "stack_placeholder",
+                                      "icon_crown", "icon_medal"};
     for (int r = 1; r <= 13; ++r) names.push_back(FormatPattern("card_num_s{0}_{1}", {1, r}));
     for (int c = 1; c <= 4; ++c) {
         names.push_back(FormatPattern("card_color_s{0}_{1}_small", {1, c}));
@@ -226,8 +228,25 @@ std::vector<std::string> NamedSprites() {
     for (const auto& t : themes) {
         names.push_back(t["gameBg"]);
         names.push_back(t["cardBg"]);
+        names.push_back(t["thumbnail"]);
     }
     return names;
+}
+
+// A thumbnail shows its theme: two themes that differ in felt, back or face
+// style have thumbnails that differ.
+TEST(Art, ThumbnailsDifferByFeltBackAndFaceStyle) {
+    const auto& art = art::ArtSprites::Instance();
+    const std::string base = art::ThumbnailName(1, 1, 1);
+    for (const std::string& other : {art::ThumbnailName(2, 1, 1), art::ThumbnailName(1, 3, 1), art::ThumbnailName(1, 1, 2)}) {
+        engine::Bitmap a, b;
+        ASSERT_TRUE(art.Render(base, 200, 260, a));
+        ASSERT_TRUE(art.Render(other, 200, 260, b));
+        int differ = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4)
+            differ += std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 60;
+        EXPECT_GT(differ, 200 * 260 / 100) << other;
+    }
 }
 
 TEST(Art, PaintsEveryNamedSpriteDeterministically) {

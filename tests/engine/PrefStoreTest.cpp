@@ -476,6 +476,81 @@ TEST_F(PrefStoreFileTest, UnwritableLocationFallsBackToMemory) {
     }
 }
 
+// ---- a file locked by another program at open -----------------------------
+
+// Another program's connection holding the whole file.
+struct FileLock {
+    sqlite3* db = nullptr;
+    explicit FileLock(const std::string& path) {
+        sqlite3_open(path.c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void Release() {
+        if (!db) return;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~FileLock() { Release(); }
+};
+
+TEST_F(PrefStoreFileTest, ALockReleasedWithinTheWaitOpensTheFile) {
+    {
+        PrefStore seed(path_);
+        seed.SetInt("kept", 7);
+        ASSERT_TRUE(seed.Flush());
+    }
+    FileLock lock(path_);
+    // The other program lets go while the store is still trying.
+    std::thread other([&lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock.Release();
+    });
+    PrefStore store(path_, std::chrono::seconds(20));
+    other.join();
+    EXPECT_FALSE(store.Waiting());
+    EXPECT_FALSE(store.InMemory());
+    EXPECT_EQ(store.GetInt("kept", 0), 7);
+    EXPECT_TRUE(errors_.empty()) << (errors_.empty() ? "" : errors_.front());
+}
+
+TEST_F(PrefStoreFileTest, ALockThatOutlastsTheWaitKeepsChangesUntilTheFileIsFree) {
+    {
+        PrefStore seed(path_);
+        seed.SetInt("kept", 1);
+        seed.SetString("doomed", "x");
+        seed.SetInt("untouched", 5);
+        ASSERT_TRUE(seed.Flush());
+    }
+    FileLock lock(path_);
+    PrefStore store(path_, std::chrono::milliseconds(200));
+    EXPECT_TRUE(store.Waiting());
+    EXPECT_FALSE(store.InMemory()) << "a waiting store still belongs to its file";
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_FALSE(store.HasKey("untouched")) << "nothing of the file was read";
+    store.SetInt("kept", 2);
+    store.SetString("added", "new");
+    store.DeleteKey("doomed");
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.RetryOpen());
+    EXPECT_TRUE(store.Waiting());
+
+    lock.Release();
+    ASSERT_TRUE(store.RetryOpen());
+    EXPECT_FALSE(store.Waiting());
+    // The file's values, with the changes made while waiting on top.
+    EXPECT_EQ(store.GetInt("kept", 0), 2);
+    EXPECT_EQ(store.GetString("added", ""), "new");
+    EXPECT_FALSE(store.HasKey("doomed"));
+    EXPECT_EQ(store.GetInt("untouched", 0), 5);
+    // ... and they reached the file.
+    PrefStore reread(path_);
+    EXPECT_EQ(reread.GetInt("kept", 0), 2);
+    EXPECT_EQ(reread.GetString("added", ""), "new");
+    EXPECT_FALSE(reread.HasKey("doomed"));
+    EXPECT_EQ(reread.GetInt("untouched", 0), 5);
+}
+
 // ---- kill test -------------------------------------------------------------
 
 class PrefStoreKillTest : public PrefStoreFileTest {};

@@ -182,6 +182,26 @@ TEST_F(GameFlow, CompleteOrStartedSaveStartsEmpty) {
 TEST_F(GameFlow, DamagedSavesAreIgnoredAndKept) {
     Launch();
     ASSERT_TRUE(PlayAnyMove());
+    // Tables no deal and no moves can reach, built from the live one.
+    const std::vector<std::vector<int>> piles = Piles();
+    const std::vector<int> faces = Faces();
+    std::vector<std::vector<int>> onePile(piles.size()), reversed = piles, extraDown = piles, fullStock = piles;
+    for (const auto& p : piles) onePile[0].insert(onePile[0].end(), p.begin(), p.end());
+    for (auto& p : reversed) std::reverse(p.begin(), p.end());
+    // Pile 1's face-down cards under pile 0's: more than the deal gave pile 0.
+    auto firstUp = [&faces](const std::vector<int>& p) {
+        return std::find_if(p.begin(), p.end(), [&faces](int id) { return faces[id] == Card::FACED_UP; });
+    };
+    extraDown[0].assign(piles[1].begin(), firstUp(piles[1]));
+    extraDown[0].insert(extraDown[0].end(), piles[0].begin(), piles[0].end());
+    extraDown[1].assign(firstUp(piles[1]), piles[1].end());
+    fullStock[18].insert(fullStock[18].end(), piles[19].begin(), piles[19].end());
+    fullStock[19].clear();
+    std::string oversized = "[{\"cards\":[";
+    for (int k = 0; k <= 104; ++k) oversized += (k ? "," : "") + std::to_string(k % 104);
+    oversized += "],\"origins\":[";
+    for (int k = 0; k <= 104; ++k) oversized += k ? ",0" : "0";
+    oversized += "],\"orders\":[],\"flips\":[]}]";
     gm->OnApplicationPause(true);
     const std::string stacks = PlayerPrefsHelper::GetString(PrefsKey::GameData_Stacks, "");
     const std::string states = PlayerPrefsHelper::GetString(PrefsKey::GameData_CardState, "");
@@ -213,6 +233,17 @@ TEST_F(GameFlow, DamagedSavesAreIgnoredAndKept) {
         {"undo entry with a foreign card", PrefsKey::GameData_Records, "[{\"cards\":[500],\"origins\":[0],\"orders\":[0],\"flips\":[]}]"},
         {"undo entry with a foreign pile", PrefsKey::GameData_Records, "[{\"cards\":[5],\"origins\":[77],\"orders\":[0],\"flips\":[]}]"},
         {"undo history not JSON", PrefsKey::GameData_Records, "{{"},
+        {"undo entry larger than the table", PrefsKey::GameData_Records, oversized},
+        {"undo entry with more groups than cards", PrefsKey::GameData_Records,
+         "[{\"cards\":[5],\"origins\":[0],\"orders\":[0,0],\"flips\":[]}]"},
+        {"all cards on one pile", PrefsKey::GameData_Stacks, GameSaveData::StacksToJson(onePile)},
+        {"every pile upside down", PrefsKey::GameData_Stacks, GameSaveData::StacksToJson(reversed)},
+        {"more face-down cards than dealt", PrefsKey::GameData_Stacks, GameSaveData::StacksToJson(extraDown)},
+        {"a stock pile of two deals", PrefsKey::GameData_Stacks, GameSaveData::StacksToJson(fullStock)},
+        {"every card face down", PrefsKey::GameData_CardState,
+         GameSaveData::IntsToJson(std::vector<int>(faces.size(), Card::FACED_DOWN))},
+        {"every card hidden", PrefsKey::GameData_CardState,
+         GameSaveData::IntsToJson(std::vector<int>(faces.size(), Card::INVISBLE))},
     };
     for (const Case& c : cases) {
         PlayerPrefsHelper::SetString(PrefsKey::GameData_Stacks, stacks);

@@ -1,6 +1,9 @@
 // Score, steps and time; the undo history and its saved form.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "support/TableFixture.h"
 
 using namespace testing_support;
@@ -51,6 +54,40 @@ TEST_F(ScoreTest, EndBonus) {
         s.AddExtraScore(c.difficulty);
         EXPECT_EQ(s.score, 500 + c.bonus) << c.difficulty << "/" << c.steps;
     }
+}
+
+// Every figure stops at its limit instead of wrapping around.
+TEST_F(ScoreTest, FiguresAtTheirLimitStayThere) {
+    Install<Spider>(1);
+    Arrange({{0, {Down(20), SpiderId(0, 6)}}, {1, {SpiderId(1, 7)}}});
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kMaxTime = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* what;
+        std::function<void(GameScore&)> act;
+        std::int32_t score, step;
+        std::int64_t time;
+    };
+    const Case cases[] = {
+        {"a flip's points", [this](GameScore& s) { s.Move(C(20), S(0)); }, kMax, 0, 0},
+        {"a run to a foundation", [this](GameScore& s) { s.Move(C(SpiderId(0, 6)), S(10)); }, kMax, 0, 0},
+        {"the end bonus", [](GameScore& s) { s.AddExtraScore(1); }, kMax, 0, 0},
+        {"a step", [](GameScore& s) { s.AddStep(); }, kMax, kMax, 0},
+        {"an undo", [](GameScore& s) { s.Undo(); }, kMax - 5, kMax, 0},
+        {"a second", [](GameScore& s) { s.AddSecond(); }, kMax, 0, kMaxTime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScore s;
+        s.score = kMax;
+        s.step = c.step;
+        s.time = c.time;
+        c.act(s);
+        EXPECT_EQ(s.score, c.score);
+        EXPECT_EQ(s.step, c.step);
+        EXPECT_EQ(s.time, c.time);
+    }
+    EXPECT_EQ(GameScore::TimeString(kMaxTime), GameScore::TimeString(kMax));
 }
 
 class UndoTest : public TableTest {
@@ -123,8 +160,27 @@ TEST_F(UndoTest, SaveAndLoadTheHistory) {
     // Ids outside the table refuse the whole history.
     for (const RecordSaveData& bad : {RecordSaveData{{104}, {0}, {0}, {}}, RecordSaveData{{-1}, {0}, {0}, {}},
                                       RecordSaveData{{1}, {23}, {0}, {}}, RecordSaveData{{1}, {0}, {0}, {999}},
-                                      RecordSaveData{{1, 2}, {0}, {0}, {}}}) {
+                                      RecordSaveData{{1, 2}, {0}, {0}, {}}, RecordSaveData{{1}, {0}, {0, 0}, {}},
+                                      RecordSaveData{std::vector<int>(105, 1), std::vector<int>(105, 0), {}, {}},
+                                      RecordSaveData{{1}, {0}, {0}, std::vector<int>(105, 4)}}) {
         EXPECT_FALSE(loaded.Load({saved[0], bad}));
         EXPECT_EQ(loaded.Count(), 0u);
     }
+}
+
+// An entry whose groups are not in order still goes back lowest group first,
+// each group's cards in their order, and the whole entry in one request.
+TEST_F(UndoTest, GroupsGoBackLowestFirstWhateverTheirOrderInTheEntry) {
+    Arrange({{0, {}}, {1, {}}, {2, {}}, {3, {1, 2, 3, 4, 5}}});
+    RecordList& list = *ShareData::recordList;
+    ASSERT_TRUE(list.Load({RecordSaveData{{1, 2, 3, 4, 5}, {0, 1, 0, 2, 1}, {2, 0, 1, 0, 0}, {}}}));
+    // Group 0 (cards 2, 4, 5) to piles 1, 2, 1 first, then group 1 (card 3)
+    // to pile 0, then group 2 (card 1) on top of it.
+    ASSERT_TRUE(list.Undo());
+    RunUntilQuiet();
+    EXPECT_EQ(S(0)->GetSaveData(), (std::vector<int>{3, 1}));
+    EXPECT_EQ(S(1)->GetSaveData(), (std::vector<int>{2, 5}));
+    EXPECT_EQ(S(2)->GetSaveData(), (std::vector<int>{4}));
+    EXPECT_TRUE(S(3)->IsEmpty());
+    EXPECT_EQ(list.Count(), 0u);
 }

@@ -79,6 +79,17 @@ TEST_F(ViewsCli, StandInScreensOpenFromTheMenuAndCloseWithTheBackKey) {
     EXPECT_EQ(a[4]["views"], json::parse(R"(["UITop","UIMenu"])"));
 }
 
+TEST_F(ViewsCli, PressReachesAnEntryOfAListByItsPath) {
+    auto a = Run("start\npress UIMenu.themeButton\npress UITheme.itemDict[2].button\nget Setting_ThemeId\n"
+                 "press UITheme.itemDict[99].button\n");
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_TRUE(a[2]["ok"]) << a[2].dump();
+    EXPECT_TRUE(Has(a[2]["messages"], "UI_Theme"));
+    EXPECT_EQ(a[3]["int"], 2);
+    EXPECT_FALSE(a[4]["ok"]);
+    EXPECT_EQ(a[4]["error"], "the view UITheme has no field itemDict[99].button");
+}
+
 TEST_F(ViewsCli, PressNamesWhatIsWrong) {
     auto a = Run("press UIMenu.hitButton\nstart\npress UIStartGameBox.newGameButton\npress UIMenu.noSuchField\n"
                  "press UIMenu\npress UIMenu.devButton\n");

@@ -73,6 +73,7 @@ TEST_F(ViewManager, HideOtherHidesWhatIsBelowAndClosingItDoesNotShowThemAgain) {
     m->Show("UIDaily", {});
     m->Show("UIGameComplete", {});
     m->Show("UIOption", {});
+    Run(0.4);  // the calendar slides out
     EXPECT_FALSE(Shown("UIDaily"));
     EXPECT_FALSE(Shown("UIGameComplete"));
     EXPECT_EQ(Stack(), (std::vector<std::string>{"UIDaily", "UIGameComplete", "UIOption"}));
@@ -111,6 +112,7 @@ TEST_F(ViewManager, ReopeningAViewMovesItToTheTop) {
     m->Show("UIDaily", {});
     EXPECT_EQ(Stack(), (std::vector<std::string>{"UILanguages", "UIDaily"}));
     EXPECT_TRUE(m->Close());
+    Run(0.4);  // the calendar slides out
     EXPECT_FALSE(Shown("UIDaily"));
     EXPECT_TRUE(Shown("UILanguages"));
 }

@@ -12,6 +12,7 @@ constexpr float kPi = 3.14159265f;
 const char* const kCardSheet = "Texture/Card";
 const char* const kUiSheet = "Texture/UI";
 const char* const kThemeSheet = "Texture/Theme";
+const char* const kThumbnailSheet = "Texture/theme_thumbnail";
 
 // Pixels per design unit along the width.
 float Unit(const Raster& r, float designW) { return r.W() / designW; }
@@ -355,6 +356,19 @@ float IconPlay(P p) {
     std::vector<P> v = {{22, 12}, {52, 32}, {22, 52}};
     return SdPolygon(p, v) - 2;
 }
+float IconCrown(P p) {
+    std::vector<P> v = {{8, 50}, {56, 50}, {60, 18}, {45, 32}, {32, 10}, {19, 32}, {4, 18}};
+    float band = SdRoundBox(p, {32, 53}, {24, 4}, 1.5f);
+    float gems = std::min({SdCircle(p, {4, 16}, 4), SdCircle(p, {32, 8}, 4), SdCircle(p, {60, 16}, 4)});
+    return std::min({SdPolygon(p, v) - 0.5f, band, gems});
+}
+float IconMedal(P p) {
+    std::vector<P> left = {{18, 4}, {30, 4}, {38, 30}, {28, 32}};
+    std::vector<P> right = {{46, 4}, {34, 4}, {26, 30}, {36, 32}};
+    float ribbon = std::min(SdPolygon(p, left), SdPolygon(p, right));
+    float disc = SdCircle(p, {32, 42}, 17);
+    return std::min(std::max(ribbon, -(disc - 2)), disc);
+}
 float IconStar(P p) {
     std::vector<P> v;
     for (int i = 0; i < 10; ++i) {
@@ -363,6 +377,70 @@ float IconStar(P p) {
         v.push_back({32 + rr * std::cos(a), 34 + rr * std::sin(a)});
     }
     return SdPolygon(p, v) - 1;
+}
+
+
+// --- theme thumbnails: the theme's felt with one card back and one face-up King on it ---
+
+// Lays `src` (premultiplied, white where it is to be inked) over `dst` at
+// (ox, oy), its colours multiplied by `tint`.
+void Composite(Raster& dst, Raster& src, int ox, int oy, Rgba tint = Gray(1)) {
+    for (int y = 0; y < src.H(); ++y)
+        for (int x = 0; x < src.W(); ++x) {
+            int dx = ox + x, dy = oy + y;
+            if (dx < 0 || dy < 0 || dx >= dst.W() || dy >= dst.H()) continue;
+            Rgba c = src.At(x, y);
+            if (c.a <= 0) continue;
+            dst.Over(dx, dy, {c.r * tint.r / std::max(tint.a, 1e-6f), c.g * tint.g / std::max(tint.a, 1e-6f),
+                              c.b * tint.b / std::max(tint.a, 1e-6f), c.a});
+        }
+}
+
+// A face-up King of hearts in face style 1 (rank, suit, a large suit) or 2 (a crest).
+void PaintThumbFace(Raster& card, int style) {
+    PaintFront(card);
+    const int color = 2;
+    Rgba ink = SuitInk(color);
+    int rw = std::max(4, static_cast<int>(card.W() * 0.30f)), rh = std::max(4, static_cast<int>(card.H() * 0.24f));
+    Raster rank(rw, rh);
+    PaintRank(rank, 13);
+    Composite(card, rank, static_cast<int>(card.W() * 0.06f), static_cast<int>(card.H() * 0.04f), ink);
+    int sw = std::max(4, static_cast<int>(card.W() * 0.24f));
+    Raster small(sw, sw);
+    PaintSuit(small, color, 1);
+    Composite(card, small, static_cast<int>(card.W() * 0.70f), static_cast<int>(card.H() * 0.07f), ink);
+    if (style == 2) {
+        int fw = static_cast<int>(card.W() * 0.80f), fh = static_cast<int>(card.H() * 0.62f);
+        Raster face(std::max(4, fw), std::max(4, fh));
+        PaintFace(face, color, 13);
+        Composite(card, face, (card.W() - fw) / 2, static_cast<int>(card.H() * 0.32f));
+    } else {
+        int bw = static_cast<int>(card.W() * 0.58f);
+        Raster big(std::max(4, bw), std::max(4, bw));
+        PaintSuit(big, color, 1);
+        Composite(card, big, (card.W() - bw) / 2, static_cast<int>(card.H() * 0.40f), ink);
+    }
+}
+
+void PaintThumbnail(engine::Bitmap& out, int felt, int back, int style) {
+    PaintFelt(out, felt);
+    const int w = out.width, h = out.height;
+    Raster cards(w, h);
+    int cw = static_cast<int>(w * 0.40f), ch = static_cast<int>(cw * 130.f / 90.f);
+    if (cw < 4 || ch < 4) return;
+    Raster backCard(cw, ch), faceCard(cw, ch);
+    PaintBack(backCard, back);
+    PaintThumbFace(faceCard, style);
+    Composite(cards, backCard, static_cast<int>(w * 0.12f), (h - ch) / 2 - static_cast<int>(h * 0.06f));
+    Composite(cards, faceCard, static_cast<int>(w * 0.48f), (h - ch) / 2 + static_cast<int>(h * 0.06f));
+    engine::Bitmap layer;
+    cards.ToBitmap(layer);
+    for (size_t i = 0; i < out.rgba.size(); i += 4) {
+        const float a = layer.rgba[i + 3] / 255.f;
+        if (a <= 0) continue;
+        for (int k = 0; k < 3; ++k)
+            out.rgba[i + k] = static_cast<std::uint8_t>(layer.rgba[i + k] * a + out.rgba[i + k] * (1 - a) + 0.5f);
+    }
 }
 
 }  // namespace
@@ -375,6 +453,10 @@ FeltColors FeltFor(int n) {
         {0x3C6E73, 0x142A2E},  // teal slate
     };
     return felts[(std::max(n, 1) - 1) % 4];
+}
+
+std::string ThumbnailName(int felt, int back, int style) {
+    return "theme_thumb_" + std::to_string(felt) + "_" + std::to_string(back) + "_" + std::to_string(style);
 }
 
 void ArtSprites::Add(const std::string& name, Entry e) { entries_[name] = std::move(e); }
@@ -401,6 +483,12 @@ ArtSprites::ArtSprites() {
     }
     for (int n = 1; n <= 4; ++n)
         Add("table_bg_" + std::to_string(n), {kThemeSheet, 720, 1280, SpriteFit::FillScreen, true, {}, [n](engine::Bitmap& b) { PaintFelt(b, n); }});
+    // Every combination a theme can name: felt, card back, face style.
+    for (int felt = 1; felt <= 4; ++felt)
+        for (int back = 1; back <= 4; ++back)
+            for (int style = 1; style <= 2; ++style)
+                Add(ThumbnailName(felt, back, style), {kThumbnailSheet, 200, 260, SpriteFit::Stretch, true, {},
+                                                       [felt, back, style](engine::Bitmap& b) { PaintThumbnail(b, felt, back, style); }});
 
     Add("ui_panel", {kUiSheet, 600, 400, SpriteFit::Stretch, false, paint(PaintPanel), {}});
     Add("ui_button", {kUiSheet, 240, 80, SpriteFit::Stretch, false, paint(PaintButton), {}});
@@ -411,6 +499,7 @@ ArtSprites::ArtSprites() {
         {"icon_menu", IconMenu},        {"icon_settings", IconSettings}, {"icon_daily", IconDaily},
         {"icon_themes", IconThemes},    {"icon_statistics", IconStatistics}, {"icon_close", IconClose},
         {"icon_back", IconBack},        {"icon_play", IconPlay},   {"icon_star", IconStar},
+        {"icon_crown", IconCrown},      {"icon_medal", IconMedal},
     };
     // A chevron pointing up, for the menu's open/close arrow (rotated by the view).
     Add("icon_arrow", {kUiSheet, 64, 32, SpriteFit::Stretch, false, [](Raster& r) {

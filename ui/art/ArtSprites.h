@@ -26,7 +26,8 @@ public:
 
     std::vector<std::string> Names() const;
     // Enters every sprite in the resource registry under its sheet
-    // ("Texture/Card", "Texture/UI", "Texture/Theme"), with its design size.
+    // ("Texture/Card", "Texture/UI", "Texture/Theme",
+    // "Texture/theme_thumbnail"), with its design size.
     void RegisterSheets() const;
 
 private:
@@ -47,5 +48,9 @@ struct FeltColors {
     std::uint32_t centre, edge;
 };
 FeltColors FeltFor(int n);
+
+// The thumbnail of a theme (sheet "Texture/theme_thumbnail"): felt n, card
+// back n and face style 1 or 2, as "theme_thumb_2_4_1".
+std::string ThumbnailName(int felt, int back, int style);
 
 }  // namespace art

@@ -4,6 +4,7 @@
 
 #include "engine/resources/Resources.h"
 #include "engine/scene/Button.h"
+#include "ui/views/UDMessageBox.h"
 #include "ui/views/ViewKit.h"
 #include "ui/views/ViewManager.h"
 
@@ -29,10 +30,20 @@ void UIStandIn::Layout() {
     }
 }
 
+void UIStandIn::Refresh() {
+    // A message box record: its text stands in for the box, OK for its first button.
+    if (auto* title = dynamic_cast<engine::Text*>(FindByName("Title"))) {
+        const auto* box = std::any_cast<UDMessageBox>(&data);
+        title->text = box ? box->message : Name();
+        title->fontSize = box ? 26.f : 34.f;
+    }
+}
+
 void UIStandIn::OnCloseButtonClick() {
     // The rate dialog carries what follows it (the win screen) as its data.
     std::function<void()> next;
     if (const auto* cb = std::any_cast<std::function<void()>>(&data)) next = *cb;
+    if (const auto* box = std::any_cast<UDMessageBox>(&data)) next = box->okCallback;
     data.reset();
     Hide();
     if (next) next();
@@ -45,13 +56,11 @@ void UIStandIn::RegisterTemplates() {
         UIMode mode;
     };
     static const Entry entries[] = {
-        {"UIGameComplete", UIType::Normal, UIMode::None}, {"UIDaily", UIType::Normal, UIMode::None},
-        {"UITheme", UIType::Normal, UIMode::HideOther},   {"UITipNewTheme", UIType::Normal, UIMode::None},
-        {"UIOption", UIType::Normal, UIMode::HideOther},  {"UILanguages", UIType::Normal, UIMode::None},
+        {"UIOption", UIType::Normal, UIMode::HideOther},     {"UILanguages", UIType::Normal, UIMode::None},
         {"UIStatistics", UIType::Normal, UIMode::HideOther}, {"UIMessageBoxOK", UIType::PopUp, UIMode::None},
-        {"UIMessageBoxYN", UIType::PopUp, UIMode::None},  {"UIMessageBoxNY", UIType::PopUp, UIMode::None},
-        {"UIRate", UIType::PopUp, UIMode::None},          {"UIToast", UIType::PopUp, UIMode::None},
-        {"UIDeveloper", UIType::Normal, UIMode::HideOther}, {"KivQuitWindow", UIType::PopUp, UIMode::None},
+        {"UIMessageBoxYN", UIType::PopUp, UIMode::None},     {"UIMessageBoxNY", UIType::PopUp, UIMode::None},
+        {"UIRate", UIType::PopUp, UIMode::None},             {"UIToast", UIType::PopUp, UIMode::None},
+        {"KivQuitWindow", UIType::PopUp, UIMode::None},
     };
     for (const Entry& e : entries) {
         engine::Resources::RegisterTemplate(UIManager::KeyOf(e.name), [e]() -> std::unique_ptr<engine::Node> {

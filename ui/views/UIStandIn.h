@@ -1,6 +1,5 @@
-// Placeholder for the screens that are not built yet (game complete, daily
-// calendar, themes, options, languages, statistics, message boxes, toast,
-// rate dialog, developer panel, quit prompt): a panel with its name and a
+// Placeholder for the screens that are not built yet (options, languages,
+// statistics, message boxes, toast, rate dialog, quit prompt): a panel with its name and a
 // close button, with the type and mode of the real screen, so the back
 // stack and the menus behave as they will.
 #pragma once
@@ -20,6 +19,7 @@ public:
     UIMode GetUIMode() const override { return mode_; }
     void Init() override;
     void Layout() override;
+    void Refresh() override;
     void OnCloseButtonClick();
 
     // Registers the stand-in templates under their view names.
