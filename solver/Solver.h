@@ -155,10 +155,13 @@ inline std::uint64_t BudgetForSeconds(int difficulty, double seconds) {
 }
 
 // Budgets of the game's verdict after each move: a search, then, when it
-// fails, an exhaustive proof (affordable on the small variant only).
-inline constexpr double VERDICT_SECONDS = 2.0;
-inline std::uint64_t VerdictProofPositions(int difficulty) {
-    return rules::IsBriskoDifficulty(difficulty) ? 3000000 : 300000;
+// fails, an exhaustive proof. The proof is affordable on the small variant,
+// and on the large one only once the stock is dealt out: before that a
+// proof within any reasonable budget never succeeds and costs seconds.
+inline constexpr double VERDICT_SECONDS = 1.0;
+inline std::uint64_t VerdictProofPositions(const Position& position) {
+    if (rules::IsBriskoDifficulty(position.difficulty)) return 3000000;
+    return position.stock.empty() ? 300000 : 0;
 }
 
 }  // namespace solver

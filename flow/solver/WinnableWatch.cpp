@@ -124,8 +124,8 @@ void WinnableWatch::Run() {
         } else if (!result.cancelled) {
             // The best-first search prunes moves; only the exhaustive one proves a loss.
             const std::uint64_t proof =
-                budget_.proofPositions > 0 ? budget_.proofPositions : solver::VerdictProofPositions(position.difficulty);
-            switch (solver::ProvePosition(position, proof, &cancel_)) {
+                budget_.proofPositions > 0 ? budget_.proofPositions : solver::VerdictProofPositions(position);
+            switch (proof == 0 ? solver::Proof::Unknown : solver::ProvePosition(position, proof, &cancel_)) {
                 case solver::Proof::Unwinnable: verdict = Verdict::Lost; break;
                 case solver::Proof::Winnable: verdict = Verdict::Winnable; break;
                 case solver::Proof::Unknown: break;

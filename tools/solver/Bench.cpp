@@ -126,7 +126,10 @@ VerdictFigures MeasureVerdicts(int difficulty, int count) {
         const auto position = PositionAfter(opening, {line.moves.begin(), line.moves.begin() + cut});
         const auto t0 = std::chrono::steady_clock::now();
         const auto r = solver.Solve(position, verdictOptions);
-        Proof proof = r.solved ? Proof::Winnable : ProvePosition(position, VerdictProofPositions(difficulty));
+        const std::uint64_t proofBudget = VerdictProofPositions(position);
+        const Proof proof = r.solved           ? Proof::Winnable
+                            : proofBudget == 0 ? Proof::Unknown
+                                               : ProvePosition(position, proofBudget);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         ++f.positions;
         if (proof == Proof::Winnable) ++f.winnable;
