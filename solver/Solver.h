@@ -158,7 +158,7 @@ inline std::uint64_t BudgetForSeconds(int difficulty, double seconds) {
 // fails, an exhaustive proof. The proof is affordable on the small variant,
 // and on the large one only once the stock is dealt out: before that a
 // proof within any reasonable budget never succeeds and costs seconds.
-inline constexpr double VERDICT_SECONDS = 1.0;
+inline constexpr double VERDICT_SECONDS = 0.5;
 inline std::uint64_t VerdictProofPositions(const Position& position) {
     if (rules::IsBriskoDifficulty(position.difficulty)) return 3000000;
     return position.stock.empty() ? 300000 : 0;

@@ -117,6 +117,8 @@ void WinnableWatch::Run() {
                                   ? budget_.searchPositions
                                   : solver::BudgetForSeconds(position.difficulty, solver::VERDICT_SECONDS);
         options.cancel = &cancel_;
+        // The verdict is what counts here; a shorter line would cost as much again.
+        options.shorten = false;
         const solver::SolveResult result = solver.Solve(position, options);
         Verdict verdict = Verdict::Undecided;
         if (result.solved) {

@@ -116,6 +116,7 @@ VerdictFigures MeasureVerdicts(int difficulty, int count) {
     SolveOptions lineOptions;
     lineOptions.maxExpanded = BudgetForSeconds(difficulty, VERDICT_SECONDS);
     SolveOptions verdictOptions = lineOptions;
+    verdictOptions.shorten = false;
     VerdictFigures f;
     std::vector<double> ms;
     for (int i = 0; i < count; ++i) {
