@@ -158,8 +158,9 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
                   options.timeLimit, static_cast<unsigned long long>(BudgetForSeconds(4, options.timeLimit)),
                   static_cast<unsigned long long>(BudgetForSeconds(10, options.timeLimit)));
     out << line;
-    std::snprintf(line, sizeof line, "%-5s %5s %6s %8s %11s %9s %10s %8s %12s %8s %9s\n", "diff", "seed", "deals", "won",
-                  "unwinnable", "mean ms", "median ms", "p95 ms", "positions/s", "peak MB", "avg steps");
+    std::snprintf(line, sizeof line, "%-5s %5s %6s %8s %11s %9s %10s %8s %12s %8s %9s %9s\n", "diff", "seed", "deals",
+                  "won", "unwinnable", "mean ms", "median ms", "p95 ms", "positions/s", "peak MB", "search MB",
+                  "avg steps");
     out << line;
     std::vector<std::string> keys;
     std::vector<std::pair<std::uint64_t, int>> sets;
@@ -171,7 +172,7 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
         solve.maxExpanded = std::max<std::uint64_t>(1, BudgetForSeconds(difficulty, options.timeLimit));
         const int count = options.dealsOverride > 0 ? options.dealsOverride : StandardDeals(difficulty);
         std::vector<double> ms;
-        std::uint64_t won = 0, expanded = 0, steps = 0, unwinnable = 0;
+        std::uint64_t won = 0, expanded = 0, steps = 0, unwinnable = 0, searchBytes = 0;
         double seconds = 0;
         std::string lost;
         for (int i = 0; i < count; ++i) {
@@ -182,6 +183,7 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
             ms.push_back(s * 1000.0);
             seconds += s;
             expanded += r.stats.expanded;
+            searchBytes = std::max(searchBytes, r.stats.peakBytes);
             if (r.solved) {
                 ++won;
                 steps += r.moves.size();
@@ -206,13 +208,14 @@ int RunBench(const BenchOptions& options, std::ostream& out) {
         fig["p95Ms"] = Quantile(ms, 0.95);
         fig["positionsPerSecond"] = seconds > 0 ? static_cast<double>(expanded) / seconds : 0.0;
         fig["peakMB"] = PeakMegabytes();
+        fig["searchMB"] = static_cast<double>(searchBytes) / (1024.0 * 1024.0);
         fig["avgSteps"] = won > 0 ? static_cast<double>(steps) / static_cast<double>(won) : 0.0;
-        std::snprintf(line, sizeof line, "%-5d %5llu %6d %7.1f%% %11llu %9.1f %10.1f %8.1f %12.0f %8.0f %9.1f\n",
+        std::snprintf(line, sizeof line, "%-5d %5llu %6d %7.1f%% %11llu %9.1f %10.1f %8.1f %12.0f %8.0f %9.0f %9.1f\n",
                       difficulty, static_cast<unsigned long long>(seed), count, 100.0 * fig["wonShare"].get<double>(),
                       static_cast<unsigned long long>(unwinnable),
                       fig["meanMs"].get<double>(), fig["medianMs"].get<double>(), fig["p95Ms"].get<double>(),
                       fig["positionsPerSecond"].get<double>(), fig["peakMB"].get<double>(),
-                      fig["avgSteps"].get<double>());
+                      fig["searchMB"].get<double>(), fig["avgSteps"].get<double>());
         out << line;
         if (!lost.empty()) out << "      not won: " << lost << "\n";
         out << std::flush;
