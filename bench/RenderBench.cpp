@@ -85,7 +85,8 @@ void BM_FullTableFrame(benchmark::State& state) {
     state.counters["drawn"] = t.renderer->Stats().drawn;
 }
 
-// A card carried across the table, as in a drag: the scene changes every frame.
+// A card carried across the table, as in a drag: the scene changes every
+// frame, and only where the card was and is now is repainted.
 void BM_DragFrame(benchmark::State& state) {
     Table& t = Table::Shared(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Card* card = ShareData::stacks[0]->GetTopCard();
@@ -105,8 +106,8 @@ void BM_DragFrame(benchmark::State& state) {
 }
 
 
-BENCHMARK(BM_FullTableFrame)->Args({720, 1280})->Args({1920, 1080})->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragFrame)->Args({720, 1280})->Args({1920, 1080})->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullTableFrame)->Args({720, 1280})->Args({1920, 1080})->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrame)->Args({720, 1280})->Args({1920, 1080})->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

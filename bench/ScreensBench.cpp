@@ -18,7 +18,7 @@
 #include "player/DataTheme.h"
 #include "player/PlayerManager.h"
 #include "player/SettingManager.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 
 namespace {
 

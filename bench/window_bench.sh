@@ -1,18 +1,22 @@
 #!/bin/sh
-# Frame cost and peak memory of the game's window under a virtual X server:
-# a scripted session at 1920x1080 and at 720x1280, in the renderer SDL picks
-# and in the software renderer, then one whole game by solution playback.
-# Usage: bench/window_bench.sh [BUILD_DIR] [FRAMES]
+# Frame cost, idle cost and peak memory of the game's window under a virtual
+# X server: a scripted session at 1920x1080, 720x1280 and 3840x2160 in the
+# renderer the game picks and in SDL's software renderer, one whole game by
+# solution playback, then the table left alone for 20 s (dealt and unstarted)
+# in the player's own loop with the OpenGL and the software renderer.
+# Usage: bench/window_bench.sh [BUILD_DIR] [FRAMES] [IDLE_SECONDS]
 set -eu
 build=${1:-build}
 frames=${2:-600}
+idle=${3:-20}
 spider="$build/spider"
+cli="$build/spider-cli"
 [ -x "$spider" ] || { echo "no $spider; build it first" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "needs Xvfb" >&2; exit 1; }
 
 display=":$((70 + $$ % 20))"
 tmp=$(mktemp -d)
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 3840x2160x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT INT TERM
 sleep 1
@@ -24,8 +28,19 @@ run() {  # NAME ARGS...: a fresh data folder each time, so no run sees another's
     echo "== $name"
     "$spider" --data "$tmp/$name" "$@"
 }
-for screen in 1920x1080 720x1280; do
+for screen in 1920x1080 720x1280 3840x2160; do
     run "default-$screen" --screen "$screen" --bench-frames "$frames"
     SDL_RENDER_DRIVER=software run "software-$screen" --screen "$screen" --bench-frames "$frames"
+    SDL_RENDER_DRIVER=software run "software-changed-$screen" --screen "$screen" --bench-frames "$frames" --bench-changed
 done
 SDL_RENDER_DRIVER=software run game-1920x1080 --screen 1920x1080 --developer --bench-game
+for renderer in default opengl software; do
+    driver=$renderer
+    [ "$renderer" = default ] && driver=
+    SDL_RENDER_DRIVER=$driver run "idle-dealt-$renderer" --screen 1920x1080 --bench-idle "$idle"
+    # A later start with no game saved: the unstarted table and its start button.
+    "$cli" --data "$tmp/idle-unstarted-$renderer" >/dev/null <<'CMDS'
+set Player_IsFirstPlay int 0
+CMDS
+    SDL_RENDER_DRIVER=$driver run "idle-unstarted-$renderer" --screen 1920x1080 --bench-idle "$idle"
+done

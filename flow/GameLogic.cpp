@@ -24,7 +24,8 @@
 #include "services/AdConfig.h"
 #include "services/AdSdk.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -353,3 +354,9 @@ void GameLogic::Randomize(std::vector<Card::Data>& cards) {
         std::swap(cards[i], cards[b]);
     }
 }
+
+namespace {
+// Joins the world: the random numbers of the shuffle, chosen by the host.
+const engine::World::Part kWorldPart{"the shuffle seed", engine::World::Floor::Flow, engine::World::Kind::Outside,
+                                     [] { gSeed.reset(); }};
+}  // namespace

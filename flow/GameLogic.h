@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
-#include "flow/GameTypes.h"
+#include "flow/GameState.h"
+#include "flow/GameType.h"
 #include "rules/Card.h"
 #include "rules/GameLogicState.h"
 

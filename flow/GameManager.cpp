@@ -8,7 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerInput.h"
 #include "engine/platform/Device.h"
 #include "flow/GameLogic.h"
 #include "flow/autoplay/AutoPlay.h"
@@ -30,21 +30,25 @@
 #include "services/AdSdk.h"
 #include "services/RateController.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/core/UIManager.h"
-#include "ui/sound/SoundManager.h"
+#include "present/core/UIManager.h"
+#include "present/sound/SoundManager.h"
+#include "engine/core/World.h"
+#include "engine/platform/ScreenOrientation.h"
+#include "player/Difficulty.h"
 
 namespace {
 std::unique_ptr<GameManager> gInstance;
 
-constexpr int PORTRAIT = 1, PORTRAIT_UPSIDE_DOWN = 2, LANDSCAPE_LEFT = 3, LANDSCAPE_RIGHT = 4;
-bool IsLandscapeKind(int kind) { return kind == LANDSCAPE_LEFT || kind == LANDSCAPE_RIGHT; }
+constexpr int kPortrait = engine::ToKind(engine::ScreenOrientation::Portrait);
+constexpr int kLandscapeLeft = engine::ToKind(engine::ScreenOrientation::LandscapeLeft);
 }  // namespace
 
 GameManager* GameManager::Create(GameScene& scene) {
     gInstance.reset(new GameManager(scene));
     return gInstance.get();
 }
-GameManager* GameManager::Instance() { return gInstance.get(); }
+GameManager& GameManager::Instance() { return *gInstance; }
+bool GameManager::HasInstance() { return gInstance != nullptr; }
 void GameManager::Destroy() { gInstance.reset(); }
 
 GameManager::GameManager(GameScene& scene) : scene_(scene) {
@@ -55,8 +59,7 @@ GameManager::GameManager(GameScene& scene) : scene_(scene) {
     engine::Log::Debug("current gameSelected : ", ToString(gameSelected));
     controller_ = std::make_unique<GameController>(scene_.canvas.get());
     GameSaveHelper::SetGameSelectedProvider([] {
-        GameManager* gm = GameManager::Instance();
-        return gm ? gm->gameSelected : GameSelected::Medium;
+        return GameManager::HasInstance() ? GameManager::Instance().gameSelected : GameSelected::Medium;
     });
 }
 
@@ -113,7 +116,7 @@ engine::Routine GameManager::DoInitGame() {
     initializing_ = true;
     // Orientation set-up.
     myOrientation = SettingManager::Instance().GetScreenOrientation();
-    screenOrientation_ = myOrientation == MyOrientation::Landscape ? LANDSCAPE_LEFT : PORTRAIT;
+    screenOrientation_ = myOrientation == MyOrientation::Landscape ? kLandscapeLeft : kPortrait;
     engine::Device::SetScreenOrientation(screenOrientation_);
     co_await engine::WaitSeconds{1};
     UIManager::Instance().ChangeUIOrientation(IsLandscape());
@@ -142,24 +145,11 @@ void GameManager::SetupAdSdk() {
 // ---- modes and new games ----
 
 std::unique_ptr<Game> GameManager::CreateGame() {
-    switch (gameSelected) {
-        case GameSelected::Simple:
-            SettingManager::Instance().SetDifficulty(10);
-            return std::make_unique<Brisko>();
-        case GameSelected::Medium:
-            SettingManager::Instance().SetDifficulty(0);
-            return std::make_unique<Spider>();
-        case GameSelected::Expert:
-            SettingManager::Instance().SetDifficulty(1);
-            return std::make_unique<Spider>();
-        case GameSelected::Master:
-            SettingManager::Instance().SetDifficulty(2);
-            return std::make_unique<Spider>();
-        case GameSelected::Nomal:
-            SettingManager::Instance().SetDifficulty(11);
-            return std::make_unique<Brisko>();
-        default: return nullptr;
-    }
+    std::optional<Difficulty> d = DifficultyOf(gameSelected);
+    if (!d) return nullptr;
+    SettingManager::Instance().SetDifficulty(ToSettingCode(*d));
+    if (IsBrisko(*d)) return std::make_unique<Brisko>();
+    return std::make_unique<Spider>();
 }
 
 void GameManager::InitGameController(bool loadGame) {
@@ -313,12 +303,12 @@ void GameManager::SetupGameTableSize(bool updateTableSize) {
     if (landscape) margins.left = ShareData::MENU_BAR_HEIGHT;
     const float shift = landscape ? (ShareData::IsLeftHand() ? -0.5f : 0.5f) * ShareData::MENU_BAR_HEIGHT : 0.f;
     if (scene_.gameTable) scene_.gameTable->localPosition = {shift, 0, 0};
-    if (updateTableSize) ShareData::SetGameTableSize(IsLandscape() ? LANDSCAPE_LEFT : PORTRAIT, margins);
+    if (updateTableSize) ShareData::SetGameTableSize(IsLandscape() ? kLandscapeLeft : kPortrait, margins);
 }
 
 void GameManager::ChangeOrientationOnSetting(MyOrientation value) {
     if (value == MyOrientation::Auto) return;
-    screenOrientation_ = value == MyOrientation::Landscape ? LANDSCAPE_LEFT : PORTRAIT;
+    screenOrientation_ = value == MyOrientation::Landscape ? kLandscapeLeft : kPortrait;
     engine::Device::SetScreenOrientation(screenOrientation_);
     ChangeOrientation(value);
 }
@@ -342,18 +332,18 @@ engine::Routine GameManager::DoChangeLayout(bool landscape) {
 
 void GameManager::OnDeviceOrientationChange(int deviceOrientation) {
     if (IsAutoPlay()) return;
-    int kind = deviceOrientation >= 1 && deviceOrientation <= 4 ? deviceOrientation : 0;
+    int kind = engine::ToKind(engine::ScreenOrientationFromKind(deviceOrientation));
     MyOrientation setting = SettingManager::Instance().GetScreenOrientation();
-    if (setting == MyOrientation::Portrait || kind == 0 || kind == PORTRAIT || kind == PORTRAIT_UPSIDE_DOWN) return;
+    if (setting == MyOrientation::Portrait || !engine::IsLandscapeKind(kind)) return;
     if (setting == MyOrientation::Auto) {
         if (kind != screenOrientation_) {
-            bool familyChanges = IsLandscapeKind(kind) != IsLandscapeKind(screenOrientation_);
+            bool familyChanges = engine::IsLandscapeKind(kind) != engine::IsLandscapeKind(screenOrientation_);
             screenOrientation_ = kind;
             engine::Device::SetScreenOrientation(kind);
             if (familyChanges) ChangeOrientation(MyOrientation::Landscape);
         }
     } else if (setting == MyOrientation::Landscape) {
-        if (IsLandscapeKind(screenOrientation_)) {
+        if (engine::IsLandscapeKind(screenOrientation_)) {
             screenOrientation_ = kind;
             engine::Device::SetScreenOrientation(kind);
         }
@@ -438,3 +428,13 @@ std::string GameManager::GetGameSelectedName() const {
     if (gameSelected == GameSelected::Simple || gameSelected == GameSelected::Nomal) return "QUICKER";
     return "menu.classics";
 }
+
+namespace {
+// Joins the world: GameManager.
+const engine::World::Part kWorldPart{"GameManager", engine::World::Floor::Flow, engine::World::Kind::Game,
+                                 [] {
+                                     GameManager::Destroy();
+                                     GameSaveHelper::SetGameSelectedProvider(nullptr);  // installed by the manager
+                                 },
+                                 1};
+}  // namespace

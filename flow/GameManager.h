@@ -10,7 +10,8 @@
 #include "engine/core/DateTime.h"
 #include "engine/routine/Routine.h"
 #include "flow/GameScene.h"
-#include "flow/GameTypes.h"
+#include "flow/GameType.h"
+#include "player/GameSelected.h"
 #include "player/MyOrientation.h"
 
 class Game;
@@ -34,7 +35,9 @@ class GameManager {
 public:
     // Created with the scene; the scene must outlive it.
     static GameManager* Create(GameScene& scene);
-    static GameManager* Instance();
+    // Only between Create and Destroy; HasInstance tells.
+    static GameManager& Instance();
+    static bool HasInstance();
     static void Destroy();
 
     // The first frame: handlers and the start-up routine.

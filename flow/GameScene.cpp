@@ -1,4 +1,5 @@
 #include "flow/GameScene.h"
+#include "engine/scene/Image.h"
 
 GameScene GameScene::Build(int screenWidth, int screenHeight) {
     GameScene s;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 
 struct GameScene {
     std::unique_ptr<engine::Canvas> canvas;

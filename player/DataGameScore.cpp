@@ -19,12 +19,7 @@ void DataGameScore::Load() {
         return;
     }
     int rejected = 0;
-    for (const auto& item : *parsed) {
-        if (std::optional<DataScore> s = DataScore::FromJson(item))
-            gameResultList.push_back(std::move(*s));
-        else
-            ++rejected;
-    }
+    gameResultList = PlayerJson::ReadList<DataScore>(*parsed, rejected);
     if (rejected > 0)
         engine::Log::Error("DataGameScore: ", rejected, " unreadable entr", rejected == 1 ? "y" : "ies", " in ",
                            PrefsKey::Player_GameToday, " skipped");

@@ -2,22 +2,16 @@
 
 #include "player/PlayerJson.h"
 
-nlohmann::ordered_json DataScore::ToJson() const {
-    nlohmann::ordered_json j;
-    j["score"] = score;
-    j["step"] = step;
-    j["time"] = time;
-    j["day"] = day;
-    j["difficulty"] = difficulty;
-    return j;
-}
+namespace {
+const PlayerJson::Field<DataScore> kFields[] = {{"score", &DataScore::score},
+                                                {"step", &DataScore::step},
+                                                {"time", &DataScore::time},
+                                                {"day", &DataScore::day},
+                                                {"difficulty", &DataScore::difficulty}};
+}  // namespace
+
+nlohmann::ordered_json DataScore::ToJson() const { return PlayerJson::WriteFields(*this, kFields); }
 
 std::optional<DataScore> DataScore::FromJson(const nlohmann::json& value) {
-    if (!value.is_object()) return std::nullopt;
-    DataScore s;
-    using namespace PlayerJson;
-    bool ok = ReadInt(value, "score", s.score) && ReadInt(value, "step", s.step) && ReadInt(value, "time", s.time) &&
-              ReadString(value, "day", s.day) && ReadInt(value, "difficulty", s.difficulty);
-    if (!ok) return std::nullopt;
-    return s;
+    return PlayerJson::ReadFields<DataScore>(value, kFields);
 }

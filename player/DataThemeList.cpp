@@ -21,14 +21,8 @@ std::vector<DataTheme> ReadResource() {
         engine::Log::Error("DataThemeList: ", DataThemeList::kResourceName, " is not a list of themes");
         return {};
     }
-    std::vector<DataTheme> themes;
     int rejected = 0;
-    for (const auto& item : *parsed) {
-        if (std::optional<DataTheme> t = DataTheme::FromJson(item))
-            themes.push_back(std::move(*t));
-        else
-            ++rejected;
-    }
+    std::vector<DataTheme> themes = PlayerJson::ReadList<DataTheme>(*parsed, rejected);
     if (rejected > 0)
         engine::Log::Error("DataThemeList: ", rejected, " unreadable theme", rejected == 1 ? "" : "s", " in ",
                            DataThemeList::kResourceName, " skipped");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/core/World.h"
 
 namespace {
 std::unique_ptr<EventManager> gInstance;
@@ -77,3 +78,9 @@ void EventManager::StopCoroutine(engine::RoutineId id) {
 void EventManager::StopAllCoroutines() {
     if (auto* e = engine::Engine::CurrentOrNull()) e->scheduler.StopOwner(this);
 }
+
+namespace {
+// Joins the world: EventManager.
+const engine::World::Part kWorldPart{"EventManager", engine::World::Floor::Player, engine::World::Kind::Game,
+                                 [] { EventManager::ResetInstance(); }, -1};
+}  // namespace

@@ -3,6 +3,8 @@
 
 enum class GameSelected { Undefined = 0, Simple = 1, Medium = 2, Expert = 3, Master = 4, Nomal = 5 };
 
+const char* ToString(GameSelected selected);
+
 // A stored number that names a mode with a variant (1 to 5).
 constexpr bool IsPlayableMode(int value) { return value >= 1 && value <= 5; }
 

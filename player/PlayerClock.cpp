@@ -1,6 +1,7 @@
 #include "player/PlayerClock.h"
 
 #include "engine/core/DateTime.h"
+#include "engine/core/World.h"
 
 namespace {
 PlayerClock::Source& CurrentSource() {
@@ -36,3 +37,9 @@ std::string PlayerClock::TodayKey() {
 bool PlayerClock::IsLeapYear(int year) { return engine::DateTime::IsLeapYear(year); }
 
 int PlayerClock::DaysInMonth(int year, int month) { return engine::DateTime::DaysInMonth(year, month); }
+
+namespace {
+// Joins the world: the player clock.
+const engine::World::Part kWorldPart{"the player clock", engine::World::Floor::Player, engine::World::Kind::Outside,
+                                 [] { PlayerClock::UseEngineClock(); }};
+}  // namespace

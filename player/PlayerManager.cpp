@@ -8,6 +8,7 @@
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
 #include "player/ThemeStyle.h"
+#include "engine/core/World.h"
 
 namespace {
 std::unique_ptr<PlayerManager>& Current() {
@@ -126,3 +127,9 @@ GameSelected PlayerManager::NextGameSelected() const {
         default: return GameSelected::Undefined;
     }
 }
+
+namespace {
+// Joins the world: PlayerManager.
+const engine::World::Part kWorldPart{"PlayerManager", engine::World::Floor::Player, engine::World::Kind::Game,
+                                 [] { PlayerManager::ResetInstance(); }, 1};
+}  // namespace

@@ -4,6 +4,7 @@
 #include "player/GameSelected.h"
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
+#include "engine/core/World.h"
 
 namespace {
 bool gDeveloperMode = false;
@@ -64,3 +65,9 @@ void SettingManager::SetDeveloperPlayCard(int value) {
 
 bool SettingManager::IsDeveloperMode() { return gDeveloperMode; }
 void SettingManager::SetDeveloperMode(bool on) { gDeveloperMode = on; }
+
+namespace {
+// Joins the world: the developer mode.
+const engine::World::Part kWorldPart{"the developer mode", engine::World::Floor::Player, engine::World::Kind::Game,
+                                 [] { gDeveloperMode = false; }};
+}  // namespace

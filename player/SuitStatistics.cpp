@@ -15,29 +15,17 @@ std::string SuitStatistics::WinRateText() const {
     return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + point + std::to_string(magnitude % 10) + "%";
 }
 
-nlohmann::ordered_json SuitStatistics::ToJson() const {
-    nlohmann::ordered_json j;
-    j["difficulty"] = difficulty;
-    j["gamePlayed"] = gamePlayed;
-    j["gameWin"] = gameWin;
-    j["winningStreak"] = winningStreak;
-    j["lastGameResult"] = lastGameResult;
-    j["bestSteps"] = bestSteps;
-    j["bestScore"] = bestScore;
-    j["bestTime"] = bestTime;
-    j["totalScore"] = totalScore;
-    return j;
-}
+namespace {
+const PlayerJson::Field<SuitStatistics> kFields[] = {
+    {"difficulty", &SuitStatistics::difficulty},   {"gamePlayed", &SuitStatistics::gamePlayed},
+    {"gameWin", &SuitStatistics::gameWin},         {"winningStreak", &SuitStatistics::winningStreak},
+    {"lastGameResult", &SuitStatistics::lastGameResult}, {"bestSteps", &SuitStatistics::bestSteps},
+    {"bestScore", &SuitStatistics::bestScore},     {"bestTime", &SuitStatistics::bestTime},
+    {"totalScore", &SuitStatistics::totalScore}};
+}  // namespace
+
+nlohmann::ordered_json SuitStatistics::ToJson() const { return PlayerJson::WriteFields(*this, kFields); }
 
 std::optional<SuitStatistics> SuitStatistics::FromJson(const nlohmann::json& value) {
-    if (!value.is_object()) return std::nullopt;
-    SuitStatistics s;
-    using namespace PlayerJson;
-    bool ok = ReadInt(value, "difficulty", s.difficulty) && ReadInt(value, "gamePlayed", s.gamePlayed) &&
-              ReadInt(value, "gameWin", s.gameWin) && ReadInt(value, "winningStreak", s.winningStreak) &&
-              ReadBool(value, "lastGameResult", s.lastGameResult) && ReadInt(value, "bestSteps", s.bestSteps) &&
-              ReadInt(value, "bestScore", s.bestScore) && ReadInt(value, "bestTime", s.bestTime) &&
-              ReadInt(value, "totalScore", s.totalScore);
-    if (!ok) return std::nullopt;
-    return s;
+    return PlayerJson::ReadFields<SuitStatistics>(value, kFields);
 }

@@ -8,13 +8,13 @@
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 using engine::NextFrame;
 using engine::WaitSeconds;
 
 namespace {
-constexpr Spider::Shape kCompact{5, 6, 13, 14, 16, 8, 6};
+constexpr Spider::Shape kCompact = Spider::ShapeOf(rules::BRISKO_SHAPE);
 }
 
 Brisko::Brisko() : Spider(kCompact) {
@@ -90,13 +90,8 @@ engine::Routine Brisko::DealCardsActionNew() {
     isAutoPlay = false;
 }
 
-int Brisko::OnMainStackTouch() {
-    Stack* from = NextStockPile();
-    if (!from) return 0;
-    isAutoPlay = true;
-    StartRoutine(StartMainStackAction(from->id));
-    return 1;
-}
+// The restricted deal rule is the classic game's only.
+int Brisko::OnMainStackTouch() { return DealFromStock(); }
 
 engine::Routine Brisko::StartMainStackAction(int stackID) {
     for (int id = 5; id >= 0; --id) Pile(id)->SetAsLastSibling();

@@ -6,8 +6,8 @@
 
 class Brisko : public Spider {
 public:
-    static constexpr int CARD_COUNT = 48;
-    static constexpr int STACK_COUNT = 17;
+    static constexpr int CARD_COUNT = rules::BRISKO_SHAPE.cardCount;
+    static constexpr int STACK_COUNT = rules::BRISKO_SHAPE.stackCount;
 
     static constexpr double DEAL_MOVE = 0.2;
     static constexpr double DEAL_PAUSE = 0.01;
@@ -25,7 +25,7 @@ public:
     int OnMainStackTouch() override;
 
     engine::Routine DealCardsActionNew();
-    engine::Routine StartMainStackAction(int stackID);
+    engine::Routine StartMainStackAction(int stackID) override;
     engine::Routine StartFoundationStackAction(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack);
 
 protected:

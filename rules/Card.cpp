@@ -9,6 +9,7 @@
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
+#include "engine/scene/Canvas.h"
 
 using engine::Vec3;
 

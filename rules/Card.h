@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationPlayer.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
 
 class Stack;
 

@@ -27,6 +27,20 @@ inline constexpr VariantShape BRISKO_SHAPE{48, 17, 5, 6, 8, 14, 3, 8, 6, 5, 0};
 inline constexpr int KING = 13;
 inline constexpr int ACE = 1;
 
+// The numbers of a shape must agree: tableau, foundations and stock follow
+// one another and fill the piles; the opening deal and the stock hold every
+// card; the foundations hold every card as completed runs down from a King.
+constexpr bool IsConsistent(const VariantShape& s) {
+    const int tableau = s.lastTableauId + 1;
+    return s.firstFoundationId == tableau && s.firstStockId == s.firstFoundationId + s.foundationCount &&
+           s.stackCount == s.firstStockId + s.stockCount &&
+           s.cardCount == tableau * s.openingPasses + s.extraOpeningCards + s.stockCount * tableau &&
+           s.extraOpeningCards <= tableau && s.cardCount == s.foundationCount * s.runLength &&
+           s.lowestRank + s.runLength - 1 == KING;
+}
+static_assert(IsConsistent(SPIDER_SHAPE), "the Spider piles do not add up");
+static_assert(IsConsistent(BRISKO_SHAPE), "the Brisko piles do not add up");
+
 constexpr int SpiderRankOf(int id) { return id % 13 + 1; }
 constexpr int SpiderSlotOf(int id) { return (id % 52) / 13; }
 constexpr int BriskoRankOf(int id) { return id % 6 + 8; }

@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "rules/Card.h"
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/core/Vec2.h"
 #include "engine/routine/Scheduler.h"
 #include "rules/CardAndStack.h"
 

@@ -1,6 +1,6 @@
 #include "rules/MovingCards.h"
 
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"

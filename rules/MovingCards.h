@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/core/Vec2.h"
 #include "engine/scene/Node.h"
 
 class Card;

@@ -13,7 +13,10 @@
 #include "rules/MovingCards.h"
 #include "rules/RecordList.h"
 #include "rules/Stack.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
+#include "engine/core/World.h"
+#include "engine/platform/ScreenOrientation.h"
+#include "player/Difficulty.h"
 
 int ShareData::referenceScreenWidth = 0;
 int ShareData::referenceScreenHeight = 0;
@@ -189,13 +192,7 @@ void ShareData::UpdateStackSpacing(bool updateMoveable) {
 }
 
 int ShareData::GetSettingDifficulty() {
-    switch (SettingManager::Instance().GetDifficulty()) {
-        case 1: return DIFFICULTY_2;
-        case 2: return DIFFICULTY_4;
-        case 10: return DIFFICULTY_10;
-        case 11: return DIFFICULTY_11;
-        default: return DIFFICULTY_1;
-    }
+    return ToNumber(DifficultyFromSettingCode(SettingManager::Instance().GetDifficulty()));
 }
 
 int ShareData::GetGameDifficulty() { return PlayerPrefsHelper::GetInt(PrefsKey::GameData_Difficulty, 0); }
@@ -240,11 +237,11 @@ void ShareData::ResetReferenceScreenSize() { referenceScreenWidth = referenceScr
 
 void ShareData::SetGameTableSize(int orientation, engine::SafeArea offset) {
     rectOffset = offset;
-    auto o = static_cast<ScreenOrientationKind>(orientation);
-    if (o == ScreenOrientationKind::Portrait || o == ScreenOrientationKind::PortraitUpsideDown) {
+    engine::ScreenOrientation o = engine::ScreenOrientationFromKind(orientation);
+    if (engine::IsPortrait(o)) {
         gameTableWidth = GetReferenceScreenWidth() - static_cast<int>(offset.left) - static_cast<int>(offset.right);
         gameTableHeight = GetReferenceScreenHeight() - static_cast<int>(offset.top) - static_cast<int>(offset.bottom);
-    } else if (o == ScreenOrientationKind::LandscapeLeft || o == ScreenOrientationKind::LandscapeRight) {
+    } else if (engine::IsLandscape(o)) {
         gameTableWidth = GetReferenceScreenWidth() - static_cast<int>(offset.top) - static_cast<int>(offset.bottom);
         gameTableHeight = GetReferenceScreenHeight() - static_cast<int>(offset.left) - static_cast<int>(offset.right);
     }
@@ -254,3 +251,10 @@ int ShareData::GetGameTableWidth(bool isLandscape) { return isLandscape ? gameTa
 int ShareData::GetGameTableHeight(bool isLandscape) { return isLandscape ? gameTableWidth : gameTableHeight; }
 
 void ShareData::PlaySound(const std::string& name) { SoundManager::Instance().PlaySound(name); }
+
+namespace {
+// Joins the world: ShareData.
+const engine::World::Part kWorldPart{"ShareData", engine::World::Floor::Rules, engine::World::Kind::Game,
+                                 [] { ShareData::ResetAll();
+                                 ShareData::ResetReferenceScreenSize(); }};
+}  // namespace

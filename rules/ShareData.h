@@ -23,7 +23,6 @@ struct TableObject {
     virtual ~TableObject() = default;
 };
 
-enum class ScreenOrientationKind { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
 
 class ShareData {
 public:

@@ -14,20 +14,27 @@
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 using engine::WaitSeconds;
 
 namespace {
-constexpr Spider::Shape kClassic{9, 10, 17, 18, 22, 1, 13};
+constexpr Spider::Shape kClassic = Spider::ShapeOf(rules::SPIDER_SHAPE);
+static_assert(kClassic.lastFoundation == Spider::LAST_FOUNDATION && kClassic.lastStock == Spider::LAST_STOCK);
+
+std::vector<int> PileRange(int first, int last) {
+    std::vector<int> ids;
+    for (int id = first; id <= last; ++id) ids.push_back(id);
+    return ids;
+}
 }
 
 Spider::Spider() : Spider(kClassic) {
     SetNumberOfDecks(CARD_COUNT);
     SetNumberOfStacks(STACK_COUNT);
-    SetTableauStackIDs({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-    SetFoundationStackIDs({10, 11, 12, 13, 14, 15, 16, 17});
-    SetMainStackIDs({18, 19, 20, 21, 22});
+    SetTableauStackIDs(PileRange(0, LAST_TABLEAU));
+    SetFoundationStackIDs(PileRange(FIRST_FOUNDATION, LAST_FOUNDATION));
+    SetMainStackIDs(PileRange(FIRST_STOCK, LAST_STOCK));
 }
 
 Spider::Spider(const Shape& shape) : shape_(shape) {}
@@ -86,7 +93,7 @@ void Spider::SetStacks(bool isLandscape) {
         const int s = SetUpHorizontalSpacing(false, 10, 11);
         const int y0 = th / 2 - top - off - H / 2;
         const int x1 = left ? W - tw / 2 : tw / 2 - W / 2 - (5 * W) / 3;
-        for (int k = 0; k < 5; ++k) place(18 + k, x1 + (W * k) / 3, y0);
+        for (int k = 0; k < 5; ++k) place(FIRST_STOCK + k, x1 + (W * k) / 3, y0);
         for (int k = 0; k < 8; ++k) {
             int x = left ? tw / 2 - W - (W / 3) * (7 - k) : W - tw / 2 + (W / 3) * k;
             place(10 + k, x, y0);
@@ -97,7 +104,7 @@ void Spider::SetStacks(bool isLandscape) {
         const int s = SetUpHorizontalSpacing(true, 12, 13);
         const int yt = th / 2 - top - H / 2;
         const int xc = left ? off + W / 2 - tw / 2 : tw / 2 - off - W / 2;
-        for (int k = 0; k < 5; ++k) place(18 + k, xc, -2 * (H / 3) - (H / 8) * k);
+        for (int k = 0; k < 5; ++k) place(FIRST_STOCK + k, xc, -2 * (H / 3) - (H / 8) * k);
         for (int k = 0; k < 8; ++k) place(10 + k, xc, yt - (H / 7) * k - off);
         for (int j = 0; j < 10; ++j) {
             int x = left ? (off + 4 * s + 5 * W) + (W + s) * (j - 9) : -(off + 4 * s + 5 * W) + (W + s) * j;
@@ -135,7 +142,7 @@ engine::Routine Spider::DealCardsActionNew() {
         dealOne(Pile(j), DEAL_MOVE);
         co_await WaitSeconds{DEAL_PAUSE};
     }
-    for (int stockId : {22, 21, 20, 19})
+    for (int stockId = LAST_STOCK; stockId > FIRST_STOCK; --stockId)
         for (int k = 0; k < 10; ++k) dealOne(Pile(stockId), DEAL_MOVE);
     co_await WaitSeconds{DEAL_BEFORE_TURN};
     for (int j = 0; j <= LAST_TABLEAU; ++j)
@@ -198,6 +205,10 @@ int Spider::OnMainStackTouch() {
     if (ShareData::IsRestrictedDeal())
         for (int id = 0; id <= shape_.lastTableau; ++id)
             if (Pile(id)->IsEmpty()) return -1;
+    return DealFromStock();
+}
+
+int Spider::DealFromStock() {
     Stack* from = NextStockPile();
     if (!from) return 0;
     isAutoPlay = true;

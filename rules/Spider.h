@@ -6,17 +6,19 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
+#include "rules/CardEncoding.h"
 #include "rules/Game.h"
 
 class Spider : public Game {
 public:
-    static constexpr int CARD_COUNT = 104;
-    static constexpr int STACK_COUNT = 23;
-    static constexpr int LAST_TABLEAU = 9;
-    static constexpr int FIRST_FOUNDATION = 10;
-    static constexpr int LAST_FOUNDATION = 17;
-    static constexpr int FIRST_STOCK = 18;
-    static constexpr int LAST_STOCK = 22;
+    // The pile layout of rules/CardEncoding.h, under the names the table uses.
+    static constexpr int CARD_COUNT = rules::SPIDER_SHAPE.cardCount;
+    static constexpr int STACK_COUNT = rules::SPIDER_SHAPE.stackCount;
+    static constexpr int LAST_TABLEAU = rules::SPIDER_SHAPE.lastTableauId;
+    static constexpr int FIRST_FOUNDATION = rules::SPIDER_SHAPE.firstFoundationId;
+    static constexpr int LAST_FOUNDATION = FIRST_FOUNDATION + rules::SPIDER_SHAPE.foundationCount - 1;
+    static constexpr int FIRST_STOCK = rules::SPIDER_SHAPE.firstStockId;
+    static constexpr int LAST_STOCK = FIRST_STOCK + rules::SPIDER_SHAPE.stockCount - 1;
 
     // Seconds of the timed routines.
     static constexpr double DEAL_MOVE = 0.2;
@@ -52,7 +54,9 @@ public:
     std::string SavedTableFault(const std::vector<std::vector<int>>& piles, const std::vector<int>& faces) const override;
 
     engine::Routine DealCardsActionNew();
-    engine::Routine StartMainStackAction(int stackID);
+    virtual engine::Routine StartMainStackAction(int stackID);
+    // Deals from the next stock pile that holds cards: 1, or 0 when none is left.
+    int DealFromStock();
     engine::Routine StartFoundationStackAction(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack);
 
     // The numbers that differ between the classic and the compact variant.
@@ -61,6 +65,11 @@ public:
         int lowRank;    // the card on top of a completed run
         int runLength;  // cards of a completed run
     };
+    // The same numbers from the variant's pile layout.
+    static constexpr Shape ShapeOf(const rules::VariantShape& v) {
+        return {v.lastTableauId, v.firstFoundationId, v.firstFoundationId + v.foundationCount - 1, v.firstStockId,
+                v.stackCount - 1, v.lowestRank, v.runLength};
+    }
 
 protected:
     explicit Spider(const Shape& shape);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
 
 class Card;
 

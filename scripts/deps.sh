@@ -8,7 +8,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   fonts-noto-cjk fonts-dejavu-core
-  xvfb xdotool
+  xvfb xdotool python3
+  dpkg-dev file
+  clang libclang-rt-dev llvm
 )
 
 missing=()

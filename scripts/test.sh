@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, then runs them again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer, then runs each fuzz target for a short,
+# bounded time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,6 @@ cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+
+# About a minute and a half in all: the clang build, then 30 s per target.
+bash scripts/fuzz.sh 30 build-fuzz

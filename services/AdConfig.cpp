@@ -1,4 +1,5 @@
 #include "services/AdConfig.h"
+#include "engine/core/World.h"
 
 #include <map>
 
@@ -28,3 +29,9 @@ int AdConfig::GetRemoteInt(const std::string& key, int defaultValue) {
 
 void AdConfig::SetRemoteValue(const std::string& key, const std::string& value) { Values()[key] = value; }
 void AdConfig::Clear() { Values().clear(); }
+
+namespace {
+// Joins the world: the remote configuration.
+const engine::World::Part kWorldPart{"the remote configuration", engine::World::Floor::Services, engine::World::Kind::Outside,
+                                 [] { AdConfig::Clear(); }};
+}  // namespace

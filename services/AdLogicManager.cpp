@@ -1,12 +1,15 @@
 #include "services/AdLogicManager.h"
 
 #include "engine/core/Log.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
+#include "engine/core/World.h"
 
 AdLogicManager& AdLogicManager::Instance() {
     static AdLogicManager instance;
     return instance;
 }
+
+void AdLogicManager::ResetInstance() { Instance() = AdLogicManager(); }
 
 void AdLogicManager::InitWithCmpCheck(bool, bool, bool) {
     if (initialized_) return;
@@ -15,3 +18,9 @@ void AdLogicManager::InitWithCmpCheck(bool, bool, bool) {
 }
 
 void AdLogicManager::ShowQuit() { UIManager::Instance().Show("KivQuitWindow"); }
+
+namespace {
+// Joins the world: AdLogicManager.
+const engine::World::Part kWorldPart{"AdLogicManager", engine::World::Floor::Services, engine::World::Kind::Game,
+                                 [] { AdLogicManager::ResetInstance(); }};
+}  // namespace

@@ -4,6 +4,7 @@
 class AdLogicManager {
 public:
     static AdLogicManager& Instance();
+    static void ResetInstance();  // a fresh start, as after a restart of the process
     void InitWithCmpCheck(bool skipNotifications, bool autoBanner, bool checkRemoteConfig);
     bool IsInitialized() const { return initialized_; }
     // Closes an open services dialog; none exists here.

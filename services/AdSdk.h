@@ -1,5 +1,6 @@
 // Advertising facade seen by the game. No advertising network is reachable
 // from this build, so nothing is ever shown and callers continue at once.
+// Stateless.
 #pragma once
 
 #include <functional>

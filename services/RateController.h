@@ -5,6 +5,7 @@
 class RateController {
 public:
     static RateController& Instance();
+    static void ResetInstance();  // a fresh start, as after a restart of the process
     bool ShouldShowRate() { return false; }
     bool IsRated() const { return rated_; }
     void SetRated() { rated_ = true; }

@@ -1,4 +1,5 @@
-// Analytics events of the game. Without an analytics service they go to the log.
+// Analytics events of the game. Without an analytics service they go to the
+// log. Stateless.
 #pragma once
 
 #include <string>

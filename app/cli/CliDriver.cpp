@@ -7,11 +7,13 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/NumberText.h"
 #include "engine/platform/Device.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "engine/store/PlayerPrefs.h"
 #include "flow/GameLogic.h"
 #include "flow/GameManager.h"
@@ -29,7 +31,7 @@
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/UIView.h"
 #include "ui/views/ViewManager.h"
 
@@ -37,10 +39,26 @@ using nlohmann::ordered_json;
 
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> w;
-    for (std::string s; in >> s;) w.push_back(s);
+// The one definition of a blank in the driver: blanks separate words, and a
+// line of nothing but blanks is skipped.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+struct Word {
+    std::string text;
+    size_t end;  // where it ends in the line
+};
+
+std::vector<Word> Words(const std::string& line) {
+    std::vector<Word> w;
+    for (size_t i = 0; i < line.size();) {
+        if (IsBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        w.push_back({line.substr(start, i - start), i});
+    }
     return w;
 }
 
@@ -49,14 +67,13 @@ struct BadCommand {
 };
 
 int ToInt(const std::string& s, const char* what) {
-    try {
-        size_t used = 0;
-        long v = std::stol(s, &used);
-        if (used == s.size() && v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
-    } catch (...) {
-    }
+    if (auto v = engine::ParseInteger<int>(s, INT_MIN, INT_MAX)) return *v;
     throw BadCommand{std::string(what) + " must be an integer, not '" + s + "'"};
 }
+
+// Answers echo what they were sent, which need not be UTF-8: invalid bytes
+// become U+FFFD in the answer (what was stored keeps its bytes).
+std::string Dump(const ordered_json& o) { return o.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
 
 double ToSeconds(const std::string& s) {
     try {
@@ -97,9 +114,10 @@ void CliDriver::Act() { host_.RunUntilQuiet(20); }
 std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
     std::string line = rawLine;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') return std::nullopt;
-    std::vector<std::string> w = Words(line);
+    const std::vector<Word> words = Words(line);
+    if (words.empty() || words[0].text[0] == '#') return std::nullopt;
+    std::vector<std::string> w;
+    for (const Word& word : words) w.push_back(word.text);
     const std::string cmd = w[0];
     auto args = [&](size_t min, size_t max) {
         if (w.size() - 1 < min || w.size() - 1 > max)
@@ -113,9 +131,8 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
                 args(3, 3);
                 engine::PlayerPrefs::SetInt(key, ToInt(w[3], "V"));
             } else if (w[2] == "text") {
-                // The text is everything after the single space that follows "text".
-                size_t at = line.find(" text ", line.find(key) + key.size());
-                engine::PlayerPrefs::SetString(key, at == std::string::npos ? "" : line.substr(at + 6));
+                // The text is everything after the single blank that follows "text".
+                engine::PlayerPrefs::SetString(key, line.substr(words[2].end + 1));
             } else {
                 throw BadCommand{"set needs 'int' or 'text', not '" + w[2] + "'"};
             }
@@ -135,7 +152,7 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
                           engine::PlayerPrefs::GetString(key, "a") == engine::PlayerPrefs::GetString(key, "b");
             o["int"] = isInt ? ordered_json(engine::PlayerPrefs::GetInt(key, 0)) : ordered_json(nullptr);
             o["text"] = isText ? ordered_json(engine::PlayerPrefs::GetString(key, "")) : ordered_json(nullptr);
-            return o.dump();
+            return Dump(o);
         }
         if (cmd == "start") {
             args(0, 0);
@@ -158,15 +175,16 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
         if (cmd == "resize") {
             args(2, 2);
             int width = ToInt(w[1], "W"), height = ToInt(w[2], "H");
-            if (width < 100 || height < 100 || width > 10000 || height > 10000)
-                throw BadCommand{"W and H must be 100 to 10000"};
+            if (width < kMinScreenSide || height < kMinScreenSide || width > kMaxScreenSide || height > kMaxScreenSide)
+                throw BadCommand{"W and H must be " + std::to_string(kMinScreenSide) + " to " +
+                                 std::to_string(kMaxScreenSide)};
             scene_render::OnScreenResized(host_, width, height);
             if (host_.Started()) Act();
             return Answer(cmd);
         }
         if (cmd == "screenshot") {
             args(1, 1);
-            return Screenshot(cmd, line.substr(line.find(w[1], line.find(cmd) + cmd.size())));
+            return Screenshot(cmd, w[1]);
         }
         if (cmd == "press") {
             args(1, 1);
@@ -298,8 +316,7 @@ void CliDriver::Press(const std::string& target) {
     if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
         throw BadCommand{"press needs VIEW.FIELD, not '" + target + "'"};
     const std::string view = target.substr(0, dot), field = target.substr(dot + 1);
-    ui::UIManager* manager = ui::UIManager::Instance();
-    ui::UIView* v = manager ? manager->GetUIView(view) : nullptr;
+    ui::UIView* v = ui::ViewManager::HasInstance() ? ui::ViewManager::Instance().GetUIView(view) : nullptr;
     if (!v || !v->IsActive()) throw BadCommand{"the view " + view + " is not shown"};
     engine::Node* node = v->FindField(field);
     if (!node) throw BadCommand{"the view " + view + " has no field " + field};
@@ -357,12 +374,12 @@ std::string CliDriver::Screenshot(const std::string& cmd, const std::string& fil
         p["cards"] = std::move(cards);
         piles.push_back(std::move(p));
     }
-    ordered_json o = ordered_json::parse(Answer(cmd));
+    ordered_json o = AnswerJson(cmd);
     o["file"] = file;
     o["width"] = sw;
     o["height"] = sh;
     o["layout"] = std::move(piles);
-    return o.dump();
+    return Dump(o);
 }
 
 std::string CliDriver::Fail(const std::string& cmd, const std::string& error) {
@@ -370,14 +387,16 @@ std::string CliDriver::Fail(const std::string& cmd, const std::string& error) {
     o["ok"] = false;
     o["cmd"] = cmd;
     o["error"] = error;
-    return o.dump();
+    return Dump(o);
 }
 
-std::string CliDriver::Answer(const std::string& cmd) {
+std::string CliDriver::Answer(const std::string& cmd) { return Dump(AnswerJson(cmd)); }
+
+nlohmann::ordered_json CliDriver::AnswerJson(const std::string& cmd) {
     ordered_json o;
     o["ok"] = true;
     o["cmd"] = cmd;
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::HasInstance() ? &GameManager::Instance() : nullptr;
     GameLogic* logic = GameLogic::Current();
     GameScore* score = ShareData::gameScore;
     o["mode"] = gm ? static_cast<int>(gm->gameSelected) : PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 2);
@@ -430,5 +449,5 @@ std::string CliDriver::Answer(const std::string& cmd) {
     o["sounds"] = engine::Audio::TakeRequested();
     o["messages"] = messages_;
     messages_.clear();
-    return o.dump();
+    return o;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ private:
         std::string message;
     };
     std::string Answer(const std::string& cmd);
+    nlohmann::ordered_json AnswerJson(const std::string& cmd);
     std::string Fail(const std::string& cmd, const std::string& error);
     void RequireStarted() const;
     void Act();  // frames until quiet

@@ -7,13 +7,13 @@
 #include "app/cli/CliDriver.h"
 #include "app/common/AppOptions.h"
 #include "engine/core/Log.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: spider-cli [--data DIR] [--levels FILE] [--solutions DIR] [--screen WxH] [--developer]\n"
-    "                  [--lang ID] [--script FILE]\n"
+    "                  [--lang ID] [--script FILE] [--version]\n"
     "  --data DIR       folder of the preference store (default: the game's data folder)\n"
     "  --levels FILE    level database to use instead of the packaged one\n"
     "  --solutions DIR  folder of spider_1.txt, spider_2.txt, brisko_1.txt and brisko_2.txt that\n"
@@ -21,7 +21,8 @@ const char* const kUsage =
     "  --screen WxH     emulated screen in pixels (default 720x1280)\n"
     "  --developer      the developers' desktop editor: 'solve' plays the stored solution\n"
     "  --lang ID        language instead of the environment's (English, German, Japanese ...)\n"
-    "  --script FILE    commands from FILE instead of standard input\n";
+    "  --script FILE    commands from FILE instead of standard input\n"
+    "  --version        print the version and exit\n";
 
 }  // namespace
 

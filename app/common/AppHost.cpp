@@ -19,7 +19,7 @@
 #include "rules/Game.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/ViewKit.h"
 #include "ui/views/ViewsLayer.h"
 
@@ -137,19 +137,19 @@ bool AppHost::RunUntilQuiet(double maxSeconds) {
 }
 
 void AppHost::Pause() {
-    if (GameManager* gm = GameManager::Instance()) {
-        gm->OnApplicationPause(true);
-        gm->OnApplicationPause(false);
+    if (GameManager::HasInstance()) {
+        GameManager::Instance().OnApplicationPause(true);
+        GameManager::Instance().OnApplicationPause(false);
     }
 }
 
 void AppHost::Back() {
-    if (GameManager* gm = GameManager::Instance()) gm->OnEscapeKeyDown();
+    if (GameManager::HasInstance()) GameManager::Instance().OnEscapeKeyDown();
 }
 
 void AppHost::Resize(int width, int height) {
     engine::Device::SetScreenSize(width, height);
     ShareData::ResetReferenceScreenSize();
     if (scene_.canvas) scene_.canvas->SetScreenSize(width, height);
-    if (GameManager* gm = GameManager::Instance()) gm->UpdateReferenceResolution();
+    if (GameManager::HasInstance()) GameManager::Instance().UpdateReferenceResolution();
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/common/AppOptions.h"
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerInput.h"
 #include "engine/input/PointerRouter.h"
 #include "flow/GameScene.h"
 

@@ -1,6 +1,24 @@
 #include "app/common/AppOptions.h"
 
 #include <cstdio>
+#include <filesystem>
+
+#include "engine/core/NumberText.h"
+
+std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    auto w = engine::ParseInteger<int>(std::string_view(text).substr(0, x), kMinScreenSide, kMaxScreenSide);
+    auto h = engine::ParseInteger<int>(std::string_view(text).substr(x + 1), kMinScreenSide, kMaxScreenSide);
+    if (!w || !h) return std::nullopt;
+    return std::make_pair(*w, *h);
+}
+
+#ifndef SPIDER_VERSION
+#define SPIDER_VERSION "0.0.0"
+#endif
+
+const char* AppVersion() { return SPIDER_VERSION; }
 
 int AppUsage(const AppCommandLine& line, const char* error) {
     if (error) std::fprintf(stderr, "%s: %s\n", line.program, error);
@@ -31,6 +49,10 @@ ParsedAppOptions ParseAppOptions(int argc, char** argv, const AppCommandLine& li
         } else if (a == "--levels") {
             const char* v = value(" needs a file");
             if (!v) return r;
+            // A missing file deals shuffled decks; a FIFO or a device would block the first deal.
+            std::error_code ec;
+            if (std::filesystem::exists(v, ec) && !std::filesystem::is_regular_file(v, ec))
+                return fail(std::string("--levels: ") + v + " is not a regular file");
             o.levelsFile = v;
         } else if (a == "--solutions" && line.solutions) {
             const char* v = value(" needs a folder");
@@ -39,18 +61,23 @@ ParsedAppOptions ParseAppOptions(int argc, char** argv, const AppCommandLine& li
         } else if (a == "--screen") {
             const char* v = value(" needs WxH, for example 720x1280");
             if (!v) return r;
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(v, "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 100 || h < 100 || w > 10000 || h > 10000)
-                return fail("--screen needs WxH, for example 720x1280");
-            o.screenWidth = w;
-            o.screenHeight = h;
+            auto size = ParseScreenSize(v);
+            if (!size)
+                return fail("--screen needs WxH, each side " + std::to_string(kMinScreenSide) + " to " +
+                            std::to_string(kMaxScreenSide) + ", for example 720x1280");
+            o.screenWidth = size->first;
+            o.screenHeight = size->second;
+            o.screenGiven = true;
         } else if (a == "--developer") {
             o.developer = true;
         } else if (a == "--lang") {
             const char* v = value(" needs a language, for example German");
             if (!v) return r;
             r.lang = v;
+        } else if (a == "--version") {
+            std::printf("%s %s\n", line.program, AppVersion());
+            r.exitCode = 0;
+            return r;
         } else if (a == "--help" || a == "-h") {
             r.exitCode = AppUsage(line, nullptr);
             return r;

@@ -5,6 +5,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+
+// The sides a screen may have, in pixels, for --screen and the driver's
+// resize: no display is larger than 8192 a side, and a frame beyond it would
+// take seconds and gigabytes to draw.
+inline constexpr int kMinScreenSide = 100;
+inline constexpr int kMaxScreenSide = 8192;
+
+// "WxH" with both sides within the limits above.
+std::optional<std::pair<int, int>> ParseScreenSize(const std::string& text);
 
 struct AppOptions {
     std::string dataDir;     // folder of the preference store; empty: the game's own data folder
@@ -12,6 +22,7 @@ struct AppOptions {
     std::string solutionsDir;  // replaces the packaged solution folder of the playback when set
     int screenWidth = 720;
     int screenHeight = 1280;
+    bool screenGiven = false;  // --screen was on the command line
     bool developer = false;
 };
 
@@ -48,5 +59,7 @@ struct ParsedAppOptions {
 };
 
 ParsedAppOptions ParseAppOptions(int argc, char** argv, const AppCommandLine& line);
+// The game's version, as the build names it ("1.2.0").
+const char* AppVersion();
 // The error line (when `error`) and the usage on standard error; the exit status to leave with.
 int AppUsage(const AppCommandLine& line, const char* error);

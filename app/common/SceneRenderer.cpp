@@ -1,10 +1,15 @@
 #include "app/common/SceneRenderer.h"
 
+#include "engine/core/Color.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/Image.h"
 #include "flow/GameManager.h"
+#include "player/MyOrientation.h"
+#include "player/SettingManager.h"
 #include "ui/art/ArtSprites.h"
-#if __has_include("ui/i18n/FontFinder.h")
-#include "ui/i18n/FontFinder.h"
-#include "ui/i18n/I18NManager.h"
+#if __has_include("present/i18n/FontFinder.h")
+#include "present/i18n/FontFinder.h"
+#include "present/i18n/I18NManager.h"
 #define SPIDER_HAS_FONT_FINDER 1
 #endif
 
@@ -32,10 +37,52 @@ std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height,
     return r;
 }
 
+namespace {
+engine::Image* AddIconPart(engine::Node* parent, const std::string& sprite, float x, float y, float w, float h, float degrees,
+                           engine::Color color = {1, 1, 1, 1}) {
+    const char* sheet = sprite.rfind("ui_", 0) == 0 ? "Texture/UI/" : "Texture/Card/";
+    auto* i = parent->CreateChild<engine::Image>(sprite, sheet + sprite);
+    i->size = {w, h};
+    i->localPosition = {x, y, 0};
+    i->localRotation = degrees;
+    i->color = color;
+    return i;
+}
+}  // namespace
+
+bool PaintAppIcon(int n, engine::Bitmap& out) {
+    RegisterArt();
+    engine::Canvas canvas;
+    canvas.SetScreenSize(n, n);
+    canvas.SetReferenceResolution(100, 100);
+    AddIconPart(&canvas, "ui_rect_round", 0, 0, 96, 96, 0, {0.13f, 0.45f, 0.27f, 1});
+    AddIconPart(&canvas, "card_back_1", -13, 2, 46, 66, 12);
+    engine::Node* face = AddIconPart(&canvas, "card_front", 13, -1, 46, 66, -10);
+    const engine::Color ink{0.08f, 0.08f, 0.1f, 1};
+    AddIconPart(face, "card_color_s1_1_big", 0, -4, 30, 30, 0, ink);
+    AddIconPart(face, "card_num_s1_1", -12, 22, 14, 16, 0, ink);
+    auto renderer = engine::sdl::SdlRenderer::CreateOffscreen(n, n);
+    if (!renderer) return false;
+    renderer->SetSprites(&art::ArtSprites::Instance());
+    renderer->Draw(canvas, true);
+    return renderer->ReadPixels(out);
+}
+
 void OnScreenResized(AppHost& host, int width, int height) {
     host.Resize(width, height);
+    if (!GameManager::HasInstance()) return;
+    GameManager* gm = &GameManager::Instance();
+    const bool wide = width > height;
+    // In Auto the layout follows the screen's shape both ways: a window is
+    // made taller as readily as wider, unlike a phone lying on its side.
+    if (SettingManager::Instance().GetScreenOrientation() == MyOrientation::Auto) {
+        gm->ChangeOrientation(wide ? MyOrientation::Landscape : MyOrientation::Portrait);
+        return;
+    }
     // Device orientation kinds: 1 portrait, 3 landscape (left).
-    if (GameManager* gm = GameManager::Instance()) gm->OnDeviceOrientationChange(width > height ? 3 : 1);
+    gm->OnDeviceOrientationChange(wide ? 3 : 1);
+    // The table and the views laid out again for the new size.
+    gm->ChangeOrientation(gm->GetCurrentMyOrientation());
 }
 
 }  // namespace scene_render

@@ -17,6 +17,10 @@ void RegisterArt();
 void Configure(engine::sdl::SdlRenderer& renderer);
 std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height, std::string* error = nullptr);
 
+// The application's icon, n x n pixels, drawn from the game's artwork (a
+// card back and an ace of spades on the felt); false when it cannot be drawn.
+bool PaintAppIcon(int n, engine::Bitmap& out);
+
 // The screen took a new size (the window was resized): the host lays out
 // again, and a screen wider than tall is a device turned to landscape.
 void OnScreenResized(AppHost& host, int width, int height);

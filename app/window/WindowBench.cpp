@@ -11,7 +11,7 @@
 #include "app/common/AppHost.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/sdl/SdlWindow.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "flow/GameLogic.h"
 #include "flow/GameManager.h"
 #include "flow/table/GameController.h"
@@ -29,6 +29,12 @@ namespace {
 using engine::Vec2;
 
 // Kilobytes; VmHWM is the resident peak, ru_maxrss the same where /proc is missing.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
 long PeakKb() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -93,7 +99,7 @@ public:
         switch (action_++ % 3) {
             case 0: DealStock(); break;
             case 1:
-                if (GameManager* gm = GameManager::Instance()) gm->gameController()->TakeHintRecords();
+                if (GameManager::HasInstance()) GameManager::Instance().gameController()->TakeHintRecords();
                 EventManager::Instance().PostMessage(MsgType::UI_Menu_Hit);
                 hintAsked_ = true;  // the hint's records are read after its first frame
                 break;
@@ -134,9 +140,8 @@ private:
     }
 
     bool DragHinted() {
-        GameManager* gm = GameManager::Instance();
-        if (!gm) return false;
-        std::vector<HintRecord> records = gm->gameController()->TakeHintRecords();
+        if (!GameManager::HasInstance()) return false;
+        std::vector<HintRecord> records = GameManager::Instance().gameController()->TakeHintRecords();
         auto hint = std::find_if(records.rbegin(), records.rend(),
                                  [](const HintRecord& h) { return h.kind == "user" && !h.cards.empty() && h.to >= 0; });
         if (hint == records.rend() || hint->to >= static_cast<int>(ShareData::stacks.size())) return false;
@@ -183,7 +188,7 @@ struct FrameClock {
 
 // One frame with a full redraw, timed from its start to the end of presenting.
 // False when the window was closed.
-bool TimedFrame(AppHost& host, engine::sdl::SdlWindow& window, FrameClock& clock, Session* session) {
+bool TimedFrame(AppHost& host, engine::sdl::SdlWindow& window, FrameClock& clock, Session* session, bool onlyChanged) {
     auto ms = [](std::int64_t from, std::int64_t to) { return static_cast<double>(to - from) / 1000.0; };
     std::int64_t start = engine::sdl::SdlWindow::NowMicros();
     engine::sdl::WindowEvent e;
@@ -193,9 +198,9 @@ bool TimedFrame(AppHost& host, engine::sdl::SdlWindow& window, FrameClock& clock
     // A fixed step: the same session on every run, however long a frame takes.
     host.Frame();
     std::int64_t played = engine::sdl::SdlWindow::NowMicros();
-    window.Renderer().Draw(*host.Scene().canvas, true);
+    const bool drew = window.Renderer().Draw(*host.Scene().canvas, !onlyChanged);
     std::int64_t drawn = engine::sdl::SdlWindow::NowMicros();
-    window.Renderer().Present();
+    if (drew) window.Renderer().Present();
     std::int64_t end = engine::sdl::SdlWindow::NowMicros();
     clock.total.push_back(ms(start, end));
     clock.game.push_back(ms(start, played));
@@ -224,8 +229,8 @@ int RunWindowBench(AppHost& host, engine::sdl::SdlWindow& window, const WindowBe
         Session session(host);
         FrameClock clock;
         for (int i = 0; i < options.frames; ++i)
-            if (!TimedFrame(host, window, clock, &session)) return 1;
-        clock.Report("session");
+            if (!TimedFrame(host, window, clock, &session, options.onlyChanged)) return 1;
+        clock.Report(options.onlyChanged ? "session, repainting what changed" : "session, every frame repainted");
         std::printf("peak memory after the session: %.1f MB\n", PeakKb() / 1024.0);
     }
     if (options.wholeGame) {
@@ -242,7 +247,7 @@ int RunWindowBench(AppHost& host, engine::sdl::SdlWindow& window, const WindowBe
         GameLogic* logic = nullptr;
         // A playback takes about a second a move; an hour of frames is a playback that never ends.
         for (int i = 0; i < 60 * 3600; ++i) {
-            if (!TimedFrame(host, window, clock, nullptr)) return 1;
+            if (!TimedFrame(host, window, clock, nullptr, options.onlyChanged)) return 1;
             logic = GameLogic::Current();
             if (logic && logic->IsWin() && host.IsQuiet()) break;
         }
@@ -253,6 +258,35 @@ int RunWindowBench(AppHost& host, engine::sdl::SdlWindow& window, const WindowBe
         std::printf("peak memory after a whole game: %.1f MB\n", PeakKb() / 1024.0);
         if (!won) return 1;
     }
+    std::fflush(stdout);
+    return 0;
+}
+
+IdleBench::IdleBench(double seconds, std::int64_t nowMicros) : seconds_(seconds), start_(nowMicros) {}
+
+bool IdleBench::Frame(bool drew, std::int64_t nowMicros) {
+    if (seconds_ <= 0) return false;
+    if (!measureFrom_) {
+        if (nowMicros - start_ < static_cast<std::int64_t>(kSettleSeconds * 1e6)) return false;
+        measureFrom_ = nowMicros;
+        cpuAtStart_ = CpuSeconds();
+        return false;
+    }
+    ++rounds_;
+    if (drew) ++drawn_;
+    end_ = nowMicros;
+    return nowMicros - measureFrom_ >= static_cast<std::int64_t>(seconds_ * 1e6);
+}
+
+int IdleBench::Report(engine::sdl::SdlWindow& window) const {
+    const double span = (end_ - measureFrom_) / 1e6;
+    if (span <= 0) return 1;
+    const double cpu = CpuSeconds() - cpuAtStart_;
+    std::printf("idle window %dx%d, renderer %s, state %d\n", window.Width(), window.Height(),
+                window.Renderer().BackendName().c_str(), GameLogic::Current() ? static_cast<int>(GameLogic::Current()->state) : -1);
+    std::printf("  %.1f s left alone: processor %.3f s (%.2f%% of a core), %ld rounds of the loop, %ld frames drawn\n", span,
+                cpu, 100 * cpu / span, rounds_, drawn_);
+    std::printf("  peak memory: %.1f MB\n", PeakKb() / 1024.0);
     std::fflush(stdout);
     return 0;
 }

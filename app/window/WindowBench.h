@@ -4,6 +4,8 @@
 // program; nothing is saved.
 #pragma once
 
+#include <cstdint>
+
 class AppHost;
 
 namespace engine::sdl {
@@ -13,7 +15,28 @@ class SdlWindow;
 struct WindowBenchOptions {
     int frames = 0;          // --bench-frames N: the timed session
     bool wholeGame = false;  // --bench-game: one whole game by solution playback, then the peak memory
-    bool Active() const { return frames > 0 || wholeGame; }
+    double idleSeconds = 0;  // --bench-idle S: the player's own loop on a table left alone
+    bool onlyChanged = false;  // --bench-changed: frames repaint what changed, as the player's loop does
+    bool Active() const { return frames > 0 || wholeGame || idleSeconds > 0; }
+};
+
+// The idle benchmark, fed by the player's loop: after a few seconds for the
+// start-up and the opening deal to settle, the processor time the process
+// takes over the given span, the frames drawn and the rounds of the loop.
+class IdleBench {
+public:
+    static constexpr double kSettleSeconds = 6;
+    IdleBench(double seconds, std::int64_t nowMicros);
+    // After each round of the loop; true when the span is over.
+    bool Frame(bool drew, std::int64_t nowMicros);
+    // Prints the figures; the exit status.
+    int Report(engine::sdl::SdlWindow& window) const;
+
+private:
+    double seconds_;
+    std::int64_t start_, measureFrom_ = 0, end_ = 0;
+    double cpuAtStart_ = 0;
+    long rounds_ = 0, drawn_ = 0;
 };
 
 // Before the host starts: the table keeps the window's shape.

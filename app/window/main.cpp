@@ -5,48 +5,71 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/common/AppHost.h"
 #include "app/common/AppOptions.h"
+#include "app/common/FramePacer.h"
+#include "app/common/WindowPlacement.h"
 #include "app/common/SceneRenderer.h"
 #include "app/window/WindowBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "flow/AppPaths.h"
-#if __has_include("ui/i18n/I18NManager.h")
-#include "ui/i18n/I18NManager.h"
+#include "player/MyOrientation.h"
+#include "player/PlayerPrefsHelper.h"
+#include "player/SettingManager.h"
+#if __has_include("present/i18n/I18NManager.h")
+#include "present/i18n/I18NManager.h"
 #define SPIDER_HAS_LANG_OPTION 1
 #endif
 #ifdef SPIDER_HAS_SDL_AUDIO
 #include "engine/audio/Audio.h"
 #include "engine/platform/sdl/SdlAudio.h"
+#include "engine/platform/ScreenOrientation.h"
 #endif
 
 namespace {
 
 const char* const kUsage =
-    "usage: spider [--data DIR] [--levels FILE] [--screen WxH] [--developer] [--lang ID]\n"
-    "              [--bench-frames N] [--bench-game]\n"
+    "usage: spider [--data DIR] [--levels FILE] [--screen WxH] [--scale F] [--developer] [--lang ID]\n"
+    "              [--bench-frames N [--bench-changed]] [--bench-game] [--bench-idle S] [--version]\n"
     "  --data DIR        folder of the preference store (default: the game's data folder)\n"
     "  --levels FILE     level database to use instead of the packaged one\n"
-    "  --screen WxH      initial window size in pixels (default 720x1280)\n"
+    "  --screen WxH      window size in pixels (default: the last run's window, else what fits the display)\n"
+    "  --scale F         the desktop's scale (default: SPIDER_SCALE, else Xft.dpi / 96, else 1)\n"
     "  --developer       the developers' desktop editor\n"
     "  --lang ID         language instead of the environment's (English, German, Japanese ...)\n"
     "  --bench-frames N  benchmark: play N frames by script, print the frame times and the peak memory, exit\n"
-    "  --bench-game      benchmark (with --developer): play a stored solution to the win, print the peak memory, exit\n";
+    "  --bench-changed   with --bench-frames: repaint only what changed, as the player's loop does\n"
+    "  --bench-game      benchmark (with --developer): play a stored solution to the win, print the peak memory, exit\n"
+    "  --bench-idle S    benchmark: leave the table alone for S seconds in the player's loop, print the processor time, exit\n"
+    "  --version         print the version and exit\n";
 
-// Longest frame step fed to the game: after a stall the game slows down
-// instead of jumping.
-constexpr engine::Micros kMaxFrameMicros = 100000;
-constexpr engine::Micros kFrameMicros = 16667;
+// Longest stretch of real time one round of the loop plays: after a stall
+// the game slows down instead of jumping.
+constexpr engine::Micros kMaxCatchUp = FramePacer::kIdlePoll + 100000;
+// Where the window of the last run is kept (a desktop key of our own).
+const char* const kWindowPlaceKey = "Window_Place";
+
+window_place::Box ToBox(const engine::sdl::DesktopRect& r) { return {r.x, r.y, r.w, r.h}; }
+engine::sdl::DesktopRect ToRect(const window_place::Box& b) { return {b.x, b.y, b.w, b.h}; }
+
+window_place::Display DisplayOf(int index, float scale) {
+    engine::sdl::DesktopRect r;
+    if (!engine::sdl::SdlWindow::UsableArea(index, r)) r = {0, 0, 1280, 720};
+    return {ToBox(r), scale};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     WindowBenchOptions bench;
+    std::optional<float> scaleOption;
     AppCommandLine line;
     line.program = "spider";
     line.usage = kUsage;
@@ -57,25 +80,86 @@ int main(int argc, char** argv) {
             bench.wholeGame = true;
             return true;
         }
+        if (option == "--bench-changed") {
+            bench.onlyChanged = true;
+            return true;
+        }
+        if (option == "--scale") {
+            const char* v = args.Next();
+            float f = 0;
+            char rest = 0;
+            if (!v || std::sscanf(v, "%f%c", &f, &rest) != 1 || !(f >= 0.5f && f <= 4))
+                error = "--scale needs a factor from 0.5 to 4, for example 2";
+            scaleOption = f;
+            return true;
+        }
+        if (option == "--bench-idle") {
+            const char* v = args.Next();
+            double s = 0;
+            char rest = 0;
+            if (!v || std::sscanf(v, "%lf%c", &s, &rest) != 1 || !(s > 0 && s <= 3600))
+                error = "--bench-idle needs a number of seconds, for example 20";
+            bench.idleSeconds = s;
+            return true;
+        }
         if (option != "--bench-frames") return false;
         const char* v = args.Next();
-        int n = 0;
-        char rest = 0;
-        if (!v || std::sscanf(v, "%d%c", &n, &rest) != 1 || n < 1)
-            error = "--bench-frames needs a number of frames, for example 600";
-        bench.frames = n;
+        // About four hours of frames at 60 a second: far beyond any benchmark.
+        auto n = v ? engine::ParseInteger<int>(v, 1, 1000000) : std::nullopt;
+        if (!n) error = "--bench-frames needs a number of frames from 1 to 1000000, for example 600";
+        else bench.frames = *n;
         return true;
     };
     ParsedAppOptions parsed = ParseAppOptions(argc, argv, line);
     if (parsed.exitCode) return *parsed.exitCode;
     AppOptions& options = parsed.options;
     const std::string lang = parsed.lang.value_or("");
-    // A benchmark times the drawing, not the display's refresh.
-    if (bench.Active()) setenv("SDL_RENDER_VSYNC", "0", 0);
+    // A benchmark of frames times the drawing, not the display's refresh.
+    if (bench.frames > 0 || bench.wholeGame) setenv("SDL_RENDER_VSYNC", "0", 0);
     engine::Log::SetMinLevel(engine::LogLevel::Warning);
 
     std::string error;
-    auto window = engine::sdl::SdlWindow::Open("Spider Solitaire", options.screenWidth, options.screenHeight, &error);
+    if (!engine::sdl::SdlWindow::InitVideo(&error)) {
+        std::fprintf(stderr, "spider: no display to open a window on (%s)\n", error.c_str());
+        return 1;
+    }
+    const float xft = engine::sdl::SdlWindow::XftDpi();
+    const float scale = window_place::ResolveScale(scaleOption, std::getenv("SPIDER_SCALE"),
+                                                   xft > 0 ? std::optional<float>(xft) : std::nullopt);
+    window_place::Display display = DisplayOf(0, scale);
+    engine::Device::SetDpi(96 * scale);
+    // A desktop with a display wider than tall plays as a tablet: landscape by default.
+    engine::Device::SetTablet(window_place::IsTabletClass(display));
+
+    scene_render::RegisterArt();
+    auto host = std::make_unique<AppHost>(options);
+    // The window: the size asked for, else the last run's, else one that
+    // fits the display in the shape of the orientation setting.
+    window_place::Box box;
+    bool fullScreen = false;
+    if (bench.Active()) {
+        box = options.screenGiven ? window_place::AskedWindow(display, options.screenWidth, options.screenHeight)
+                                  : window_place::DefaultWindow(display, window_place::IsTabletClass(display));
+        PrepareWindowBench(box.w, box.h);
+    } else {
+        const MyOrientation orientation = SettingManager::Instance().GetScreenOrientation();
+        std::optional<std::pair<window_place::Box, bool>> remembered;
+        if (!options.screenGiven) remembered = window_place::Decode(PlayerPrefsHelper::GetString(kWindowPlaceKey, ""));
+        auto wantsLandscape = [&](bool autoShape) {
+            return orientation == MyOrientation::Auto ? autoShape : orientation == MyOrientation::Landscape;
+        };
+        if (options.screenGiven) {
+            box = window_place::AskedWindow(display, options.screenWidth, options.screenHeight);
+        } else if (remembered) {
+            const window_place::Box& r = remembered->first;
+            display = DisplayOf(engine::sdl::SdlWindow::DisplayAt(r.x + r.w / 2, r.y + r.h / 2), scale);
+            box = window_place::RememberedWindow(display, r, wantsLandscape(r.w > r.h));
+            fullScreen = remembered->second;
+        } else {
+            box = window_place::DefaultWindow(display, wantsLandscape(window_place::IsTabletClass(display)));
+        }
+    }
+    auto window = engine::sdl::SdlWindow::Open("Spider Solitaire", ToRect(box), fullScreen, &error);
     if (!window) {
         std::fprintf(stderr, "spider: no display to open a window on (%s)\n", error.c_str());
         return 1;
@@ -85,35 +169,44 @@ int main(int argc, char** argv) {
 #else
     if (!lang.empty()) std::fprintf(stderr, "spider: --lang is not supported by this build\n");
 #endif
-    // The window manager may have given another size than asked for.
-    options.screenWidth = window->Width();
-    options.screenHeight = window->Height();
+    // The game draws at the drawable's pixel size, whatever the window manager gave.
+    host->Resize(window->Width(), window->Height());
 
-    scene_render::RegisterArt();
-    auto host = std::make_unique<AppHost>(options);
+    if (engine::Bitmap icon; scene_render::PaintAppIcon(64, icon)) window->SetIcon(icon);
     engine::sdl::SdlRenderer& renderer = window->Renderer();
     scene_render::Configure(renderer);
 #ifdef SPIDER_HAS_SDL_AUDIO
     engine::Audio::SetDevice(std::make_unique<engine::SdlAudio>(AppPaths::AssetsDir()));
 #endif
-    // When the game forces an orientation the window turns: width and height swap.
+    // When the game forces an orientation the window turns to that shape,
+    // except in Auto, where the window's own shape decides the layout.
     engine::sdl::SdlWindow* win = window.get();
-    engine::Device::SetOrientationHandler([win](int kind) {
-        bool landscape = kind >= 3;
-        int w = engine::Device::ScreenWidth(), h = engine::Device::ScreenHeight();
-        if (landscape == (w > h)) return;
-        engine::Device::SetScreenSize(h, w);
-        win->SetSize(h, w);
+    engine::Device::SetOrientationHandler([win, scale](int kind) {
+        if (SettingManager::Instance().GetScreenOrientation() == MyOrientation::Auto) return;
+        const bool landscape = engine::IsLandscapeKind(kind);
+        if (landscape == (win->Width() > win->Height()) || win->IsFullScreen()) return;
+        const engine::sdl::DesktopRect place = win->Place();
+        const window_place::Display d = DisplayOf(engine::sdl::SdlWindow::DisplayAt(place.x + place.w / 2, place.y + place.h / 2), scale);
+        const window_place::Box turned = window_place::TurnedWindow(d, ToBox(place));
+        const float pixels = place.w > 0 ? static_cast<float>(win->Width()) / place.w : 1;  // drawable pixels per unit
+        win->SetPlace(ToRect(turned));
+        // The game reads the turned screen at once; the window manager's answer follows as a resize.
+        engine::Device::SetScreenSize(static_cast<int>(turned.w * pixels), static_cast<int>(turned.h * pixels));
     });
-    if (bench.Active()) PrepareWindowBench(options.screenWidth, options.screenHeight);
     host->Start();
+    // The layout follows the window's shape from the start in Auto.
+    scene_render::OnScreenResized(*host, window->Width(), window->Height());
     // A benchmark plays its own session instead of the player's loop.
-    const int status = bench.Active() ? RunWindowBench(*host, *window, bench) : 0;
+    int status = bench.frames > 0 || bench.wholeGame ? RunWindowBench(*host, *window, bench) : 0;
 
-    bool running = !bench.Active();
+    bool running = !(bench.frames > 0 || bench.wholeGame);
     bool minimised = false;
+    bool holding = false;   // a button is down: the finger may move at any time
+    bool changed = true;    // the last frame drew something new
+    int pendingW = 0, pendingH = 0;  // a resize not yet laid out
     auto& engineNow = engine::Engine::Current();
     std::int64_t last = engine::sdl::SdlWindow::NowMicros();
+    IdleBench idle(bench.idleSeconds, last);
     auto handle = [&](const engine::sdl::WindowEvent& e) {
         using T = engine::sdl::WindowEvent::Type;
         const float h = static_cast<float>(host->Scene().canvas->ScreenHeight());
@@ -125,9 +218,8 @@ int main(int argc, char** argv) {
                 running = false;
                 break;
             case T::Resized:
-                if (e.width > 0 && e.height > 0 &&
-                    (e.width != host->Scene().canvas->ScreenWidth() || e.height != host->Scene().canvas->ScreenHeight()))
-                    scene_render::OnScreenResized(*host, e.width, e.height);
+                // Laid out once per round, however many sizes a drag passed through.
+                if (e.width > 0 && e.height > 0) pendingW = e.width, pendingH = e.height;
                 renderer.Invalidate();
                 break;
             case T::Minimized:
@@ -141,28 +233,59 @@ int main(int argc, char** argv) {
                 break;
             case T::Exposed: renderer.Invalidate(); break;
             case T::FocusGained: break;
-            case T::PointerDown: host->Pointer().Press(p); break;
+            case T::PointerDown:
+                holding = true;
+                host->Pointer().Press(p);
+                break;
             case T::PointerMove: host->Pointer().Move(p); break;
-            case T::PointerUp: host->Pointer().Release(p); break;
+            case T::PointerUp:
+                holding = false;
+                host->Pointer().Release(p);
+                break;
             case T::Back: host->Back(); break;
+            case T::ToggleFullScreen: win->SetFullScreen(!win->IsFullScreen()); break;
         }
+        changed = true;
     };
 
     engine::sdl::WindowEvent e;
     while (running) {
         while (running && window->Poll(e)) handle(e);
         if (!running) break;
+        if (pendingW > 0) {
+            const MyOrientation o = SettingManager::Instance().GetScreenOrientation();
+            const window_place::Box place = ToBox(window->Place());
+            const window_place::Box kept = window_place::KeptToShape(place, o == MyOrientation::Landscape);
+            if (o != MyOrientation::Auto && !window->IsFullScreen() && !(kept == place)) {
+                // Back to the setting's shape; its own resize follows.
+                window->SetSize(kept.w, kept.h);
+            } else if (pendingW != host->Scene().canvas->ScreenWidth() || pendingH != host->Scene().canvas->ScreenHeight()) {
+                scene_render::OnScreenResized(*host, pendingW, pendingH);
+            }
+            pendingW = pendingH = 0;
+        }
         std::int64_t now = engine::sdl::SdlWindow::NowMicros();
-        engine::Micros dt = std::clamp<engine::Micros>(now - last, 0, kMaxFrameMicros);
-        last = now;
-        engineNow.Frame(dt);
-        if (!minimised && renderer.Draw(*host->Scene().canvas)) renderer.Present();
-        // Sleep out the rest of the frame, waking early for input.
+        // The time since the last round, played as ordinary frames.
+        last += FramePacer::CatchUp(engineNow, now - last, kMaxCatchUp);
+        if (now - last > FramePacer::kFrame) last = now - FramePacer::kFrame / 2;
+        bool drew = false;
+        if (!minimised && renderer.Draw(*host->Scene().canvas)) {
+            renderer.Present();
+            drew = true;
+        }
+        if (idle.Frame(drew, now)) break;
+        // Sleep until the next frame is due, waking early for input.
+        const engine::Micros due = FramePacer::NextFrameIn(engineNow, drew || changed, holding);
+        changed = false;
         std::int64_t spent = engine::sdl::SdlWindow::NowMicros() - now;
-        int waitMs = static_cast<int>(std::max<std::int64_t>(1, (kFrameMicros - spent) / 1000));
+        int waitMs = static_cast<int>(std::max<std::int64_t>(1, (due - spent) / 1000));
         if (window->Wait(e, waitMs)) handle(e);
     }
+    if (bench.idleSeconds > 0) status = idle.Report(*window);
     engine::Device::SetOrientationHandler(nullptr);
+    // The window of this run, for the next one (not a benchmark's, nor a size asked for).
+    if (!bench.Active() && !options.screenGiven)
+        PlayerPrefsHelper::SaveString(kWindowPlaceKey, window_place::Encode(ToBox(window->WindowedPlace()), window->IsFullScreen()));
 #ifdef SPIDER_HAS_SDL_AUDIO
     engine::Audio::SetDevice(nullptr);
 #endif

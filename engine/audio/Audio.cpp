@@ -1,4 +1,5 @@
 #include "engine/audio/Audio.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -21,4 +22,14 @@ std::vector<std::string> Audio::TakeRequested() {
 
 const std::vector<std::string>& Audio::Requested() { return gRequested; }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Joins the world: the sounds requested, and the sound device.
+const World::Part kWorldPart{"the sounds requested", World::Floor::Engine, World::Kind::Game,
+                                 [] { gRequested.clear(); }};
+const World::Part kDevicePart{"the sound device", World::Floor::Engine, World::Kind::Outside,
+                              [] { gDevice.reset(); }};
+}  // namespace
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/core/DateTime.h"
+#include "engine/core/World.h"
 
 #include <cstdio>
 #include <ctime>
@@ -87,4 +88,12 @@ std::string DateTime::DayKey() const {
     return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Joins the world: the fixed date.
+const World::Part kWorldPart{"the fixed date", World::Floor::Engine, World::Kind::Outside,
+                                 [] { gFixedNow.reset(); }};
+}  // namespace
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/Node.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -112,4 +113,12 @@ void Engine::ForgetNode(const Node* node) {
     RemoveUpdates(node);
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Joins the world: the engine context.
+const World::Part kWorldPart{"the engine context", World::Floor::Engine, World::Kind::Game,
+                                 [] { Engine::Reset(); }, -1};
+}  // namespace
 }  // namespace engine

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/core/Micros.h"
 #include "engine/routine/Scheduler.h"
 #include "engine/tween/Tween.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerInput.h"
 
 namespace engine {
 

@@ -1,4 +1,5 @@
 #include "engine/platform/Device.h"
+#include "engine/core/World.h"
 
 #include <utility>
 
@@ -53,4 +54,12 @@ void Device::SetOrientationHandler(std::function<void(int)> handler) { S().handl
 
 void Device::Reset() { S() = State{}; }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Joins the world: the device facts.
+const World::Part kWorldPart{"the device facts", World::Floor::Engine, World::Kind::Outside,
+                                 [] { Device::Reset(); }};
+}  // namespace
 }  // namespace engine

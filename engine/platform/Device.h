@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/core/Vec2.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -15,14 +16,17 @@ struct Registry {
     std::string assetRoot;  // empty: found next to the executable on first use
 };
 
-// The packaged files sit in "assets" next to the executable; test programs
-// live one folder further down the build tree.
+// The packaged files sit in "assets" next to the executable (test programs
+// live one folder further down the build tree), or, installed, in
+// PREFIX/share/spider/assets beside PREFIX/bin.
 std::string FindAssetRoot() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
             if (std::filesystem::is_directory(dir / "assets", ec)) return (dir / "assets").string();
+            if (std::filesystem::is_directory(dir / "share" / "spider" / "assets", ec))
+                return (dir / "share" / "spider" / "assets").string();
             if (dir == dir.root_path() || dir == exe.parent_path().parent_path().parent_path()) break;
         }
     }
@@ -91,4 +95,12 @@ size_t Resources::SpriteCount(const std::string& sheet) {
 
 void Resources::Clear() { R() = Registry{}; }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Joins the world: the resources.
+const World::Part kWorldPart{"the resources", World::Floor::Engine, World::Kind::Outside,
+                                 [] { Resources::Clear(); }};
+}  // namespace
 }  // namespace engine

@@ -12,7 +12,7 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/Math.h"
+#include "engine/core/Micros.h"
 
 namespace engine {
 

@@ -92,6 +92,16 @@ size_t Scheduler::CountOwner(const void* owner) const {
                                              [&](auto& kv) { return kv.second.owner == owner; }));
 }
 
+std::optional<Micros> Scheduler::NextWake() const {
+    std::optional<Micros> next;
+    for (const auto& [id, e] : entries_) {
+        if (e.stopped) continue;
+        Micros at = e.wait == WaitKind::Seconds ? e.wakeAt : now_;
+        if (!next || at < *next) next = at;
+    }
+    return next;
+}
+
 void Scheduler::BeginFrame(std::int64_t frame, Micros now) {
     frame_ = frame;
     now_ = now;

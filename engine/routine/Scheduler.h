@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -25,6 +26,10 @@ public:
     bool IsRunning(RoutineId id) const { return entries_.count(id) != 0; }
     size_t Count() const { return entries_.size(); }
     size_t CountOwner(const void* owner) const;
+    // The earliest virtual time at which a routine wants to run: `now` for one
+    // waiting for the next frame or the end of one; none when nothing waits.
+    // An idle main loop sleeps until then.
+    std::optional<Micros> NextWake() const;
 
     // Frame hooks called by the engine: time and next-frame waits, then end of frame.
     void BeginFrame(std::int64_t frame, Micros now);

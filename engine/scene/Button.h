@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
 
 namespace engine {
 

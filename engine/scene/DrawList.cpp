@@ -59,20 +59,26 @@ void BuildDrawList(const Canvas& canvas, std::vector<DrawItem>& out) {
     Walk(canvas, Node::Affine{}, canvas, out);
 }
 
+std::uint64_t DigestDrawItem(const DrawItem& it) {
+    std::uint64_t h = 1469598103934665603ull;
+    float f[10] = {it.cx, it.cy, it.w, it.h, it.angle, it.color.r, it.color.g, it.color.b, it.color.a, it.fontPx};
+    h = Mix(h, f, sizeof f);
+    unsigned char flags = static_cast<unsigned char>((it.flipX ? 1 : 0) | (it.flipY ? 2 : 0) | (it.kind == DrawItem::Kind::Text ? 4 : 0));
+    h = Mix(h, &flags, 1);
+    h = Mix(h, it.sprite.data(), it.sprite.size());
+    if (it.text) {
+        h = Mix(h, it.text->text.data(), it.text->text.size());
+        unsigned char t[2] = {static_cast<unsigned char>(it.text->align), static_cast<unsigned char>(it.text->bold)};
+        h = Mix(h, t, 2);
+    }
+    return h;
+}
+
 std::uint64_t DigestDrawList(const std::vector<DrawItem>& items) {
     std::uint64_t h = 1469598103934665603ull;
     for (const DrawItem& it : items) {
-        float f[10] = {it.cx, it.cy, it.w, it.h, it.angle, it.color.r, it.color.g, it.color.b, it.color.a, it.fontPx};
-        h = Mix(h, f, sizeof f);
-        unsigned char flags = static_cast<unsigned char>((it.flipX ? 1 : 0) | (it.flipY ? 2 : 0) | (it.kind == DrawItem::Kind::Text ? 4 : 0));
-        h = Mix(h, &flags, 1);
-        h = Mix(h, it.sprite.data(), it.sprite.size());
-        if (it.text) {
-            h = Mix(h, it.text->text.data(), it.text->text.size());
-            unsigned char t[2] = {static_cast<unsigned char>(it.text->align), static_cast<unsigned char>(it.text->bold)};
-            h = Mix(h, t, 2);
-        }
-        h = Mix(h, "|", 1);
+        std::uint64_t d = DigestDrawItem(it);
+        h = Mix(h, &d, sizeof d);
     }
     return h;
 }

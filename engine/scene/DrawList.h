@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/scene/Widgets.h"
+#include "engine/core/Color.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
+#include "engine/scene/Canvas.h"
 
 namespace engine {
 
@@ -34,5 +36,8 @@ void BuildDrawList(const Canvas& canvas, std::vector<DrawItem>& out);
 
 // A digest of everything that affects the picture; equal digests draw equal frames.
 std::uint64_t DigestDrawList(const std::vector<DrawItem>& items);
+// The same for one item: a backend compares frames item by item to repaint
+// only where they differ.
+std::uint64_t DigestDrawItem(const DrawItem& item);
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/core/Vec2.h"
+#include "engine/core/Vec3.h"
+#include "engine/core/Rect.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/scene/Pick.h"
 
+#include "engine/scene/Canvas.h"
+
 namespace engine {
 namespace {
 Node* Walk(Node& node, Vec2 screen, const std::function<bool(Node&)>& accept) {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/scene/Node.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
 
 namespace engine {
 

@@ -38,6 +38,11 @@ public:
     virtual bool IsOpaque(const std::string& name) const = 0;
     // The sprite painted at exactly width x height pixels; false for an unknown name.
     virtual bool Render(const std::string& name, int width, int height, Bitmap& out) const = 0;
+    // The designed shape of a sprite that is drawn in that shape except while
+    // an animation squeezes it (a card turning over): a backend may paint it
+    // once in its own shape and squeeze the picture, instead of painting it
+    // anew at every width the animation passes through. False for the others.
+    virtual bool SqueezedOnlyInMotion(const std::string& /*name*/, int& /*width*/, int& /*height*/) const { return false; }
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/store/PlayerPrefs.h"
+#include "engine/core/World.h"
 
 #include <memory>
 
@@ -27,4 +28,12 @@ PrefStore& PlayerPrefs::Store() {
     return *Current();
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+// Joins the world: the preference store.
+const World::Part kWorldPart{"the preference store", World::Floor::Engine, World::Kind::Outside,
+                                 [] { PlayerPrefs::UseMemory(); }};
+}  // namespace
 }  // namespace engine

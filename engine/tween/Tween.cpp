@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Image.h"
 
 namespace engine {
 
@@ -246,82 +246,60 @@ Tween Make(const void* target, double seconds, std::function<void(bool)> onStart
     Engine::Current().tweens.Add(core);
     return Tween(core);
 }
+
+float Lerp(float from, float to, float t) { return from + (to - from) * t; }
+Vec3 Lerp(Vec3 from, Vec3 to, float t) { return Vec3::Lerp(from, to, t); }
+engine::Color Lerp(engine::Color from, engine::Color to, float t) { return engine::Color::Lerp(from, to, t); }
+
+// A tween of one field: the start value is read when the tween starts, not
+// when it is made; a relative tween (where the field allows one) adds its
+// target to that start value.
+template <bool CanBeRelative, typename T, typename Field>
+Tween MakeField(const void* target, double seconds, T to, Field field) {
+    auto from = std::make_shared<T>();
+    auto dest = std::make_shared<T>(to);
+    return Make(
+        target, seconds,
+        [field, from, dest](bool relative) {
+            *from = field();
+            if constexpr (CanBeRelative) {
+                if (relative) *dest = *from + *dest;
+            }
+        },
+        [field, from, dest](float t) { field() = Lerp(*from, *dest, t); });
+}
 }  // namespace
 
 Tween Tweens::Move(Node* node, Vec3 to, double seconds) {
-    auto from = std::make_shared<Vec3>();
-    auto dest = std::make_shared<Vec3>(to);
-    return Make(
-        node, seconds,
-        [node, from, dest](bool relative) {
-            *from = node->localPosition;
-            if (relative) *dest = *from + *dest;
-        },
-        [node, from, dest](float t) { node->localPosition = Vec3::Lerp(*from, *dest, t); });
+    return MakeField<true>(node, seconds, to, [node]() -> Vec3& { return node->localPosition; });
 }
 
 Tween Tweens::MoveX(Node* node, float to, double seconds) {
-    auto from = std::make_shared<float>();
-    auto dest = std::make_shared<float>(to);
-    return Make(
-        node, seconds,
-        [node, from, dest](bool relative) {
-            *from = node->localPosition.x;
-            if (relative) *dest += *from;
-        },
-        [node, from, dest](float t) { node->localPosition.x = *from + (*dest - *from) * t; });
+    return MakeField<true>(node, seconds, to, [node]() -> float& { return node->localPosition.x; });
 }
 
 Tween Tweens::MoveY(Node* node, float to, double seconds) {
-    auto from = std::make_shared<float>();
-    auto dest = std::make_shared<float>(to);
-    return Make(
-        node, seconds,
-        [node, from, dest](bool relative) {
-            *from = node->localPosition.y;
-            if (relative) *dest += *from;
-        },
-        [node, from, dest](float t) { node->localPosition.y = *from + (*dest - *from) * t; });
+    return MakeField<true>(node, seconds, to, [node]() -> float& { return node->localPosition.y; });
 }
 
 Tween Tweens::Scale(Node* node, Vec3 to, double seconds) {
-    auto from = std::make_shared<Vec3>();
-    return Make(
-        node, seconds, [node, from](bool) { *from = node->localScale; },
-        [node, from, to](float t) { node->localScale = Vec3::Lerp(*from, to, t); });
+    return MakeField<false>(node, seconds, to, [node]() -> Vec3& { return node->localScale; });
 }
 
 Tween Tweens::Rotate(Node* node, float degrees, double seconds) {
-    auto from = std::make_shared<float>();
-    auto dest = std::make_shared<float>(degrees);
-    return Make(
-        node, seconds,
-        [node, from, dest](bool relative) {
-            *from = node->localRotation;
-            if (relative) *dest += *from;
-        },
-        [node, from, dest](float t) { node->localRotation = *from + (*dest - *from) * t; });
+    return MakeField<true>(node, seconds, degrees, [node]() -> float& { return node->localRotation; });
 }
 
 Tween Tweens::Color(Image* image, engine::Color to, double seconds) {
-    auto from = std::make_shared<engine::Color>();
-    return Make(
-        image, seconds, [image, from](bool) { *from = image->color; },
-        [image, from, to](float t) { image->color = engine::Color::Lerp(*from, to, t); });
+    return MakeField<false>(image, seconds, to, [image]() -> engine::Color& { return image->color; });
 }
 
 Tween Tweens::Fade(Image* image, float alpha, double seconds) {
-    auto from = std::make_shared<float>();
-    return Make(
-        image, seconds, [image, from](bool) { *from = image->color.a; },
-        [image, from, alpha](float t) { image->color.a = *from + (alpha - *from) * t; });
+    return MakeField<false>(image, seconds, alpha, [image]() -> float& { return image->color.a; });
 }
 
 Tween Tweens::SizeY(Node* node, float to, double seconds) {
-    auto from = std::make_shared<float>();
-    return Make(
-        node, seconds, [node, from](bool) { *from = node->size.y; },
-        [node, from, to](float t) { node->size.y = *from + (to - *from) * t; });
+    return MakeField<false>(node, seconds, to, [node]() -> float& { return node->size.y; });
 }
 
 Tween Tweens::Custom(const void* target, double seconds, std::function<void(float)> apply) {

@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/core/Vec3.h"
+#include "engine/core/Color.h"
+#include "engine/core/Micros.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {

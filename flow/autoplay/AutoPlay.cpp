@@ -1,5 +1,6 @@
 #include "flow/autoplay/AutoPlay.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -7,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "flow/AppPaths.h"
 #include "flow/GameLogic.h"
-#include "flow/GameTypes.h"
+#include "flow/GameState.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/GameScore.h"
@@ -85,6 +86,12 @@ std::string AutoPlay::PathFor(int difficulty) const {
 }
 
 std::vector<LevelOriginal> AutoPlay::GetLevelFromFile(const std::string& path) {
+    // Reading a FIFO or a device would wait for a writer for ever.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        engine::Log::Error("AutoPlay: ", path, " is not a regular file");
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         engine::Log::Error("AutoPlay: no solution file ", path);

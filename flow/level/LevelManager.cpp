@@ -1,5 +1,7 @@
 #include "flow/level/LevelManager.h"
 
+#include "engine/resources/Resources.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -65,7 +68,13 @@ std::string LevelManager::DefaultDatabasePath() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || exe.empty()) return relative.string();
-    return (exe.parent_path() / relative).string();
+    const std::filesystem::path beside = exe.parent_path() / relative;
+    // Installed, the packaged files live under the prefix's share folder.
+    if (!std::filesystem::exists(beside, ec)) {
+        const std::filesystem::path packaged = std::filesystem::path(engine::Resources::AssetRoot()) / "levels" / "level.bytes";
+        if (std::filesystem::exists(packaged, ec)) return packaged.string();
+    }
+    return beside.string();
 }
 
 void LevelManager::SetGamesStartedProvider(std::function<int()> provider) { gGamesStarted = std::move(provider); }
@@ -91,6 +100,11 @@ void LevelManager::Open() {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) {
         ReportFailure("not found");
+        return;
+    }
+    // Opening a FIFO or a device would wait for a writer for ever.
+    if (!std::filesystem::is_regular_file(path_, ec)) {
+        ReportFailure("is not a regular file");
         return;
     }
     sqlite3* raw = nullptr;
@@ -263,3 +277,16 @@ std::optional<Level> LevelManager::Daily(int difficult, const engine::DateTime& 
     engine::Log::Info("[Level] Daily: index: ", index, " , code : ", code, " , difficult : ", difficult);
     return level;
 }
+
+namespace {
+// Joins the world: LevelManager.
+const engine::World::Part kWorldPart{"LevelManager", engine::World::Floor::Flow, engine::World::Kind::Game,
+                                 [] { LevelManager::ResetInstance(); }};
+// Which database, which random numbers and how many games were played: chosen
+// by the host at start-up.
+const engine::World::Part kChoicePart{"the level database choice", engine::World::Floor::Flow, engine::World::Kind::Outside, [] {
+    gPath.clear();
+    gSeed.reset();
+    gGamesStarted = nullptr;
+}};
+}  // namespace

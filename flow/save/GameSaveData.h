@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
-#include "flow/GameTypes.h"
+#include "flow/GameType.h"
+#include "player/GameSelected.h"
 #include "rules/RecordList.h"
+#include "flow/GameState.h"
 
 class GameSaveData {
 public:

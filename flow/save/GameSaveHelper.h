@@ -4,7 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "flow/GameTypes.h"
+#include "flow/GameState.h"
+#include "player/GameSelected.h"
 #include "flow/save/GameSaveData.h"
 
 class GameSaveHelper {

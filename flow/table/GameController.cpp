@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Pick.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "flow/GameLogic.h"
 #include "flow/save/GameSaveHelper.h"
 #include "flow/solver/WinnableWatch.h"
@@ -18,7 +18,7 @@
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 GameController::GameController(engine::Node* sceneRoot)
     : sceneRoot_(sceneRoot), winnable_(std::make_unique<WinnableWatch>()) {

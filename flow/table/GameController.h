@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerInput.h"
 #include "engine/scene/Node.h"
 #include "rules/CardAndStack.h"
 

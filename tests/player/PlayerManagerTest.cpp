@@ -3,13 +3,13 @@
 // guidance, and the daily counter of rewarded advertisements.
 #include <gtest/gtest.h>
 
-#include "PlayerDataFixture.h"
+#include "support/PlayerDataFixture.h"
 
 using namespace player_testing;
 
-class Player : public PlayerDataTest {};
+class PlayerManagerTest : public PlayerDataTest {};
 
-TEST_F(Player, CreationLoadsEveryRecordAndOpensThemesByTheTotalOfWins) {
+TEST_F(PlayerManagerTest, CreationLoadsEveryRecordAndOpensThemesByTheTotalOfWins) {
     PlayerPrefsHelper::SetString(
         PrefsKey::Player_Statistics,
         R"({"1":{"difficulty":1,"gamePlayed":4,"gameWin":4,"winningStreak":4,"lastGameResult":true,"bestSteps":100,"bestScore":900,"bestTime":200,"totalScore":3000},)"
@@ -33,7 +33,7 @@ TEST_F(Player, CreationLoadsEveryRecordAndOpensThemesByTheTotalOfWins) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(Player, FirstPlayLastsUntilTheFirstDealOrTheSecondGameStarted) {
+TEST_F(PlayerManagerTest, FirstPlayLastsUntilTheFirstDealOrTheSecondGameStarted) {
     struct Case {
         std::optional<int> storedFlag;
         int gamesStarted;
@@ -50,7 +50,7 @@ TEST_F(Player, FirstPlayLastsUntilTheFirstDealOrTheSecondGameStarted) {
     }
 }
 
-TEST_F(Player, FirstPlayAndFirstWinFlagsSurviveAKilledProcess) {
+TEST_F(PlayerManagerTest, FirstPlayAndFirstWinFlagsSurviveAKilledProcess) {
     OpenFileStore();
     {
         PlayerManager& player = PlayerManager::Instance();
@@ -69,7 +69,7 @@ TEST_F(Player, FirstPlayAndFirstWinFlagsSurviveAKilledProcess) {
     EXPECT_EQ(player.PlayTime(), 1);
 }
 
-TEST_F(Player, WinsInARowPerModeDecideTheNextModeGuidance) {
+TEST_F(PlayerManagerTest, WinsInARowPerModeDecideTheNextModeGuidance) {
     struct Game {
         GameSelected mode;
         bool won;
@@ -124,7 +124,7 @@ TEST_F(Player, WinsInARowPerModeDecideTheNextModeGuidance) {
     }
 }
 
-TEST_F(Player, RewardedAdvertisementsAreCountedPerDayUnderThatDaysKey) {
+TEST_F(PlayerManagerTest, RewardedAdvertisementsAreCountedPerDayUnderThatDaysKey) {
     SetToday(2024, 3, 5);
     PlayerPrefsHelper::SetInt("Player_OneDayAdTimes2024-3-5", 2);
     PlayerManager& player = PlayerManager::Instance();
@@ -145,14 +145,14 @@ TEST_F(Player, RewardedAdvertisementsAreCountedPerDayUnderThatDaysKey) {
     EXPECT_EQ(Int("Player_OneDayAdTimes2024-3-5"), 3);
 }
 
-TEST_F(Player, TheAdvertisementCounterSurvivesAKilledProcess) {
+TEST_F(PlayerManagerTest, TheAdvertisementCounterSurvivesAKilledProcess) {
     OpenFileStore();
     PlayerManager::Instance().UpdateOneDayAdTimes();
     SimulateKill();
     EXPECT_EQ(PlayerManager::Instance().GetOneDayAdTimes(), 1);
 }
 
-TEST_F(Player, ALossLeftBehindIsRecordedWithoutTouchingTheBests) {
+TEST_F(PlayerManagerTest, ALossLeftBehindIsRecordedWithoutTouchingTheBests) {
     PlayerManager& player = PlayerManager::Instance();
     player.UpdateStatistics(GameSelected::Medium, 1, true, 150, 900, 400);
     player.UpdateStatistics(GameSelected::Medium, 1, false, 0, 0, 0);

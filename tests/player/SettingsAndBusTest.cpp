@@ -11,18 +11,17 @@
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
 #include "player/SettingManager.h"
+#include "support/ResetWorld.h"
 
-class Settings : public ::testing::Test {
+class SettingManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::PlayerPrefs::UseMemory();
-        engine::Device::Reset();
-        SettingManager::SetDeveloperMode(false);
+        testing_support::ResetWorld();
     }
     SettingManager& sm = SettingManager::Instance();
 };
 
-TEST_F(Settings, DefaultsOnAFreshInstall) {
+TEST_F(SettingManagerTest, DefaultsOnAFreshInstall) {
     EXPECT_EQ(sm.GetLanguage(), "");
     EXPECT_EQ(sm.GetDifficulty(), 10);
     EXPECT_EQ(sm.GetGameSelected(), 2);
@@ -32,7 +31,7 @@ TEST_F(Settings, DefaultsOnAFreshInstall) {
     EXPECT_FALSE(sm.IsRestrictedDeal());
 }
 
-TEST_F(Settings, OnOffMeaningOfStoredValues) {
+TEST_F(SettingManagerTest, OnOffMeaningOfStoredValues) {
     sm.SetLeftHand(0);
     EXPECT_TRUE(sm.IsLeftHand());
     sm.SetLeftHand(2);
@@ -45,7 +44,7 @@ TEST_F(Settings, OnOffMeaningOfStoredValues) {
     EXPECT_FALSE(sm.IsPlaySound());
 }
 
-TEST_F(Settings, FirstOrientationReadFixesTheDefault) {
+TEST_F(SettingManagerTest, FirstOrientationReadFixesTheDefault) {
     EXPECT_FALSE(PlayerPrefsHelper::HasKey(PrefsKey::Setting_Orientation));
     EXPECT_EQ(sm.GetScreenOrientation(), MyOrientation::Portrait);
     EXPECT_TRUE(PlayerPrefsHelper::HasKey(PrefsKey::Setting_Orientation));
@@ -60,14 +59,14 @@ TEST_F(Settings, FirstOrientationReadFixesTheDefault) {
     EXPECT_EQ(sm.GetScreenOrientation(), MyOrientation::Portrait);
 }
 
-TEST_F(Settings, SettersFlushAndAMismatchedKindReadsAsDefault) {
+TEST_F(SettingManagerTest, SettersFlushAndAMismatchedKindReadsAsDefault) {
     sm.SetDifficulty(11);
     EXPECT_EQ(engine::PlayerPrefs::Store().GetInt(PrefsKey::Setting_Difficulty, -1), 11);
     PlayerPrefsHelper::SaveString(PrefsKey::Setting_Sound, "loud");
     EXPECT_TRUE(sm.IsPlaySound());
 }
 
-TEST_F(Settings, DeveloperSwitchesNeedDeveloperMode) {
+TEST_F(SettingManagerTest, DeveloperSwitchesNeedDeveloperMode) {
     sm.SetDeveloperWin(0);
     EXPECT_EQ(sm.GetDeveloperWin(), 0);
     EXPECT_FALSE(SettingManager::IsDeveloperMode());
@@ -76,20 +75,20 @@ TEST_F(Settings, DeveloperSwitchesNeedDeveloperMode) {
     SettingManager::SetDeveloperMode(false);
 }
 
-TEST(PrefsKeys, NamesAndBuiltKeys) {
+TEST(PrefsKeyTest, NamesAndBuiltKeys) {
     EXPECT_STREQ(PrefsKey::GameData_Stacks, "GameData_Stacks");
     EXPECT_STREQ(PrefsKey::Player_Daily_TotoalCrown, "Player_Daily_TotoalCrown");
     EXPECT_EQ(PrefsKey::DailyMonthKey(2024, 3), "Player_Daily_Month_2024_3");
     EXPECT_EQ(PrefsKey::OneDayAdTimesKey(2024, 3, 5), "Player_OneDayAdTimes2024-3-5");
 }
 
-class Bus : public ::testing::Test {
+class EventManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { EventManager::ResetInstance(); }
-    void TearDown() override { EventManager::ResetInstance(); }
+    void SetUp() override { testing_support::ResetWorld(); }
+    void TearDown() override { testing_support::ResetWorld(); }
 };
 
-TEST_F(Bus, DeliversAtOnceInRegistrationOrderWithPayload) {
+TEST_F(EventManagerTest, DeliversAtOnceInRegistrationOrderWithPayload) {
     EventManager& bus = EventManager::Instance();
     std::vector<std::string> log;
     bus.AddListener(MsgType::Game_StateChange, [&](const Message& m) {
@@ -104,7 +103,7 @@ TEST_F(Bus, DeliversAtOnceInRegistrationOrderWithPayload) {
     EXPECT_EQ(log[2], "a-1");
 }
 
-TEST_F(Bus, NestedPostsAreDeliveredBeforeTheOuterReturns) {
+TEST_F(EventManagerTest, NestedPostsAreDeliveredBeforeTheOuterReturns) {
     EventManager& bus = EventManager::Instance();
     std::vector<std::string> log;
     bus.AddListener("outer", [&](const Message&) {
@@ -117,7 +116,7 @@ TEST_F(Bus, NestedPostsAreDeliveredBeforeTheOuterReturns) {
     EXPECT_EQ(log, (std::vector<std::string>{"outer-start", "inner", "outer-end"}));
 }
 
-TEST_F(Bus, HandlersAddedOrRemovedDuringDeliveryWaitForTheNextPost) {
+TEST_F(EventManagerTest, HandlersAddedOrRemovedDuringDeliveryWaitForTheNextPost) {
     EventManager& bus = EventManager::Instance();
     int first = 0, late = 0;
     EventManager::ListenerId id = 0;

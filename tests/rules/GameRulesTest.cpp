@@ -134,7 +134,7 @@ protected:
     struct Bare : Spider {
         Bare() : Spider(Shape{9, 10, 17, 18, 22, 1, 13}) {}
     };
-    void TearDown() override { ShareData::ResetAll(); }
+    void TearDown() override { ResetWorld(); }
 };
 
 TEST_F(ConfigErrors, FixedMessages) {

@@ -5,7 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "player/SettingManager.h"
 #include "support/TableFixture.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 using namespace testing_support;
 

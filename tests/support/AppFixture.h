@@ -15,9 +15,9 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/input/Pointer.h"
+#include "engine/input/PointerInput.h"
 #include "engine/platform/Device.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "engine/store/PlayerPrefs.h"
 #include "flow/GameLogic.h"
 #include "flow/GameManager.h"
@@ -39,7 +39,7 @@
 #include "services/AdConfig.h"
 #include "support/Arrange.h"
 #include "support/ResetWorld.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 
 namespace testing_support {
 
@@ -88,7 +88,6 @@ protected:
     void SetUp() override {
         engine::Log::SetMinLevel(engine::LogLevel::Error);
         ResetWorld();
-        engine::PlayerPrefs::UseMemory();
         // Tests run as parallel processes: the process id keeps their files apart.
         dbPath = ::testing::TempDir() + "/levels-" + std::to_string(::getpid()) + ".db";
         std::remove(dbPath.c_str());
@@ -103,18 +102,12 @@ protected:
         engine::DateTime::SetNow(std::nullopt);
         engine::Log::SetMinLevel(engine::LogLevel::Info);
     }
-    static void ResetWorld() {
-        ResetGameSingletons();
-        engine::Device::Reset();
-        AdConfig::Clear();
-        SettingManager::SetDeveloperMode(false);
-    }
+    static void ResetWorld() { testing_support::ResetWorld(); }
 
     // Start-up of the app on the current store (a later start-up reuses it).
     void Launch(int width = 720, int height = 1280) {
-        ResetGameSingletons();
+        testing_support::RestartWorld();
         engine::Device::SetScreenSize(width, height);
-        ShareData::ResetReferenceScreenSize();
         scene = std::make_unique<GameScene>(GameScene::Build(width, height));
         gm = GameManager::Create(*scene);
         pointer.SetHandler(gm->gameController());

@@ -1,27 +1,13 @@
-// Drops every single-instance manager of the game so the next use creates
-// it afresh: one place for the fixtures that start whole applications.
+// The one way a test gets a fresh game: the world of engine/core/World.h.
 #pragma once
 
-#include "engine/core/Engine.h"
-#include "flow/GameManager.h"
-#include "flow/level/LevelManager.h"
-#include "player/EventManager.h"
-#include "player/PlayerManager.h"
-#include "rules/ShareData.h"
-#include "ui/core/UIManager.h"
+#include "engine/core/World.h"
 
 namespace testing_support {
 
-// The store, the device facts and the settings are left as they are: a
-// later start-up of the same app reads them again.
-inline void ResetGameSingletons() {
-    GameManager::Destroy();
-    ShareData::ResetAll();
-    PlayerManager::ResetInstance();
-    LevelManager::ResetInstance();
-    UIManager::ResetInstance();
-    EventManager::ResetInstance();
-    engine::Engine::Reset();
-}
+// Everything, the store and the device included: a new process on a new machine.
+inline void ResetWorld() { engine::World::Reset(); }
+// The game only: a later start-up of the same app reads the same store again.
+inline void RestartWorld() { engine::World::Restart(); }
 
 }  // namespace testing_support

@@ -11,7 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 #include "engine/store/PlayerPrefs.h"
 #include "player/EventManager.h"
 #include "player/MsgType.h"
@@ -29,16 +29,13 @@
 #include "rules/Stack.h"
 #include "rules/TableSetup.h"
 #include "support/Arrange.h"
+#include "support/ResetWorld.h"
 
 namespace testing_support {
 
 // Clears every process-wide piece the table code touches.
 inline void FreshWorld(int screenW = 720, int screenH = 1280) {
-    ShareData::ResetAll();
-    EventManager::ResetInstance();
-    engine::Engine::Reset();
-    engine::PlayerPrefs::UseMemory();
-    engine::Device::Reset();
+    ResetWorld();
     engine::Device::SetScreenSize(screenW, screenH);
     engine::Log::SetMinLevel(engine::LogLevel::Warning);
 }
@@ -59,10 +56,8 @@ struct BusRecorder {
 class TableTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        ShareData::ResetAll();
         canvas.reset();
-        EventManager::ResetInstance();
-        engine::Engine::Reset();
+        ResetWorld();
         engine::Log::SetMinLevel(engine::LogLevel::Info);
     }
 
@@ -122,6 +117,5 @@ protected:
     engine::Node* table = nullptr;
     engine::Node* dragLayer = nullptr;
 };
-
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,12 +33,23 @@ struct Row {
     int active = 1;
 };
 
+// The value of an integer that fits an int. The reader keeps numbers above
+// the signed 64-bit range as unsigned, which get<long long> would wrap.
+std::optional<int> AsInt(const json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT_MAX)) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    const long long x = v.get<long long>();
+    if (x < INT_MIN || x > INT_MAX) return std::nullopt;
+    return static_cast<int>(x);
+}
+
 std::optional<int> IntField(const json& e, const char* key) {
     auto it = e.find(key);
-    if (it == e.end() || !it->is_number_integer()) return std::nullopt;
-    long long v = it->get<long long>();
-    if (v < INT_MIN || v > INT_MAX) return std::nullopt;
-    return static_cast<int>(v);
+    return it == e.end() ? std::nullopt : AsInt(*it);
 }
 
 std::string IdText(const json& e) {
@@ -50,8 +62,12 @@ std::string IdText(const json& e) {
 // right range, every field present with its type.
 std::string ReadEntry(const json& e, LevelOriginal& out) {
     if (!e.is_object()) return "not a JSON object";
-    for (const char* key : {"id", "difficulty", "steps", "difficultyRate"})
-        if (!IntField(e, key)) return std::string("'") + key + "' is missing or not an integer";
+    for (const char* key : {"id", "difficulty", "steps", "difficultyRate"}) {
+        if (IntField(e, key)) continue;
+        auto it = e.find(key);
+        if (it != e.end() && it->is_number_integer()) return std::string("'") + key + "' is out of range: " + it->dump();
+        return std::string("'") + key + "' is missing or not an integer";
+    }
     out.id = *IntField(e, "id");
     out.difficulty = *IntField(e, "difficulty");
     out.steps = *IntField(e, "steps");
@@ -61,8 +77,9 @@ std::string ReadEntry(const json& e, LevelOriginal& out) {
     out.cards.clear();
     for (const json& c : *cards) {
         if (!c.is_number_integer()) return "'cards' holds something other than integers";
-        long long v = c.get<long long>();
-        out.cards.push_back(v < INT_MIN || v > INT_MAX ? -1 : static_cast<int>(v));
+        auto v = AsInt(c);
+        if (!v) return "card id " + c.dump() + " is out of range";
+        out.cards.push_back(*v);
     }
     auto moves = e.find("moves");
     if (moves == e.end() || !moves->is_array()) return "'moves' is missing or not an array";
@@ -328,6 +345,12 @@ BuildResult BuildLibrary(const BuildOptions& options, std::ostream& log) {
     std::vector<std::pair<int, std::vector<Row>>> tables;
     for (const SourceFile& file : SourceFiles()) {
         fs::path path = fs::path(options.sourceDir) / file.name;
+        std::error_code ec;
+        // Reading a FIFO or a device would wait for a writer for ever.
+        if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
+            result.errors.push_back(file.name + ": " + path.string() + " is not a regular file");
+            continue;
+        }
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         if (!in) {

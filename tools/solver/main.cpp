@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/NumberText.h"
 #include "tools/solver/Bench.h"
 #include "tools/solver/LevelJson.h"
 #include "solver/Solver.h"
@@ -50,16 +51,29 @@ and Brisko (difficulty 10, 11) under the game's rules, with every card known.
   --help             this text
 )";
 
+// The largest search budget taken: years of search, far beyond any run.
+constexpr std::uint64_t kMaxNodeLimit = 1000000000000000000ULL;
+
 [[noreturn]] void Fail(const std::string& message) {
     std::cerr << "spider-solver: " << message << "\n";
     std::exit(2);
 }
 
-std::uint64_t ParseUnsigned(const std::string& name, const std::string& text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 18) {
-        Fail(name + " needs a non-negative whole number, not '" + text + "'");
+// A whole number within [min, max]; anything else, however large, is refused
+// rather than wrapped into the range.
+std::uint64_t ParseUnsigned(const std::string& name, const std::string& text, std::uint64_t min, std::uint64_t max) {
+    const auto v = engine::ParseInteger<std::uint64_t>(text, min, max);
+    if (!v) {
+        Fail(name + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+             text + "'");
     }
-    return std::stoull(text);
+    return *v;
+}
+
+int ParseDifficulty(const std::string& name, const std::string& text) {
+    const auto v = engine::ParseInteger<int>(text, 0, 100);
+    if (!v || !solver::IsSupportedDifficulty(*v)) Fail(name + " must be 1, 2, 4, 10 or 11, not '" + text + "'");
+    return *v;
 }
 
 double ParsePositive(const std::string& name, const std::string& text) {
@@ -77,10 +91,9 @@ std::vector<int> ParseIds(const std::string& text) {
     std::stringstream in(text);
     std::string piece;
     while (std::getline(in, piece, ',')) {
-        if (piece.empty() || piece.find_first_not_of("0123456789") != std::string::npos || piece.size() > 4) {
-            Fail("--deal needs card ids separated by ',', not '" + piece + "'");
-        }
-        ids.push_back(std::stoi(piece));
+        const auto id = engine::ParseInteger<int>(piece, 0, 9999);
+        if (!id) Fail("--deal needs card ids separated by ',', not '" + piece + "'");
+        ids.push_back(*id);
     }
     if (!text.empty() && text.back() == ',') Fail("--deal ends with ','");
     return ids;
@@ -127,10 +140,7 @@ int main(int argc, char** argv) {
     double timeLimit = 10.0;
     if (has("--time-limit")) timeLimit = ParsePositive("--time-limit", opt["--time-limit"]);
     const bool nodeLimit = has("--node-limit");
-    if (nodeLimit) {
-        solve.maxExpanded = ParseUnsigned("--node-limit", opt["--node-limit"]);
-        if (solve.maxExpanded == 0) Fail("the search budget must be at least one position");
-    }
+    if (nodeLimit) solve.maxExpanded = ParseUnsigned("--node-limit", opt["--node-limit"], 1, kMaxNodeLimit);
     solve.shorten = !has("--no-shorten");
 
     try {
@@ -141,26 +151,23 @@ int main(int argc, char** argv) {
             solver::BenchOptions bench;
             bench.timeLimit = timeLimit;
             bench.recordPath = has("--bench-file") ? opt["--bench-file"] : ExecutableDir() + "/solver-bench.json";
-            if (has("--bench-deals")) bench.dealsOverride = static_cast<int>(ParseUnsigned("--bench-deals", opt["--bench-deals"]));
+            if (has("--bench-deals")) {
+                bench.dealsOverride =
+                    static_cast<int>(ParseUnsigned("--bench-deals", opt["--bench-deals"], 1, solver::MAX_BATCH_COUNT));
+            }
             if (has("--bench-verdicts")) {
-                bench.verdictPositions = static_cast<int>(ParseUnsigned("--bench-verdicts", opt["--bench-verdicts"]));
+                bench.verdictPositions = static_cast<int>(ParseUnsigned("--bench-verdicts", opt["--bench-verdicts"], 0, 100000));
             }
-            if (has("--bench-cancel")) bench.cancelTrials = static_cast<int>(ParseUnsigned("--bench-cancel", opt["--bench-cancel"]));
-            if (has("--bench-seed")) bench.seeds = {ParseUnsigned("--bench-seed", opt["--bench-seed"])};
-            if (has("--bench-difficulty")) {
-                const int d = static_cast<int>(ParseUnsigned("--bench-difficulty", opt["--bench-difficulty"]));
-                (void)solver::VariantFor(d);
-                bench.difficulties = {d};
+            if (has("--bench-cancel")) {
+                bench.cancelTrials = static_cast<int>(ParseUnsigned("--bench-cancel", opt["--bench-cancel"], 0, 100000));
             }
+            if (has("--bench-seed")) bench.seeds = {ParseUnsigned("--bench-seed", opt["--bench-seed"], 0, kMaxNodeLimit)};
+            if (has("--bench-difficulty")) bench.difficulties = {ParseDifficulty("--bench-difficulty", opt["--bench-difficulty"])};
             return solver::RunBench(bench, std::cout);
         }
 
         if (!has("--difficulty")) Fail("--difficulty is required (1, 2, 4, 10 or 11)");
-        const auto dval = ParseUnsigned("--difficulty", opt["--difficulty"]);
-        if (dval > 100 || !solver::IsSupportedDifficulty(static_cast<int>(dval))) {
-            Fail("--difficulty must be 1, 2, 4, 10 or 11, not " + opt["--difficulty"]);
-        }
-        const int difficulty = static_cast<int>(dval);
+        const int difficulty = ParseDifficulty("--difficulty", opt["--difficulty"]);
         const solver::Variant variant = solver::VariantFor(difficulty);
         if (!nodeLimit) solve.maxExpanded = std::max<std::uint64_t>(1, solver::BudgetForSeconds(difficulty, timeLimit));
 
@@ -172,11 +179,7 @@ int main(int argc, char** argv) {
             const auto problem = solver::CheckDeal(variant, deal);
             if (!problem.empty()) Fail("--deal: " + problem);
             int id = 0;
-            if (has("--id")) {
-                const auto v = ParseUnsigned("--id", opt["--id"]);
-                if (v > 2147483647ULL) Fail("--id must fit in 31 bits");
-                id = static_cast<int>(v);
-            }
+            if (has("--id")) id = static_cast<int>(ParseUnsigned("--id", opt["--id"], 0, 2147483647));
             solver::Solver s;
             const auto r = s.Solve(variant, deal, solve);
             if (r.solved) {
@@ -197,18 +200,10 @@ int main(int argc, char** argv) {
         }
         solver::BatchOptions batch;
         batch.difficulty = difficulty;
-        batch.count = ParseUnsigned("--count", opt["--count"]);
-        batch.seed = ParseUnsigned("--seed", opt["--seed"]);
-        if (batch.seed > solver::MAX_CODE_SEED) Fail("--seed must be at most " + std::to_string(solver::MAX_CODE_SEED));
-        if (batch.count == 0 || batch.count > solver::MAX_BATCH_COUNT) {
-            Fail("--count must be 1.." + std::to_string(solver::MAX_BATCH_COUNT));
-        }
+        batch.count = ParseUnsigned("--count", opt["--count"], 1, solver::MAX_BATCH_COUNT);
+        batch.seed = ParseUnsigned("--seed", opt["--seed"], 0, solver::MAX_CODE_SEED);
         batch.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        if (has("--threads")) {
-            const auto t = ParseUnsigned("--threads", opt["--threads"]);
-            if (t == 0 || t > 256) Fail("--threads must be 1..256");
-            batch.threads = static_cast<int>(t);
-        }
+        if (has("--threads")) batch.threads = static_cast<int>(ParseUnsigned("--threads", opt["--threads"], 1, 256));
         batch.solve = solve;
         const std::string outPath = opt["--out"];
         if (outPath.empty()) Fail("--out needs a file name");

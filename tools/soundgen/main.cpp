@@ -12,7 +12,7 @@
 #include <string>
 
 #include "Synth.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 using namespace soundgen;
 

@@ -531,6 +531,18 @@ bool ArtSprites::IsOpaque(const std::string& name) const {
     return it != entries_.end() && it->second.opaque;
 }
 
+bool ArtSprites::SqueezedOnlyInMotion(const std::string& name, int& width, int& height) const {
+    // The face, the back and the signs on the face; frames, shadows and
+    // overlays are stretched over whole runs and keep being painted to size.
+    bool turns = false;
+    for (const char* prefix : {"card_front", "card_back_", "card_num_", "card_color_"}) turns |= name.rfind(prefix, 0) == 0;
+    auto it = entries_.find(name);
+    if (!turns || it == entries_.end() || it->second.designW <= 0 || it->second.designH <= 0) return false;
+    width = it->second.designW;
+    height = it->second.designH;
+    return true;
+}
+
 bool ArtSprites::Render(const std::string& name, int width, int height, engine::Bitmap& out) const {
     auto it = entries_.find(name);
     if (it == entries_.end() || width <= 0 || height <= 0) return false;

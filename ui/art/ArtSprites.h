@@ -17,12 +17,15 @@ namespace art {
 class ArtSprites : public engine::SpriteSource {
 public:
     ArtSprites();
+    // Built once and never changed afterwards: nothing to reset.
     static const ArtSprites& Instance();
 
     bool Has(const std::string& name) const override;
     engine::SpriteFit Fit(const std::string& name) const override;
     bool IsOpaque(const std::string& name) const override;
     bool Render(const std::string& name, int width, int height, engine::Bitmap& out) const override;
+    // A card's face, back and signs: only a card turning over squeezes them.
+    bool SqueezedOnlyInMotion(const std::string& name, int& width, int& height) const override;
 
     std::vector<std::string> Names() const;
     // Enters every sprite in the resource registry under its sheet

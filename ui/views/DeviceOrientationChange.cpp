@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "ui/views/UIView.h"
+#include "engine/core/World.h"
 
 namespace ui {
 
@@ -66,3 +67,9 @@ void DeviceOrientationChange::SetGameAppear() {
 }
 
 }  // namespace ui
+
+namespace {
+// Joins the world: the sensor the host reads the device's orientation from.
+const engine::World::Part kWorldPart{"the orientation sensor", engine::World::Floor::Screens, engine::World::Kind::Outside,
+                                     [] { ui::DeviceOrientationChange::deviceOrientationSource = nullptr; }};
+}  // namespace

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "flow/GameManager.h"
 #include "player/PlayerManager.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {
@@ -66,7 +66,7 @@ engine::Routine LoadingScene::Run() {
     SetText(100);
     co_await engine::WaitSeconds{0.5};
     // Never lift the cover over a table that is still being set up.
-    while (GameManager::Instance() && GameManager::Instance()->IsInitializing()) co_await engine::NextFrame{};
+    while (GameManager::HasInstance() && GameManager::Instance().IsInitializing()) co_await engine::NextFrame{};
     SetActive(false);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/views/ResManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace ui {
 
@@ -26,3 +27,9 @@ std::optional<AtlasSprite> ResManager::LoadAtlasSprite(const std::string& sheetP
 }
 
 }  // namespace ui
+
+namespace {
+// Joins the world: the sprite sheet cache.
+const engine::World::Part kWorldPart{"the sprite sheet cache", engine::World::Floor::Screens, engine::World::Kind::Game,
+                                 [] { ui::ResManager::ClearCache(); }};
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "player/SettingManager.h"
+#include "engine/scene/Canvas.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Text.h"
 
 namespace ui {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Text.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 #include "player/MsgType.h"
 #include "player/PlayerClock.h"
 #include "player/PlayerManager.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/DateTime.h"
-#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationPlayer.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

@@ -10,8 +10,8 @@
 #include "player/PlayerManager.h"
 #include "player/PrefsKey.h"
 #include "player/SettingManager.h"
-#include "ui/core/UIManager.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/core/UIManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/UDMessageBox.h"
 #include "ui/views/ViewKit.h"
 

@@ -4,7 +4,7 @@
 #include "engine/scene/Button.h"
 #include "engine/tween/Tween.h"
 #include "rules/ShareData.h"
-#include "ui/sound/SoundManager.h"
+#include "present/sound/SoundManager.h"
 
 namespace ui {
 

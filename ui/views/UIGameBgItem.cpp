@@ -1,8 +1,8 @@
 #include "ui/views/UIGameBgItem.h"
 
 #include "engine/resources/Resources.h"
-#include "engine/scene/Widgets.h"
-#include "ui/i18n/I18NManager.h"
+#include "engine/scene/Image.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/ThemeOrientation.h"
 
 namespace ui {

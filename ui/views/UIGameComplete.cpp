@@ -9,9 +9,9 @@
 #include "player/SettingManager.h"
 #include "rules/GameScore.h"
 #include "rules/ShareData.h"
-#include "ui/core/UIManager.h"
-#include "ui/i18n/I18NManager.h"
-#include "ui/sound/SoundManager.h"
+#include "present/core/UIManager.h"
+#include "present/i18n/I18NManager.h"
+#include "present/sound/SoundManager.h"
 #include "ui/views/UITheme.h"
 #include "ui/views/ViewKit.h"
 

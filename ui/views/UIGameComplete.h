@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationPlayer.h"
 #include "flow/GameManager.h"
 #include "ui/views/UDDaily.h"
 #include "ui/views/TextFit.h"

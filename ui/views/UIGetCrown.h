@@ -1,7 +1,7 @@
 // The large crown shown over the calendar after a daily win.
 #pragma once
 
-#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationPlayer.h"
 #include "engine/scene/Node.h"
 
 namespace ui {

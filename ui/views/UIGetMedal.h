@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/scene/Animation.h"
+#include "engine/scene/AnimationPlayer.h"
 #include "engine/scene/Node.h"
 
 namespace ui {

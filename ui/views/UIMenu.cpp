@@ -11,23 +11,25 @@
 #include "player/MsgType.h"
 #include "player/SettingManager.h"
 #include "rules/ShareData.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {
 namespace {
 constexpr double SLIDE_SECONDS = 0.2;
 constexpr double PULSE_PERIOD = 1.2;  // seconds per beat of the start button
+// Beats before the start button rests: an endless pulse would redraw the
+// window for as long as the player leaves it open.
+constexpr double PULSE_BEATS = 4;
 constexpr float HALF_LENGTH = 640;    // half the long side of the reference screen
 constexpr float BAR_HEIGHT = ShareData::MENU_BAR_HEIGHT;
 
 bool AutoPlaying() {
-    GameManager* gm = GameManager::Instance();
-    return gm && gm->IsAutoPlay();
+    return GameManager::HasInstance() && GameManager::Instance().IsAutoPlay();
 }
 
 GameState CurrentState() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::HasInstance() ? &GameManager::Instance() : nullptr;
     return gm && gm->gameController() ? static_cast<GameState>(gm->gameController()->GetGameState()) : GameState::UnStart;
 }
 }  // namespace
@@ -104,12 +106,17 @@ void UIMenuItem::RewindStartAnim() {
     if (startButton) startButton->localScale = {1, 1, 1};
 }
 
-// Driven by the frame hook rather than a tween: it loops for as long as no
-// game has started, and an endless tween would keep the table from ever
-// counting as quiet.
+// Driven by the frame hook rather than a tween, so that the beating button
+// does not keep the table from counting as quiet; it beats a few times after
+// the menu shows with no game started, then rests.
 void UIMenuItem::UpdateStartAnim(double dt) {
     if (!startAnimPlaying_ || !startButton) return;
     startAnimTime_ += dt;
+    if (startAnimTime_ >= PULSE_BEATS * PULSE_PERIOD) {
+        startAnimPlaying_ = false;
+        startButton->localScale = {1, 1, 1};
+        return;
+    }
     float s = 1.0f + 0.08f * static_cast<float>(std::sin(startAnimTime_ * 2 * M_PI / PULSE_PERIOD));
     startButton->localScale = {s, s, 1};
 }
@@ -242,8 +249,7 @@ void UIMenu::Layout() {
 }
 
 void UIMenu::UpdateGameSelected() {
-    GameManager* gm = GameManager::Instance();
-    const std::string key = gm ? gm->GetGameSelectedName() : std::string();
+    const std::string key = GameManager::HasInstance() ? GameManager::Instance().GetGameSelectedName() : std::string();
     for (UIMenuItem* item : {itemP, itemL}) {
         if (!item || !item->menuGameSelected) continue;
         if (key.empty()) {

@@ -1,11 +1,11 @@
 // The menu bar: start, hint, undo, themes, options and daily, the name of the
-// mode being played, a pulsing start button while no game has started, and a
-// slide in and out when the player taps the table background.
+// mode being played, a start button that beats a few times while no game has
+// started, and a slide in and out when the player taps the table background.
 #pragma once
 
 #include <memory>
 
-#include "flow/GameTypes.h"
+#include "flow/GameState.h"
 #include "ui/views/UIViewOrientation.h"
 
 namespace engine {
@@ -34,7 +34,7 @@ public:
     engine::Node* startTip = nullptr;
     bool isMenuAnim = false;
 
-    // The start button's looping pulse.
+    // The start button's pulse, a few beats long.
     void RewindStartAnim();
     void PlayStartAnim() { startAnimPlaying_ = true; }
     void PauseStartAnim() { startAnimPlaying_ = false; }

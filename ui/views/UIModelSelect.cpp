@@ -2,8 +2,8 @@
 
 #include "engine/scene/Button.h"
 #include "player/SettingManager.h"
-#include "ui/core/UIManager.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/core/UIManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {

@@ -63,7 +63,7 @@ void UIStandIn::RegisterTemplates() {
         {"KivQuitWindow", UIType::PopUp, UIMode::None},
     };
     for (const Entry& e : entries) {
-        engine::Resources::RegisterTemplate(UIManager::KeyOf(e.name), [e]() -> std::unique_ptr<engine::Node> {
+        engine::Resources::RegisterTemplate(ViewManager::KeyOf(e.name), [e]() -> std::unique_ptr<engine::Node> {
             using namespace kit;
             auto view = std::make_unique<UIStandIn>(e.name, e.type, e.mode);
             // A toast lets the player go on; every other screen covers the table.

@@ -9,14 +9,14 @@
 #include "player/PlayerManager.h"
 #include "rules/ShareData.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/core/UIManager.h"
-#include "ui/sound/SoundManager.h"
+#include "present/core/UIManager.h"
+#include "present/sound/SoundManager.h"
 #include "ui/views/ViewKit.h"
 
 namespace ui {
 namespace {
 GameState CurrentState() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameManager::HasInstance() ? &GameManager::Instance() : nullptr;
     return gm && gm->gameController() ? static_cast<GameState>(gm->gameController()->GetGameState()) : GameState::UnStart;
 }
 }  // namespace
@@ -132,8 +132,7 @@ engine::Routine UIStartGameBox::DoClose(std::function<void()> callback) {
 }
 
 void UIStartGameBox::Refresh() {
-    GameManager* gm = GameManager::Instance();
-    const bool canReplay = gm && gm->CanReplayGame();
+    const bool canReplay = GameManager::HasInstance() && GameManager::Instance().CanReplayGame();
     for (UIStartGameBoxItem* item : {itemP, itemL}) {
         if (!item || !item->replayButton) continue;
         item->replayButton->interactable = canReplay;

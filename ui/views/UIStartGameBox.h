@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/routine/Routine.h"
-#include "engine/scene/Animation.h"
-#include "flow/GameTypes.h"
+#include "engine/scene/AnimationPlayer.h"
+#include "flow/GameState.h"
 #include "ui/views/UIViewOrientation.h"
 
 namespace engine {

@@ -7,8 +7,8 @@
 #include "player/PlayerManager.h"
 #include "services/AdSdk.h"
 #include "services/SolitaireAnalytics.h"
-#include "ui/core/UIManager.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/core/UIManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/UDMessageBox.h"
 #include "ui/views/ViewKit.h"
 

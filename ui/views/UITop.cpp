@@ -6,8 +6,9 @@
 #include "player/MsgType.h"
 #include "rules/GameScore.h"
 #include "rules/ShareData.h"
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/ViewKit.h"
+#include "engine/scene/Canvas.h"
 
 namespace ui {
 namespace {

@@ -37,8 +37,8 @@ void UIView::Hide() {
 }
 
 void UIView::AnchorUI() {
-    UIManager* m = UIManager::Instance();
-    if (!m) return;
+    if (!ViewManager::HasInstance()) return;
+    ViewManager* m = &ViewManager::Instance();
     engine::Node* container = GetUIType() == UIType::Fixed   ? m->fixedRoot
                               : GetUIType() == UIType::PopUp ? m->popupRoot
                                                              : m->normalRoot;

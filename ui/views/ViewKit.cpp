@@ -1,6 +1,6 @@
 #include "ui/views/ViewKit.h"
 
-#include "ui/i18n/I18NManager.h"
+#include "present/i18n/I18NManager.h"
 
 namespace ui::kit {
 

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "engine/scene/Button.h"
-#include "engine/scene/Widgets.h"
-#include "ui/i18n/LocalizedText.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
+#include "present/i18n/LocalizedText.h"
 
 namespace ui::kit {
 

@@ -7,14 +7,14 @@
 
 namespace ui {
 namespace {
-std::unique_ptr<UIManager> gManager;
+std::unique_ptr<ViewManager> gManager;
 }
 
-std::map<std::string, UIView*> UIManager::viewDict;
-std::vector<UIView*> UIManager::viewList;
+std::map<std::string, UIView*> ViewManager::viewDict;
+std::vector<UIView*> ViewManager::viewList;
 
-UIManager* UIManager::Start(engine::Node* normal, engine::Node* fixed, engine::Node* popup) {
-    gManager.reset(new UIManager());
+ViewManager* ViewManager::Start(engine::Node* normal, engine::Node* fixed, engine::Node* popup) {
+    gManager.reset(new ViewManager());
     gManager->normalRoot = normal;
     gManager->fixedRoot = fixed;
     gManager->popupRoot = popup;
@@ -27,16 +27,17 @@ UIManager* UIManager::Start(engine::Node* normal, engine::Node* fixed, engine::N
     return gManager.get();
 }
 
-UIManager* UIManager::Instance() { return gManager.get(); }
+ViewManager& ViewManager::Instance() { return *gManager; }
+bool ViewManager::HasInstance() { return gManager != nullptr; }
 
-void UIManager::Shutdown() {
+void ViewManager::Shutdown() {
     if (gManager && ::UIManager::Instance().GetBackend() == gManager.get()) ::UIManager::Instance().SetBackend(nullptr);
     gManager.reset();
     viewDict.clear();
     viewList.clear();
 }
 
-void UIManager::PreLoad(engine::Node* container) {
+void ViewManager::PreLoad(engine::Node* container) {
     if (!container) return;
     for (auto& child : container->Children()) {
         auto* view = dynamic_cast<UIView*>(child.get());
@@ -49,7 +50,7 @@ void UIManager::PreLoad(engine::Node* container) {
     }
 }
 
-engine::Node* UIManager::ContainerOf(const UIView& view) const {
+engine::Node* ViewManager::ContainerOf(const UIView& view) const {
     switch (view.GetUIType()) {
         case UIType::Fixed: return fixedRoot;
         case UIType::PopUp: return popupRoot;
@@ -57,7 +58,7 @@ engine::Node* UIManager::ContainerOf(const UIView& view) const {
     }
 }
 
-void UIManager::Show(const std::string& fileName, const std::any& data) {
+void ViewManager::Show(const std::string& fileName, const std::any& data) {
     const std::string key = KeyOf(fileName);
     if (fileName.empty()) {
         engine::Log::Error("[UI] show error with : ", key, " is null");
@@ -96,12 +97,12 @@ void UIManager::Show(const std::string& fileName, const std::any& data) {
     ShowUIView(view);
 }
 
-void UIManager::ShowUIView(UIView* view) {
+void ViewManager::ShowUIView(UIView* view) {
     if (view) view->Active();
     PopView(view);
 }
 
-void UIManager::PopView(UIView* view) {
+void ViewManager::PopView(UIView* view) {
     if (!view) {
         engine::Log::Error("[UI] view popup is null.");
         return;
@@ -112,22 +113,22 @@ void UIManager::PopView(UIView* view) {
     HideOldViews();
 }
 
-void UIManager::HideOldViews() {
+void ViewManager::HideOldViews() {
     if (viewList.empty() || viewList.back()->GetUIMode() != UIMode::HideOther) return;
     for (size_t i = viewList.size() - 1; i-- > 0;)
         if (viewList[i]->IsActive()) viewList[i]->Hide();
 }
 
-UIView* UIManager::GetUIView(const std::string& name) const {
+UIView* ViewManager::GetUIView(const std::string& name) const {
     auto it = viewDict.find(KeyOf(name));
     return it == viewDict.end() ? nullptr : it->second;
 }
 
-bool UIManager::IsShowDialog() const {
+bool ViewManager::IsShowDialog() const {
     return std::any_of(viewList.begin(), viewList.end(), [](UIView* v) { return v->IsActive(); });
 }
 
-bool UIManager::Close() {
+bool ViewManager::Close() {
     for (size_t i = viewList.size(); i-- > 0;) {
         UIView* v = viewList[i];
         if (!v->IsActive()) continue;
@@ -138,14 +139,14 @@ bool UIManager::Close() {
     return false;
 }
 
-bool UIManager::CloseByName(const std::string& name) {
+bool ViewManager::CloseByName(const std::string& name) {
     UIView* v = GetUIView(name);
     if (!v || !v->IsActive()) return false;
     v->Hide();
     return true;
 }
 
-void UIManager::ChangeUIOrientation(bool landscape) {
+void ViewManager::ChangeUIOrientation(bool landscape) {
     isLandscape = landscape;
     for (auto& [key, view] : viewDict) {
         view->isLandscape = landscape;
@@ -153,12 +154,12 @@ void UIManager::ChangeUIOrientation(bool landscape) {
     }
 }
 
-bool UIManager::IsShown(const std::string& viewName) const {
+bool ViewManager::IsShown(const std::string& viewName) const {
     UIView* v = GetUIView(viewName);
     return v && v->IsActive();
 }
 
-std::vector<std::string> UIManager::ShownViews() const {
+std::vector<std::string> ViewManager::ShownViews() const {
     // Bottom first: containers in their drawing order, then their children.
     std::vector<engine::Node*> roots{normalRoot, fixedRoot, popupRoot};
     roots.erase(std::remove(roots.begin(), roots.end(), nullptr), roots.end());

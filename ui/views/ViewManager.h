@@ -11,16 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
 #include "ui/views/UIView.h"
 
 namespace ui {
 
-class UIManager : public ::UIManager::Backend {
+class ViewManager : public ::UIManager::Backend {
 public:
     // Creates the manager over the three containers and pre-loads their views.
-    static UIManager* Start(engine::Node* normal, engine::Node* fixed, engine::Node* popup);
-    static UIManager* Instance();
+    static ViewManager* Start(engine::Node* normal, engine::Node* fixed, engine::Node* popup);
+    // Only between Start and Shutdown; HasInstance tells.
+    static ViewManager& Instance();
+    static bool HasInstance();
     // Forgets every view (the scene owns and deletes them) and the manager.
     static void Shutdown();
 
@@ -47,7 +49,7 @@ public:
     }
     UIView* GetUIView(const std::string& name) const;
     bool IsShowDialog() const;
-    bool Close();
+    bool Close() override;
     template <typename T>
     bool Close() {
         return CloseByName(T::ClassName);
@@ -67,7 +69,7 @@ public:
     std::vector<std::string> ShownViews() const override;
 
 private:
-    UIManager() = default;
+    ViewManager() = default;
     engine::Node* ContainerOf(const UIView& view) const;
 };
 

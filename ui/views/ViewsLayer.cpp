@@ -1,5 +1,7 @@
 #include "ui/views/ViewsLayer.h"
 
+#include <algorithm>
+
 #include "engine/input/PointerRouter.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Button.h"
@@ -9,7 +11,8 @@
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"
-#include "ui/core/UIManager.h"
+#include "present/core/UIManager.h"
+#include "rules/Stack.h"
 #include "ui/views/DeviceOrientationChange.h"
 #include "ui/views/LoadingScene.h"
 #include "ui/views/DevHelper.h"
@@ -30,6 +33,7 @@
 #include "ui/views/UITop.h"
 #include "ui/views/ViewKit.h"
 #include "ui/views/ViewManager.h"
+#include "engine/core/World.h"
 
 namespace ui {
 namespace {
@@ -40,15 +44,15 @@ engine::Node* gCanvas = nullptr;
 
 void ViewsLayer::RegisterTemplates() {
     UIStandIn::RegisterTemplates();
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UITop::ClassName), [] { return UITop::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIMenu::ClassName), [] { return UIMenu::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIStartGameBox::ClassName), [] { return UIStartGameBox::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIModelSelect::ClassName), [] { return UIModelSelect::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIGameComplete::ClassName), [] { return UIGameComplete::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIDaily::ClassName), [] { return UIDaily::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UITheme::ClassName), [] { return UITheme::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UITipNewTheme::ClassName), [] { return UITipNewTheme::Build(); });
-    engine::Resources::RegisterTemplate(UIManager::KeyOf(UIDeveloper::ClassName), [] { return UIDeveloper::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UITop::ClassName), [] { return UITop::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIMenu::ClassName), [] { return UIMenu::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIStartGameBox::ClassName), [] { return UIStartGameBox::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIModelSelect::ClassName), [] { return UIModelSelect::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIGameComplete::ClassName), [] { return UIGameComplete::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIDaily::ClassName), [] { return UIDaily::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UITheme::ClassName), [] { return UITheme::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UITipNewTheme::ClassName), [] { return UITipNewTheme::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIDeveloper::ClassName), [] { return UIDeveloper::Build(); });
     engine::Resources::RegisterTemplate(UIThemeItem::PREFAB, [] { return UIThemeItem::Build(); });
     UIGameBgItem::RegisterTemplates();
 }
@@ -82,7 +86,7 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
     engine::Node* placed = scene.canvas->AddChild(std::move(bg));
     placed->SetSiblingIndex(scene.themeItem ? scene.themeItem->SiblingIndex() + 1 : 0);
 
-    UIManager* manager = UIManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
+    ViewManager* manager = ViewManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
     ::UIManager::Instance().SetBackend(manager);
 
     auto* loadingRoot = scene.canvas->CreateChild<engine::Node>("LoadingRoot");
@@ -92,10 +96,30 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
     for (engine::Node* layer : {scene.fixedRoot, scene.normalRoot, scene.popupRoot, loadingRoot}) router.AddLayer(layer);
     router.SetBackground([] { return Background(); });
     router.SetTableHitTest([](engine::Vec2 p) {
-        GameManager* gm = GameManager::Instance();
-        if (!gm || !gm->Scene().cardTable) return false;
+        if (!GameManager::HasInstance() || !GameManager::Instance().Scene().cardTable) return false;
+        GameManager* gm = &GameManager::Instance();
         if (engine::PickFrontmost<Card>(*gm->Scene().cardTable, p)) return true;
-        return ShareData::currentGame && ShareData::currentGame->TestIfMainStackTouched(p);
+        const Game* game = ShareData::currentGame;
+        if (!game) return false;
+        if (game->TestIfMainStackTouched(p)) return true;
+        // A tableau pile keeps its whole column, from its place down to its
+        // last card, empty or not: a click that just misses a card, or aims at
+        // an empty pile, is not a click on the felt.
+        const auto& foundations = game->GetFoundationStackIDs();
+        for (size_t id = 0; id < ShareData::stacks.size(); ++id) {
+            const Stack* s = ShareData::stacks[id];
+            const int i = static_cast<int>(id);
+            if (!s || game->MainStacksContain(i) || std::find(foundations.begin(), foundations.end(), i) != foundations.end())
+                continue;
+            engine::Rect r = engine::ScreenRectOf(*s);
+            if (const Card* top = s->GetTopCard()) {
+                const engine::Rect c = engine::ScreenRectOf(*top);
+                const float x0 = std::min(r.x, c.x), y0 = std::min(r.y, c.y);
+                r = {x0, y0, std::max(r.x + r.width, c.x + c.width) - x0, std::max(r.y + r.height, c.y + c.height) - y0};
+            }
+            if (r.Contains(p)) return true;
+        }
+        return false;
     });
 
     // The frame-rate label lies over the table, beneath the bars and dialogs.
@@ -107,14 +131,14 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 
     gWatcher = scene.canvas->CreateChild<DeviceOrientationChange>();
     gWatcher->OnOrientationChange.push_back([](int device) {
-        if (GameManager* gm = GameManager::Instance()) gm->OnDeviceOrientationChange(device);
+        if (GameManager::HasInstance()) GameManager::Instance().OnDeviceOrientationChange(device);
     });
     gWatcher->Start();
     gLoading->Start();
 }
 
 void ViewsLayer::Uninstall() {
-    UIManager::Shutdown();
+    ViewManager::Shutdown();
     gWatcher = nullptr;
     gLoading = nullptr;
     gCanvas = nullptr;
@@ -127,3 +151,9 @@ engine::Button* ViewsLayer::Background() {
 }
 
 }  // namespace ui
+
+namespace {
+// Joins the world: the screens.
+const engine::World::Part kWorldPart{"the screens", engine::World::Floor::Screens, engine::World::Kind::Game,
+                                 [] { ui::ViewsLayer::Uninstall(); }, 1};
+}  // namespace

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,24 @@ std::string FirstExisting(std::initializer_list<const char*> paths) {
     return {};
 }
 
+// Mesa's llvmpipe and softpipe, and the other GL drivers that draw on the
+// processor, name themselves in GL_RENDERER.
+bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    std::string n(reinterpret_cast<const char*>(name));
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swiftshader", "lavapipe"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 SdlRenderer::FontChoice DefaultFont(const std::string& text, bool bold) {
@@ -119,6 +138,13 @@ struct SdlRenderer::Impl {
     std::vector<float> visibleBottom;  // screen y below which an item is covered
     std::vector<SDL_Rect> holes;       // screen pixels of an item that a later opaque sprite paints over
     Bitmap scratch;
+    // Partial repaints: each item's digest and the output pixels it may touch,
+    // this frame's and the last drawn frame's, and the rectangles repainted.
+    std::vector<std::uint64_t> hashes, lastHashes;
+    std::vector<SDL_Rect> bounds, lastBounds;
+    int lastOutW = 0, lastOutH = 0;
+    std::vector<SDL_Rect> regions;
+    bool keepsPicture = false;
 
     ~Impl() {
         Clear();
@@ -411,11 +437,24 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
     // GL stack (some 60 MB resident with Mesa) and doubling the copying. The
     // environment (SDL_FRAMEBUFFER_ACCELERATION) still decides when set.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    r->impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!r->impl_->renderer) r->impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!r->impl_->Setup(error)) return nullptr;
+    Impl& m = *r->impl_;
+    m.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    if (m.renderer && !(asked && *asked) && IsSoftwareRasteriser(m.renderer)) {
+        Log::Info("[SdlRenderer] OpenGL is a software rasteriser here; drawing with SDL's software renderer");
+        SDL_DestroyRenderer(m.renderer);
+        m.renderer = nullptr;
+    }
+    if (!m.renderer) m.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m.Setup(error)) return nullptr;
+    SDL_RendererInfo info;
+    // The software renderer draws into the window's own surface, which keeps
+    // its picture; a GPU's back buffer is undefined after each present.
+    m.keepsPicture = SDL_GetRendererInfo(m.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     return r;
 }
+
+bool SdlRenderer::KeepsPicture() const { return impl_->keepsPicture; }
 
 bool SdlRenderer::ResizeOffscreen(int width, int height) {
     Impl& m = *impl_;
@@ -433,6 +472,7 @@ bool SdlRenderer::ResizeOffscreen(int width, int height) {
     if (m.surface) SDL_FreeSurface(m.surface);
     m.surface = s;
     m.renderer = SDL_CreateSoftwareRenderer(s);
+    m.keepsPicture = true;
     Invalidate();
     return m.Setup(nullptr);
 }
@@ -464,11 +504,29 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     Impl& m = *impl_;
     BuildDrawList(canvas, m.items);
     int outW = OutputWidth(), outH = OutputHeight();
-    std::uint64_t digest = DigestDrawList(m.items) ^ (static_cast<std::uint64_t>(outW) << 40) ^ (static_cast<std::uint64_t>(outH) << 20);
+    m.hashes.resize(m.items.size());
+    std::uint64_t digest = 1469598103934665603ull;
+    for (size_t i = 0; i < m.items.size(); ++i) {
+        m.hashes[i] = DigestDrawItem(m.items[i]);
+        digest = (digest ^ m.hashes[i]) * 1099511628211ull;
+    }
+    digest ^= (static_cast<std::uint64_t>(outW) << 40) ^ (static_cast<std::uint64_t>(outH) << 20);
     if (!force && digest == lastDigest_ && lastDigest_ != 0) return false;
     lastDigest_ = digest == 0 ? 1 : digest;
     ++m.frame;
 
+    // A card's sprite squeezed by its turning: painted once at its natural
+    // width for the height, the picture squeezed (every width of the
+    // animation painted anew costs more than the rest of the frame at 4K).
+    auto NaturalWidth = [&](const std::string& sprite, int h) {
+        int dw = 0, dh = 0;
+        if (!sprites_ || !sprites_->SqueezedOnlyInMotion(sprite, dw, dh)) return 0;
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * dw / dh)));
+    };
+    auto Squeezed = [&](const std::string& sprite, int w, int h) {
+        const int natural = sprite.empty() ? 0 : NaturalWidth(sprite, h);
+        return natural > 0 && w < natural - std::max(2, natural / 33);
+    };
     stats_ = {};
     stats_.items = static_cast<int>(m.items.size());
     const size_t n = m.items.size();
@@ -517,7 +575,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                         int tw = static_cast<int>(std::lround(top.w)), th = static_cast<int>(std::lround(top.h));
                         Uint8 mod[4];
                         modOf(top, mod);
-                        if (tw > 0 && th > 0 && sprites_->Has(top.sprite))
+                        if (tw > 0 && th > 0 && sprites_->Has(top.sprite) && !Squeezed(top.sprite, tw, th))
                             if (const Impl::Cached* c = m.Sprite(*sprites_, top.sprite, tw, th, 0, top.flipY, mod); c && c->opaque.w > 0)
                                 solid = {static_cast<int>(std::lround(top.cx - tw * 0.5f)) + c->opaque.x,
                                          static_cast<int>(std::lround(top.cy - th * 0.5f)) + c->opaque.y, c->opaque.w, c->opaque.h};
@@ -534,107 +592,232 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     const bool coveredByBackground = n > 0 && !m.skip[0] && sprites_ && m.items[0].kind == DrawItem::Kind::Image &&
                                      m.items[0].color.a >= 1 && !m.items[0].sprite.empty() && sprites_->Has(m.items[0].sprite) &&
                                      sprites_->IsOpaque(m.items[0].sprite) && sprites_->Fit(m.items[0].sprite) == SpriteFit::FillScreen;
-    if (!coveredByBackground) {
-        SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m.renderer);
-    }
+
+    // The output pixels each item may touch, found as the drawing below
+    // places it; a frame is compared with the last one item by item.
+    m.bounds.assign(n, SDL_Rect{0, 0, 0, 0});
+    const SDL_Rect screen{0, 0, outW, outH};
+    auto around = [](float cx, float cy, float w, float h, float angle) {
+        if (std::fabs(std::remainder(angle, 90.f)) > 0.01f) w = h = std::sqrt(w * w + h * h);
+        else if (std::lround(angle / 90) % 2 != 0) std::swap(w, h);
+        return SDL_Rect{static_cast<int>(std::floor(cx - w * 0.5f)) - 2, static_cast<int>(std::floor(cy - h * 0.5f)) - 2,
+                        static_cast<int>(std::ceil(w)) + 4, static_cast<int>(std::ceil(h)) + 4};
+    };
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& it = m.items[i];
-        if (m.skip[i]) {
-            ++stats_.hidden;
-            continue;
-        }
-        Uint8 cr = toByte(it.color.r), cg = toByte(it.color.g), cb = toByte(it.color.b), ca = toByte(it.color.a);
+        SDL_Rect b{0, 0, 0, 0};
         if (it.kind == DrawItem::Kind::Text) {
             int px = std::max(4, static_cast<int>(std::lround(it.fontPx)));
-            const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)));
-            if (!c) continue;
-            float left = it.cx - c->w * 0.5f;
-            if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
-            if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - c->w;
-            SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(it.cy - c->h * 0.5f)), c->w, c->h};
-            if (dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > outW || dst.y > outH) {
+            if (const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)))) {
+                float left = it.cx - c->w * 0.5f;
+                if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
+                if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - c->w;
+                b = around(left + c->w * 0.5f, it.cy, static_cast<float>(c->w), static_cast<float>(c->h), 0);
+                if (it.angle != 0) {
+                    // Turned about the item's centre: the circle around the text.
+                    float r = std::hypot(std::max(std::fabs(b.x - it.cx), std::fabs(b.x + b.w - it.cx)),
+                                         std::max(std::fabs(b.y - it.cy), std::fabs(b.y + b.h - it.cy)));
+                    b = around(it.cx, it.cy, 2 * r, 2 * r, 0);
+                }
+            }
+        } else if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) && sprites_->Fit(it.sprite) == SpriteFit::FillScreen) {
+            b = screen;
+        } else {
+            b = around(it.cx, it.cy, it.w, it.h, it.angle);
+        }
+        SDL_Rect shown{0, 0, 0, 0};
+        if (SDL_IntersectRect(&b, &screen, &shown)) m.bounds[i] = shown;
+    }
+
+    // Where this frame differs from the last one drawn: the items between the
+    // longest common head and tail of the two lists, where they were and where
+    // they are now.
+    m.regions.clear();
+    bool partial = !force && !repaintAll_ && m.keepsPicture && m.lastOutW == outW && m.lastOutH == outH;
+    if (partial) {
+        size_t head = 0, tailCur = n, tailLast = m.lastHashes.size();
+        while (head < n && head < tailLast && m.hashes[head] == m.lastHashes[head]) ++head;
+        while (tailCur > head && tailLast > head && m.hashes[tailCur - 1] == m.lastHashes[tailLast - 1]) --tailCur, --tailLast;
+        std::vector<SDL_Rect> changed;
+        for (size_t i = head; i < tailCur; ++i) changed.push_back(m.bounds[i]);
+        for (size_t i = head; i < tailLast; ++i) changed.push_back(m.lastBounds[i]);
+        for (const SDL_Rect& r : changed) {
+            if (r.w <= 0 || r.h <= 0) continue;
+            // A few rectangles that do not overlap (a pixel is repainted
+            // once): a new one joins those it touches, and past the limit the
+            // pair whose union grows least.
+            SDL_Rect add = r;
+            for (bool merged = true; merged;) {
+                merged = false;
+                for (size_t k = 0; k < m.regions.size(); ++k)
+                    if (SDL_HasIntersection(&m.regions[k], &add)) {
+                        SDL_UnionRect(&m.regions[k], &add, &add);
+                        m.regions.erase(m.regions.begin() + static_cast<std::ptrdiff_t>(k));
+                        merged = true;
+                        break;
+                    }
+            }
+            m.regions.push_back(add);
+            while (m.regions.size() > 8) {
+                size_t bi = 0, bj = 1;
+                long long best = -1;
+                for (size_t a = 0; a < m.regions.size(); ++a)
+                    for (size_t c = a + 1; c < m.regions.size(); ++c) {
+                        SDL_Rect u;
+                        SDL_UnionRect(&m.regions[a], &m.regions[c], &u);
+                        long long grow = 1LL * u.w * u.h - 1LL * m.regions[a].w * m.regions[a].h - 1LL * m.regions[c].w * m.regions[c].h;
+                        if (best < 0 || grow < best) best = grow, bi = a, bj = c;
+                    }
+                SDL_Rect u;
+                SDL_UnionRect(&m.regions[bi], &m.regions[bj], &u);
+                m.regions.erase(m.regions.begin() + static_cast<std::ptrdiff_t>(bj));
+                m.regions.erase(m.regions.begin() + static_cast<std::ptrdiff_t>(bi));
+                // The union may now touch others: it joins them too.
+                for (bool merged = true; merged;) {
+                    merged = false;
+                    for (size_t k = 0; k < m.regions.size(); ++k)
+                        if (SDL_HasIntersection(&m.regions[k], &u)) {
+                            SDL_UnionRect(&m.regions[k], &u, &u);
+                            m.regions.erase(m.regions.begin() + static_cast<std::ptrdiff_t>(k));
+                            merged = true;
+                            break;
+                        }
+                }
+                m.regions.push_back(u);
+            }
+        }
+        long long area = 0;
+        for (const SDL_Rect& r : m.regions) area += 1LL * r.w * r.h;
+        // Where most of the picture changed, one pass over it is cheaper.
+        if (area * 2 > 1LL * outW * outH) partial = false;
+    }
+    if (!partial) m.regions.assign(1, screen);
+    repaintAll_ = false;
+
+    // One pass over the items for each region, clipped to it.
+    auto pass = [&](const SDL_Rect* clip) {
+        SDL_RenderSetClipRect(m.renderer, clip);
+        if (!coveredByBackground) {
+            SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+            if (clip) SDL_RenderFillRect(m.renderer, clip);
+            else SDL_RenderClear(m.renderer);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const DrawItem& it = m.items[i];
+            if (clip && !SDL_HasIntersection(&m.bounds[i], clip)) continue;
+            if (m.skip[i]) {
                 ++stats_.hidden;
                 continue;
             }
-            SDL_SetTextureColorMod(c->texture, cr, cg, cb);
-            SDL_SetTextureAlphaMod(c->texture, ca);
-            if (it.angle != 0) {
-                SDL_Point pivot{static_cast<int>(std::lround(it.cx)) - dst.x, static_cast<int>(std::lround(it.cy)) - dst.y};
-                SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &dst, it.angle, &pivot, SDL_FLIP_NONE);
-            } else {
-                SDL_RenderCopy(m.renderer, c->texture, nullptr, &dst);
+            Uint8 cr = toByte(it.color.r), cg = toByte(it.color.g), cb = toByte(it.color.b), ca = toByte(it.color.a);
+            if (it.kind == DrawItem::Kind::Text) {
+                int px = std::max(4, static_cast<int>(std::lround(it.fontPx)));
+                const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)));
+                if (!c) continue;
+                float left = it.cx - c->w * 0.5f;
+                if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
+                if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - c->w;
+                SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(it.cy - c->h * 0.5f)), c->w, c->h};
+                if (dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > outW || dst.y > outH) {
+                    ++stats_.hidden;
+                    continue;
+                }
+                SDL_SetTextureColorMod(c->texture, cr, cg, cb);
+                SDL_SetTextureAlphaMod(c->texture, ca);
+                if (it.angle != 0) {
+                    SDL_Point pivot{static_cast<int>(std::lround(it.cx)) - dst.x, static_cast<int>(std::lround(it.cy)) - dst.y};
+                    SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &dst, it.angle, &pivot, SDL_FLIP_NONE);
+                } else {
+                    SDL_RenderCopy(m.renderer, c->texture, nullptr, &dst);
+                }
+                ++stats_.drawn;
+                continue;
             }
-            ++stats_.drawn;
-            continue;
-        }
-        bool fill = sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) &&
-                    sprites_->Fit(it.sprite) == SpriteFit::FillScreen;
-        float w = fill ? static_cast<float>(outW) : it.w, h = fill ? static_cast<float>(outH) : it.h;
-        float cx = fill ? outW * 0.5f : it.cx, cy = fill ? outH * 0.5f : it.cy;
-        // Turns by whole quarters (menus laid sideways) are drawn as upright rectangles.
-        float angle = fill ? 0 : it.angle;
-        int quarter = static_cast<int>(std::lround(angle / 90));
-        bool quarterTurn = std::fabs(angle - quarter * 90.f) < 0.01f;
-        quarter = ((quarter % 4) + 4) % 4;
-        int tw = static_cast<int>(std::lround(w)), th = static_cast<int>(std::lround(h));
-        if (tw <= 0 || th <= 0) continue;
-        float reach = std::max(w, h);  // generous bound for turned items
-        if (cx + reach < 0 || cy + reach < 0 || cx - reach > outW || cy - reach > outH) {
-            ++stats_.hidden;
-            continue;
-        }
-        bool sideways = quarterTurn && quarter % 2 == 1;
-        int dw = sideways ? th : tw, dh = sideways ? tw : th;
-        SDL_Rect dst{static_cast<int>(std::lround(cx - dw * 0.5f)), static_cast<int>(std::lround(cy - dh * 0.5f)), dw, dh};
-        // Rows hidden under a later opaque card.
-        int shownRows = dh;
-        if (quarterTurn && !fill && m.visibleBottom[i] < dst.y + dh)
-            shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - dst.y, 1, dh);
-        const Impl::Cached* c = nullptr;
-        Uint8 mod[4] = {cr, cg, cb, ca};
-        if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite))
-            c = m.Sprite(*sprites_, it.sprite, tw, th, quarterTurn ? quarter : 0, quarterTurn && it.flipY, mod);
-        if (!c) {
-            // No picture: a flat rectangle in the node's colour.
-            SDL_Rect shown{dst.x, dst.y, dst.w, shownRows};
-            // Tiles of a bounded texture: a screen-sized one (a dimming veil) would cost tens of megabytes.
-            constexpr int kTile = 256;
-            const Impl::Cached* flat =
-                quarterTurn && ca < 255 ? m.Flat(std::min(dst.w, kTile), std::min(shownRows, kTile), mod) : nullptr;
-            if (flat) {
-                for (int ty = 0; ty < shown.h; ty += kTile)
-                    for (int tx = 0; tx < shown.w; tx += kTile) {
-                        SDL_Rect part{shown.x + tx, shown.y + ty, std::min(kTile, shown.w - tx), std::min(kTile, shown.h - ty)};
-                        if (part.x >= outW || part.y >= outH || part.x + part.w <= 0 || part.y + part.h <= 0) continue;
-                        m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, m.holes[i]);
-                    }
+            bool fill = sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) &&
+                        sprites_->Fit(it.sprite) == SpriteFit::FillScreen;
+            float w = fill ? static_cast<float>(outW) : it.w, h = fill ? static_cast<float>(outH) : it.h;
+            float cx = fill ? outW * 0.5f : it.cx, cy = fill ? outH * 0.5f : it.cy;
+            // Turns by whole quarters (menus laid sideways) are drawn as upright rectangles.
+            float angle = fill ? 0 : it.angle;
+            int quarter = static_cast<int>(std::lround(angle / 90));
+            bool quarterTurn = std::fabs(angle - quarter * 90.f) < 0.01f;
+            quarter = ((quarter % 4) + 4) % 4;
+            int tw = static_cast<int>(std::lround(w)), th = static_cast<int>(std::lround(h));
+            if (tw <= 0 || th <= 0) continue;
+            float reach = std::max(w, h);  // generous bound for turned items
+            if (cx + reach < 0 || cy + reach < 0 || cx - reach > outW || cy - reach > outH) {
+                ++stats_.hidden;
+                continue;
+            }
+            bool sideways = quarterTurn && quarter % 2 == 1;
+            int dw = sideways ? th : tw, dh = sideways ? tw : th;
+            SDL_Rect dst{static_cast<int>(std::lround(cx - dw * 0.5f)), static_cast<int>(std::lround(cy - dh * 0.5f)), dw, dh};
+            // Rows hidden under a later opaque card.
+            int shownRows = dh;
+            if (quarterTurn && !fill && m.visibleBottom[i] < dst.y + dh)
+                shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - dst.y, 1, dh);
+            const Impl::Cached* c = nullptr;
+            Uint8 mod[4] = {cr, cg, cb, ca};
+            const bool squeezed = quarterTurn && quarter % 2 == 0 && Squeezed(it.sprite, tw, th);
+            if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite))
+                c = m.Sprite(*sprites_, it.sprite, squeezed ? NaturalWidth(it.sprite, th) : tw, th, quarterTurn ? quarter : 0,
+                             quarterTurn && it.flipY, mod);
+            if (!c) {
+                // No picture: a flat rectangle in the node's colour.
+                SDL_Rect shown{dst.x, dst.y, dst.w, shownRows};
+                // Tiles of a bounded texture: a screen-sized one (a dimming veil) would cost tens of megabytes.
+                constexpr int kTile = 256;
+                const Impl::Cached* flat =
+                    quarterTurn && ca < 255 ? m.Flat(std::min(dst.w, kTile), std::min(shownRows, kTile), mod) : nullptr;
+                if (flat) {
+                    for (int ty = 0; ty < shown.h; ty += kTile)
+                        for (int tx = 0; tx < shown.w; tx += kTile) {
+                            SDL_Rect part{shown.x + tx, shown.y + ty, std::min(kTile, shown.w - tx), std::min(kTile, shown.h - ty)};
+                            if (part.x >= outW || part.y >= outH || part.x + part.w <= 0 || part.y + part.h <= 0) continue;
+                            m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, m.holes[i]);
+                        }
+                } else if (quarterTurn) {
+                    SDL_SetRenderDrawBlendMode(m.renderer, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
+                    SDL_RenderFillRect(m.renderer, &shown);
+                    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+                } else if (m.white) {
+                    SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
+                    SDL_SetTextureColorMod(m.white, cr, cg, cb);
+                    SDL_SetTextureAlphaMod(m.white, ca);
+                    SDL_RenderCopyEx(m.renderer, m.white, nullptr, &upright, angle, nullptr, SDL_FLIP_NONE);
+                }
+                ++stats_.drawn;
+                continue;
+            }
+            // The colour is in the texture already.
+            if (squeezed) {
+                // Painted in its own shape, squeezed to the turning card's width.
+                SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
+                SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
+                SDL_RenderCopy(m.renderer, c->texture, &src, &shown);
             } else if (quarterTurn) {
-                SDL_SetRenderDrawBlendMode(m.renderer, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
-                SDL_RenderFillRect(m.renderer, &shown);
-                SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
-            } else if (m.white) {
+                SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
+                SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
+                m.Copy(*c, src, shown, m.holes[i]);
+            } else {
                 SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
-                SDL_SetTextureColorMod(m.white, cr, cg, cb);
-                SDL_SetTextureAlphaMod(m.white, ca);
-                SDL_RenderCopyEx(m.renderer, m.white, nullptr, &upright, angle, nullptr, SDL_FLIP_NONE);
+                SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &upright, angle, nullptr,
+                                 it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
             }
             ++stats_.drawn;
-            continue;
         }
-        // The colour is in the texture already.
-        if (quarterTurn) {
-            SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
-            SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
-            m.Copy(*c, src, shown, m.holes[i]);
-        } else {
-            SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
-            SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &upright, angle, nullptr,
-                             it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-        }
-        ++stats_.drawn;
+        SDL_RenderSetClipRect(m.renderer, nullptr);
+    };
+    for (const SDL_Rect& r : m.regions) {
+        pass(partial ? &r : nullptr);
+        ++stats_.regions;
+        stats_.repaintedPixels += 1LL * r.w * r.h;
     }
+    m.lastHashes = m.hashes;
+    m.lastBounds = m.bounds;
+    m.lastOutW = outW;
+    m.lastOutH = outH;
     Impl::Trim(m.sprites, 700);
     Impl::Trim(m.texts, 300);
     Impl::Trim(m.painted, 200);
@@ -651,7 +834,17 @@ std::string SdlRenderer::BackendName() const {
 }
 
 void SdlRenderer::Present() {
-    if (impl_->window) SDL_RenderPresent(impl_->renderer);
+    Impl& m = *impl_;
+    if (!m.window) return;
+    // The software renderer paints the window's surface: only the repainted
+    // rectangles need to go to the window system.
+    const bool whole = m.regions.size() == 1 && m.regions[0].x == 0 && m.regions[0].y == 0 &&
+                       m.regions[0].w == OutputWidth() && m.regions[0].h == OutputHeight();
+    if (m.keepsPicture && !m.regions.empty() && !whole) {
+        SDL_RenderFlush(m.renderer);
+        if (SDL_UpdateWindowSurfaceRects(m.window, m.regions.data(), static_cast<int>(m.regions.size())) == 0) return;
+    }
+    SDL_RenderPresent(m.renderer);
 }
 
 bool SdlRenderer::ReadPixels(Bitmap& out) {
@@ -672,6 +865,11 @@ bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    return sdl::SavePng(b, path, error);
+}
+
+bool SavePng(const Bitmap& bitmap, const std::string& path, std::string* error) {
+    Bitmap& b = const_cast<Bitmap&>(bitmap);  // SDL wants a writable pointer; the pixels are only read
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(b.rgba.data(), b.width, b.height, 32, b.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         if (error) *error = SDL_GetError();

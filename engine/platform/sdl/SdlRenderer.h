@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/scene/SpriteSource.h"
-#include "engine/scene/Widgets.h"
+#include "engine/scene/Canvas.h"
 
 struct SDL_Window;
 
@@ -21,6 +21,8 @@ struct RenderStats {
     int hidden = 0;     // left out: off screen or under an opaque sprite
     int spriteTextures = 0;
     int textTextures = 0;
+    int regions = 0;                 // rectangles repainted (1 for the whole picture)
+    long long repaintedPixels = 0;   // their area
 };
 
 class SdlRenderer {
@@ -28,7 +30,10 @@ public:
     ~SdlRenderer();
     // Headless: a software renderer on an offscreen surface of that size.
     static std::unique_ptr<SdlRenderer> CreateOffscreen(int width, int height, std::string* error = nullptr);
-    // On a window (accelerated when available, else software).
+    // On a window: accelerated when a graphics card draws, else SDL's
+    // software renderer (an OpenGL that is itself a software rasteriser costs
+    // far more processor time and memory for the same picture). The
+    // environment's SDL_RENDER_DRIVER, when set, decides instead.
     static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr);
 
     void SetSprites(const SpriteSource* sprites) { sprites_ = sprites; }
@@ -41,11 +46,20 @@ public:
     void SetFontPicker(FontPicker picker);
 
     // Draws the canvas into the back buffer. A frame equal to the last one
-    // drawn is skipped (false) unless `force`.
+    // drawn is skipped (false) unless `force`. Where the target keeps its
+    // picture between frames (offscreen, SDL's software renderer on a
+    // window), only the rectangles where the frame differs from the last one
+    // are repainted; `force` repaints everything.
     bool Draw(const Canvas& canvas, bool force = false);
+    // Shows the back buffer: only the repainted rectangles where the target allows.
     void Present();
-    // The next Draw redraws whatever the scene holds (after an expose, a resize).
-    void Invalidate() { lastDigest_ = 0; }
+    // The next Draw repaints the whole picture (after an expose, a resize).
+    void Invalidate() {
+        lastDigest_ = 0;
+        repaintAll_ = true;
+    }
+    // The target keeps its picture between frames, so repaints can be partial.
+    bool KeepsPicture() const;
 
     // The back buffer as a PNG file.
     bool SavePng(const std::string& path, std::string* error = nullptr);
@@ -68,12 +82,15 @@ private:
     std::unique_ptr<Impl> impl_;
     const SpriteSource* sprites_ = nullptr;
     std::uint64_t lastDigest_ = 0;
+    bool repaintAll_ = true;
     int lastW_ = 0, lastH_ = 0;
     RenderStats stats_;
 };
 
 // Reads a PNG into straight RGBA.
 bool LoadPng(const std::string& path, Bitmap& out, std::string* error = nullptr);
+// Writes straight RGBA as a PNG.
+bool SavePng(const Bitmap& bitmap, const std::string& path, std::string* error = nullptr);
 // DejaVu for Latin, Greek and Cyrillic, Noto CJK for Chinese, Japanese and Korean.
 SdlRenderer::FontChoice DefaultFont(const std::string& text, bool bold);
 bool ContainsCjk(const std::string& text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -15,6 +16,7 @@ namespace {
 using levels_test::Entries;
 using levels_test::Entry;
 using levels_test::TempFolder;
+namespace fs = levels_test::fs;
 
 const std::map<std::string, int> kTables{{"spider_1.txt", 1}, {"spider_2.txt", 2}, {"spider_4.txt", 4},
                                          {"brisko_1.txt", 10}, {"brisko_2.txt", 11}};
@@ -126,6 +128,7 @@ struct RejectCase {
     int entry;  // -1: the file as a whole
     std::function<void(Entries&, std::string& text)> spoil;
     std::string reason;  // part of the message
+    std::string idText = {};  // how the message names the id when it is no int; empty: the id itself
 };
 
 void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
@@ -167,6 +170,15 @@ const RejectCase kRejects[] = {
      "after the last move the game is not won"},
     {"FaceDownPickUp", "brisko_2.txt", 1, [](Entries& e, std::string&) { e[1]["moves"][0] = "T:0-0-1"; },
      "move 1 'T:0-0-1': card 0 of pile 0 cannot be picked up"},
+    {"IdBeyondSixtyFourBits", "spider_1.txt", 1,
+     [](Entries& e, std::string&) { e[1]["id"] = 18446744073709551615ULL; }, "'id' is out of range: 18446744073709551615", "?"},
+    {"IdBeyondAnInt", "brisko_1.txt", 4, [](Entries& e, std::string&) { e[4]["id"] = 2147483648LL; },
+     "'id' is out of range: 2147483648", "?"},
+    {"StepsBelowAnInt", "spider_2.txt", 2, [](Entries& e, std::string&) { e[2]["steps"] = -2147483649LL; },
+     "'steps' is out of range"},
+    {"CardIdBeyondSixtyFourBits", "brisko_2.txt", 1,
+     [](Entries& e, std::string&) { e[1]["cards"][3] = 18446744073709551615ULL; },
+     "card id 18446744073709551615 is out of range"},
     {"DealFromTheWrongPile", "spider_1.txt", 2,
      [](Entries& e, std::string&) { e[2]["moves"][FirstDeal(e[2])] = "M:18"; },
      "'M:18': the next deal comes from stock pile 22"},
@@ -191,7 +203,8 @@ TEST_P(LevelBuilderRejects, NamesTheFileAndEntryAndWritesNothing) {
     EXPECT_FALSE(r.ok);
     std::string prefix = c.file + ": ";
     if (c.entry >= 0)
-        prefix += "entry " + std::to_string(c.entry) + " (id " + std::to_string(spoilt[c.entry]["id"].get<int>()) + "): ";
+        prefix += "entry " + std::to_string(c.entry) + " (id " +
+                  (c.idText.empty() ? std::to_string(spoilt[c.entry]["id"].get<int>()) : c.idText) + "): ";
     auto named = std::find_if(r.errors.begin(), r.errors.end(), [&](const std::string& e) {
         return e.rfind(prefix, 0) == 0 && e.find(c.reason) != std::string::npos;
     });
@@ -204,6 +217,32 @@ TEST_P(LevelBuilderRejects, NamesTheFileAndEntryAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LevelBuilderRejects, ::testing::ValuesIn(kRejects),
                          [](const auto& p) { return p.param.name; });
+
+// A source that is no regular file is refused at once: a FIFO without a
+// writer would otherwise hold the build for ever.
+TEST(LevelBuilder, SourceThatIsNoRegularFileIsRefused) {
+    const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& p) { fs::create_directories(p); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        TempFolder src, out;
+        levels_test::WriteSources(src.path(), levels_test::SmallSources());
+        fs::remove(src / "spider_2.txt");
+        make(src / "spider_2.txt");
+        levels::BuildOptions o;
+        o.sourceDir = src.path().string();
+        o.outFile = (out / "level.bytes").string();
+        o.windows = levels_test::SmallWindows();
+        std::ostringstream log;
+        levels::BuildResult r = levels::BuildLibrary(o, log);
+        EXPECT_FALSE(r.ok) << kind;
+        EXPECT_EQ(r.errors, std::vector<std::string>{"spider_2.txt: " + (src / "spider_2.txt").string() +
+                                                     " is not a regular file"})
+            << kind;
+        EXPECT_TRUE(FilesIn(out.path()).empty()) << kind;
+    }
+}
 
 TEST(LevelBuilder, TooFewFourSuitDealsForTheRowsTakenIsRejected) {
     TempFolder src, out;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -110,6 +111,16 @@ TEST(CliSolveWithoutDeveloper, IsRefusedAndLeavesTheGame) {
     EXPECT_EQ(answers[4]["isWin"], false);
     EXPECT_EQ(answers[4]["step"], 0);
     EXPECT_EQ(answers[4]["piles"], answers[1]["piles"]);
+}
+
+// A solution "file" that is a FIFO or a folder holds no solutions; reading
+// it must not wait for a writer.
+TEST(SolutionFile, ThatIsNoRegularFileHoldsNoSolutions) {
+    TempFolder folder;
+    ASSERT_EQ(mkfifo((folder / "spider_1.txt").c_str(), 0600), 0);
+    levels_test::fs::create_directories(folder / "spider_2.txt");
+    for (const char* f : {"spider_1.txt", "spider_2.txt"})
+        EXPECT_TRUE(AutoPlay::GetLevelFromFile((folder / f).string()).empty()) << f;
 }
 
 // ---------------------------------------------------------------- requests during a playback

@@ -1,0 +1,313 @@
+// The automation driver as a product: scripts in, one JSON line per command out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+namespace {
+
+struct CliRun {
+    std::vector<json> answers;
+    int exitCode = -1;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("cli-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Runs spider-cli on a script against this test's data folder.
+    CliRun Exec(const std::string& script, const std::string& extra = "") {
+        std::filesystem::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        std::string cmd = std::string(SPIDER_CLI_PATH) + " --data " + (dir / "data").string() +
+                          " --levels " + (dir / "none.db").string() + " " + extra + " --script " + file.string() +
+                          " 2>/dev/null";
+        CliRun r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::string line;
+        char buf[65536];
+        while (fgets(buf, sizeof buf, p)) {
+            line += buf;
+            if (!line.empty() && line.back() == '\n') {
+                r.answers.push_back(json::parse(line, nullptr, false));
+                line.clear();
+            }
+        }
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    static std::vector<size_t> Sizes(const json& answer) {
+        std::vector<size_t> s;
+        for (auto& p : answer["piles"]) s.push_back(p.size());
+        return s;
+    }
+
+    // A drag between two tableau tops that the rules allow, or empty.
+    static std::string LegalDrag(const json& answer) {
+        const auto& piles = answer["piles"];
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j) {
+                if (i == j || piles[i].empty() || piles[j].empty()) continue;
+                const auto& a = piles[i].back();
+                const auto& b = piles[j].back();
+                if (a["up"] && b["up"] && a["rank"].get<int>() + 1 == b["rank"].get<int>())
+                    return "drag " + std::to_string(i) + " " + std::to_string(piles[i].size() - 1) + " " +
+                           std::to_string(j);
+            }
+        return {};
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(Cli, OneAnswerPerCommandAndClearErrors) {
+    CliRun r = Exec("# a comment\n\nget Setting_Sound\nset Setting_Sound int 0\nget Setting_Sound\n"
+                 "set Greeting text hello  world\nget Greeting\ntap 0 0\nfrobnicate\nset X int nope\nwait\n"
+                 "start\ntap 99 0\ntap 0 42\ndaily 2026-2-30\nnewgame 9\nstart\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.answers.size(), 15u);
+    for (auto& a : r.answers) ASSERT_FALSE(a.is_discarded());
+    EXPECT_EQ(r.answers[0], json::parse(R"({"ok":true,"cmd":"get","key":"Setting_Sound","int":null,"text":null})"));
+    EXPECT_EQ(r.answers[2]["int"], 0);
+    EXPECT_EQ(r.answers[4]["text"], "hello  world");
+    EXPECT_TRUE(r.answers[4]["int"].is_null());
+    for (size_t k : {5u, 6u, 7u, 8u, 10u, 11u, 12u, 13u, 14u}) {
+        EXPECT_FALSE(r.answers[k]["ok"]) << k;
+        EXPECT_FALSE(r.answers[k]["error"].get<std::string>().empty()) << k;
+    }
+    EXPECT_EQ(r.answers[6]["error"], "unknown command");
+    EXPECT_TRUE(r.answers[9]["ok"]);  // start
+}
+
+TEST_F(Cli, FirstStartDealsTheBuiltInGame) {
+    CliRun r = Exec("start\n");
+    ASSERT_EQ(r.answers.size(), 1u);
+    const json& a = r.answers[0];
+    EXPECT_EQ(a["mode"], 2);
+    EXPECT_EQ(a["difficulty"], 1);
+    EXPECT_EQ(a["levelCode"], 99999);
+    EXPECT_EQ(a["state"], 1);
+    EXPECT_EQ(Sizes(a), (std::vector<size_t>{6, 6, 6, 6, 5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10}));
+    EXPECT_EQ(a["piles"][0][0]["id"], 48);
+    EXPECT_EQ(a["piles"][0][5]["up"], true);
+    EXPECT_EQ(a["piles"][0][4]["up"], false);
+    EXPECT_EQ(a["views"], json::parse(R"(["UITop","UIMenu"])"));
+    EXPECT_EQ(a["sounds"], json::parse(R"(["new_deal-wav","new_deal-wav","new_deal-wav"])"));
+    EXPECT_EQ(a["messages"], json::parse(R"(["Game_StateChange"])"));
+}
+
+TEST_F(Cli, StockDragUndoAndHint) {
+    CliRun first = Exec("start\nstock\nhint\n");
+    ASSERT_EQ(first.answers.size(), 3u);
+    const json& dealt = first.answers[1];
+    EXPECT_EQ(dealt["step"], 1);
+    EXPECT_EQ(dealt["undo"], 1);
+    EXPECT_EQ(dealt["piles"][22].size(), 0u);
+    EXPECT_EQ(dealt["piles"][0].size(), 7u);
+    EXPECT_EQ(dealt["sounds"], json::parse(R"(["new_deal-wav"])"));
+    EXPECT_EQ(dealt["messages"], json::parse(R"(["Game_Card_Move","Game_StateChange"])"));
+    const json& hint = first.answers[2];
+    ASSERT_EQ(hint["hints"].size(), 1u);
+    EXPECT_EQ(hint["hints"][0]["kind"], "user");
+
+    std::string drag = LegalDrag(dealt);
+    ASSERT_FALSE(drag.empty());
+    std::filesystem::remove_all(dir / "data");
+    CliRun r = Exec("start\nstock\n" + drag + "\nundo\nundo\n");
+    ASSERT_EQ(r.answers.size(), 5u);
+    const json& moved = r.answers[2];
+    EXPECT_TRUE(moved["ok"]) << moved;
+    EXPECT_EQ(moved["step"], 2);
+    EXPECT_EQ(moved["undo"], 2);
+    EXPECT_EQ(moved["sounds"][0], "place_card-wav");
+    const json& undone = r.answers[3];
+    EXPECT_EQ(undone["piles"], dealt["piles"]);
+    EXPECT_EQ(undone["sounds"], json::parse(R"(["undo"])"));
+    EXPECT_EQ(undone["step"], 3);
+    EXPECT_EQ(r.answers[4]["undo"], 0);
+    EXPECT_EQ(r.answers[4]["piles"], first.answers[0]["piles"]);
+}
+
+TEST_F(Cli, PauseSavesAndTheNextStartResumes) {
+    CliRun a = Exec("start\nstock\nwait 2.5\npause\n");
+    ASSERT_EQ(a.answers.size(), 4u);
+    const json& saved = a.answers[3];
+    CliRun b = Exec("get GameData_State\nstart\n");
+    ASSERT_EQ(b.answers.size(), 2u);
+    EXPECT_EQ(b.answers[0]["int"], 2);
+    const json& resumed = b.answers[1];
+    EXPECT_EQ(resumed["state"], 2);
+    EXPECT_EQ(resumed["piles"], saved["piles"]);
+    EXPECT_EQ(resumed["step"], saved["step"]);
+    EXPECT_EQ(resumed["time"], saved["time"]);
+    EXPECT_GE(saved["time"].get<int>(), 2);
+    EXPECT_EQ(resumed["undo"], 1);
+}
+
+TEST_F(Cli, EndOfInputSavesNothing) {
+    CliRun a = Exec("start\nstock\n");
+    ASSERT_EQ(a.answers.size(), 2u);
+    CliRun b = Exec("get GameData_Stacks\nstart\n");
+    EXPECT_TRUE(b.answers[0]["text"].is_null());
+    EXPECT_EQ(b.answers[1]["state"], 0);  // not the first play any more, and nothing to resume
+}
+
+TEST_F(Cli, DamagedSaveStartsAnEmptyTableAndKeepsTheText) {
+    CliRun r = Exec("set Player_IsFirstPlay int 0\nset Player_PlayTime int 5\nset GameData_State int 2\n"
+                 "set GameData_Stacks text [[1,2],[3\nset GameData_CardState text [0]\n"
+                 "set GameData_RandomCards text [1]\nstart\nget GameData_Stacks\nnewgame\n");
+    ASSERT_EQ(r.answers.size(), 9u);
+    EXPECT_EQ(r.answers[6]["state"], 0);
+    for (auto& p : r.answers[6]["piles"]) EXPECT_TRUE(p.empty());
+    EXPECT_EQ(r.answers[7]["text"], "[[1,2],[3");
+    EXPECT_EQ(r.answers[8]["state"], 1);  // and a new game deals
+}
+
+TEST_F(Cli, BriskoModeAndSolveNeedsDeveloper) {
+    CliRun r = Exec("start\nnewgame 1\nsolve\nback\n");
+    ASSERT_EQ(r.answers.size(), 4u);
+    const json& brisko = r.answers[1];
+    EXPECT_EQ(brisko["mode"], 1);
+    EXPECT_EQ(brisko["difficulty"], 10);
+    EXPECT_EQ(brisko["piles"].size(), 17u);
+    EXPECT_EQ(Sizes(brisko), (std::vector<size_t>{5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 6}));
+    EXPECT_FALSE(r.answers[2]["ok"]);
+    // Nothing to close: the quit prompt comes up over the bars.
+    EXPECT_EQ(r.answers[3]["views"], json::parse(R"(["UITop","UIMenu","KivQuitWindow"])"));
+}
+
+TEST_F(Cli, EveryAnswerSaysWhetherTheTableCanStillBeWon) {
+    // One suit: every deal the driver shuffles is won well within the budget.
+    CliRun r = Exec("state\nstart\nnewgame 2\nstock\nundo\nstock\n");
+    ASSERT_EQ(r.answers.size(), 6u);
+    EXPECT_TRUE(r.answers[0]["winnable"].is_null());  // no table yet
+    for (std::size_t i = 2; i < r.answers.size(); ++i) {
+        EXPECT_EQ(r.answers[i]["difficulty"], 1);
+        EXPECT_EQ(r.answers[i]["winnable"], true) << r.answers[i]["cmd"];
+    }
+    // The other modes answer a verdict or null, never a missing field.
+    CliRun m = Exec("start\nnewgame 1\nnewgame 3\nnewgame 4\nnewgame 5\n");
+    for (const json& a : m.answers) {
+        ASSERT_TRUE(a.contains("winnable"));
+        EXPECT_TRUE(a["winnable"].is_boolean() || a["winnable"].is_null());
+    }
+}
+
+// ---------------------------------------------------------------- inputs no script should be able to break
+
+// Whatever a line holds, the driver answers it with exactly one JSON object
+// on one line (or skips it when it is blank or a comment) and goes on.
+struct InputCase {
+    const char* name;
+    std::string script;
+    // One per answer, in order: every member given must equal the answer's.
+    std::vector<json> expected;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
+class CliInputs : public Cli, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(CliInputs, EachLineGetsOneValidAnswer) {
+    const InputCase& c = GetParam();
+    CliRun r = Exec(c.script + "state\n");
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.answers.size(), c.expected.size() + 1) << "one answer a line, and the driver goes on";
+    for (size_t k = 0; k < r.answers.size(); ++k) {
+        const json& a = r.answers[k];
+        ASSERT_FALSE(a.is_discarded()) << "answer " << k << " is not JSON";
+        ASSERT_TRUE(a.is_object() && a.contains("ok") && a.contains("cmd")) << a;
+        if (!a["ok"]) {
+            EXPECT_FALSE(a["error"].get<std::string>().empty()) << a;
+        }
+        const json& want = k < c.expected.size() ? c.expected[k] : json{{"ok", true}, {"cmd", "state"}};
+        for (const auto& [member, value] : want.items()) EXPECT_EQ(a[member], value) << "answer " << k << ": " << a;
+    }
+}
+
+json Refused(const std::string& cmd, const std::string& error) { return {{"ok", false}, {"cmd", cmd}, {"error", error}}; }
+json Done(const std::string& cmd) { return {{"ok", true}, {"cmd", cmd}}; }
+
+const std::string kHuge(1 << 20, 'a');
+const std::string kBad = "\xef\xbf\xbd";  // U+FFFD, what an invalid byte reads as in an answer
+
+const InputCase kInputs[] = {
+    {"BlankLinesOfEveryKind", "\v\n\f\n\r\n\v\f \t\r\n \v# a comment after blanks\n\f\f\n", {}},
+    {"BlanksSeparateWords", "get\vSetting_Sound\nset\fK\ttext\vhello  world\nget K\n\vstate\f\n",
+     {{{"cmd", "get"}, {"key", "Setting_Sound"}}, Done("set"), {{"cmd", "get"}, {"text", "hello  world"}}, Done("state")}},
+    {"ControlCharacters", std::string("sta\0rt", 6) + "\n\x01\n\x1b[2J\n\x7f\nget K\x02\n",
+     {Refused(std::string("sta\0rt", 6), "unknown command"), Refused("\x01", "unknown command"),
+      Refused("\x1b[2J", "unknown command"), Refused("\x7f", "unknown command"),
+      {{"ok", true}, {"key", "K\x02"}, {"text", nullptr}}}},
+    {"InvalidUtf8BeforeStart",
+     "\xff\nget \xc3\nset K \xfe 1\nset K int \xff\nwait \xff\nresize \xff 100\nresize 100 \xe2\x82\n",
+     {Refused(kBad, "unknown command"), {{"ok", true}, {"key", kBad}}, Refused("set", "set needs 'int' or 'text', not '" + kBad + "'"),
+      Refused("set", "V must be an integer, not '" + kBad + "'"),
+      Refused("wait", "seconds must be a number from 0 to 3600, not '" + kBad + "'"),
+      Refused("resize", "W must be an integer, not '" + kBad + "'"),
+      Refused("resize", "H must be an integer, not '" + kBad + "'")}},
+    {"InvalidUtf8AfterStart",
+     "start\ntap \xff 0\ntap 0 \xff\ndrag 0 0 \xfe\nnewgame \xff\ndaily \xff\npress \xff.x\npress UIMenu.\xc0\n",
+     {Done("start"), Refused("tap", "P must be an integer, not '" + kBad + "'"),
+      Refused("tap", "I must be an integer, not '" + kBad + "'"),
+      Refused("drag", "Q must be an integer, not '" + kBad + "'"),
+      Refused("newgame", "MODE must be an integer, not '" + kBad + "'"),
+      Refused("daily", "the date must read Y-M-D"), Refused("press", "the view " + kBad + " is not shown"),
+      Refused("press", "the view UIMenu has no field " + kBad)}},
+    {"StoredTextWithInvalidUtf8", "set K text ab\xff\xfe c\nget K\nset \xff\xff int 3\nget \xff\xff\n",
+     {Done("set"), {{"ok", true}, {"text", "ab" + kBad + kBad + " c"}}, Done("set"), {{"ok", true}, {"int", 3}}}},
+    {"HugeNumbers",
+     "set K int 2147483648\nset K int -2147483649\nresize 4294967396 100\nwait 1e999\nstart\n"
+     "tap 99999999999999999999 0\ntap 0 -9223372036854775809\nnewgame 18446744073709551617\ndaily 99999999999-1-1\n"
+     "drag 4294967296 0 1\n",
+     {Refused("set", "V must be an integer, not '2147483648'"), Refused("set", "V must be an integer, not '-2147483649'"),
+      Refused("resize", "W must be an integer, not '4294967396'"),
+      Refused("wait", "seconds must be a number from 0 to 3600, not '1e999'"), Done("start"),
+      Refused("tap", "P must be an integer, not '99999999999999999999'"),
+      Refused("tap", "I must be an integer, not '-9223372036854775809'"),
+      Refused("newgame", "MODE must be an integer, not '18446744073709551617'"),
+      Refused("daily", "the date must read Y-M-D"), Refused("drag", "P must be an integer, not '4294967296'")}},
+    {"ScreenSides", "resize 8193 100\nresize 100 10000\nresize 99 100\nresize 8192 100\n",
+     {Refused("resize", "W and H must be 100 to 8192"), Refused("resize", "W and H must be 100 to 8192"),
+      Refused("resize", "W and H must be 100 to 8192"), Done("resize")}},
+    {"HugeLines", kHuge + "\nset K text " + kHuge + "\nget K\nget " + kHuge + "\n" + std::string(1 << 20, ' ') + "state\n",
+     {Refused(kHuge, "unknown command"), Done("set"), {{"ok", true}, {"text", kHuge}}, {{"ok", true}, {"key", kHuge}},
+      Done("state")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CliInputs, ::testing::ValuesIn(kInputs), [](const auto& p) { return std::string(p.param.name); });
+
+// The answer replaces invalid bytes; the store keeps the ones it was sent.
+TEST_F(Cli, StoredTextKeepsItsBytes) {
+    const std::string text = "ab\xff\xfe c\xc3";
+    CliRun r = Exec("set K text " + text + "\n");
+    ASSERT_EQ(r.answers.size(), 1u);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "data" / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'K'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    std::string stored(reinterpret_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(stored, text);
+}
+
+}  // namespace

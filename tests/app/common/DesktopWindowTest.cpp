@@ -1,0 +1,332 @@
+// The desktop window's own arithmetic and loop, in process: where the window
+// opens on displays of several sizes, the desktop's scale, the remembered
+// place, a quiet table drawing nothing, and repaints of only what changed
+// giving the very picture a full repaint gives.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/common/AppHost.h"
+#include "app/common/FramePacer.h"
+#include "app/common/SceneRenderer.h"
+#include "app/common/WindowPlacement.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "flow/GameLogic.h"
+#include "flow/GameManager.h"
+#include "flow/table/GameController.h"
+#include "player/EventManager.h"
+#include "player/MsgType.h"
+#include "player/PlayerPrefsHelper.h"
+#include "player/PrefsKey.h"
+#include "player/SettingManager.h"
+#include "rules/Game.h"
+#include "rules/GameScore.h"
+#include "rules/ShareData.h"
+#include "rules/Stack.h"
+#include "support/ResetWorld.h"
+#include "ui/views/ViewManager.h"
+#include "ui/views/UIMenu.h"
+#include "ui/views/ViewManager.h"
+
+namespace window_place {
+void PrintTo(const Box& b, std::ostream* os) { *os << b.x << "," << b.y << " " << b.w << "x" << b.h; }
+}  // namespace window_place
+
+namespace {
+
+using window_place::Box;
+using window_place::Display;
+
+// ---- placement ----
+
+struct PlaceCase {
+    const char* display;
+    Box usable;
+    bool landscape;
+    Box expected;
+};
+class DefaultPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(DefaultPlace, FitsTheUsableAreaInTheTablesShape) {
+    const PlaceCase& c = GetParam();
+    const Box b = window_place::DefaultWindow(Display{c.usable, 1}, c.landscape);
+    EXPECT_EQ(b, c.expected) << c.display;
+    EXPECT_GE(b.x, c.usable.x);
+    EXPECT_GE(b.y, c.usable.y);
+    EXPECT_LE(b.x + b.w, c.usable.x + c.usable.w);
+    EXPECT_LE(b.y + b.h, c.usable.y + c.usable.h);
+    // The table's own shape, to the pixel of rounding.
+    const double ratio = c.landscape ? 16.0 / 9 : 9.0 / 16;
+    EXPECT_NEAR(static_cast<double>(b.w) / b.h, ratio, 2.0 / b.h);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Displays, DefaultPlace,
+    ::testing::Values(
+        PlaceCase{"1920x1080, landscape", {0, 0, 1920, 1080}, true, {135, 76, 1649, 928}},
+        PlaceCase{"1920x1080, portrait", {0, 0, 1920, 1080}, false, {699, 76, 522, 928}},
+        // A panel along the top: the window stays below it.
+        PlaceCase{"1600x1000 less a 40 px panel", {0, 40, 1600, 960}, true, {87, 119, 1425, 801}},
+        PlaceCase{"1080x1920 turned display, portrait", {0, 0, 1080, 1920}, false, {66, 118, 947, 1684}},
+        PlaceCase{"1366x768 laptop", {0, 0, 1366, 768}, true, {107, 60, 1152, 648}},
+        PlaceCase{"second display at 1920,0", {1920, 0, 2560, 1440}, true, {2087, 94, 2225, 1252}}));
+
+TEST(WindowPlace, NeverLargerThanTheUsableArea) {
+    const Display d{{0, 0, 1366, 768}, 1};
+    struct Case {
+        const char* what;
+        Box got;
+        Box expected;
+    };
+    const Case cases[] = {
+        {"asked too tall", window_place::AskedWindow(d, 720, 1280), {323, 0, 720, 768}},
+        {"asked to fit", window_place::AskedWindow(d, 800, 600), {283, 84, 800, 600}},
+        // The last run's window on a larger display: as large as fits, in its shape, moved onto the display.
+        {"remembered, too big", window_place::RememberedWindow(d, {500, 300, 1920, 1080}, true), {1, 0, 1365, 768}},
+        {"remembered, fits", window_place::RememberedWindow(d, {10, 20, 800, 450}, true), {10, 20, 800, 450}},
+        {"remembered, off the display", window_place::RememberedWindow(d, {3000, -50, 800, 450}, true), {566, 0, 800, 450}},
+        // The setting changed to portrait since: the window turns about its centre.
+        {"remembered, other shape", window_place::RememberedWindow(d, {100, 100, 800, 450}, false), {284, 0, 432, 768}},
+        {"turned, fits", window_place::TurnedWindow(d, {400, 200, 500, 300}), {500, 100, 300, 500}},
+        {"turned, too tall", window_place::TurnedWindow(d, {100, 100, 1200, 675}), {518, 113, 364, 648}},
+        {"kept landscape", window_place::KeptToShape({5, 5, 700, 1000}, true), {5, 5, 700, 700}},
+        {"kept portrait", window_place::KeptToShape({5, 5, 1000, 700}, false), {5, 5, 700, 700}},
+        {"kept, already right", window_place::KeptToShape({5, 5, 1000, 700}, true), {5, 5, 1000, 700}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
+}
+
+TEST(WindowPlace, AWideDisplayIsTabletClass) {
+    EXPECT_TRUE(window_place::IsTabletClass({{0, 0, 1920, 1080}, 1}));
+    EXPECT_FALSE(window_place::IsTabletClass({{0, 0, 1080, 1920}, 1}));
+    EXPECT_FALSE(window_place::IsTabletClass({{0, 0, 1000, 1000}, 1}));
+}
+
+TEST(WindowPlace, TheRememberedPlaceReadsBackAndNonsenseIsRefused) {
+    auto back = window_place::Decode(window_place::Encode({-20, 40, 1280, 720}, true));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->first, (Box{-20, 40, 1280, 720}));
+    EXPECT_TRUE(back->second);
+    for (const char* bad : {"", "1 2 3", "0 0 1280 720 2", "0 0 10 720 0", "0 0 1280 720 0 extra", "a b c d e"})
+        EXPECT_FALSE(window_place::Decode(bad)) << "'" << bad << "'";
+}
+
+TEST(WindowPlace, TheScaleComesFromTheOptionThenTheVariableThenXftDpi) {
+    struct Case {
+        std::optional<float> option;
+        const char* environment;
+        std::optional<float> xft;
+        float expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, nullptr, std::nullopt, 1.0f},  {std::nullopt, nullptr, 192.0f, 2.0f},
+        {std::nullopt, "1.5", 192.0f, 1.5f},          {1.25f, "1.5", 192.0f, 1.25f},
+        {std::nullopt, "", 144.0f, 1.5f},             {std::nullopt, "nonsense", 96.0f, 1.0f},
+        {std::nullopt, "-3", std::nullopt, 1.0f},     {std::nullopt, "9", std::nullopt, 4.0f},
+        {std::nullopt, nullptr, 20.0f, 0.5f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(window_place::ResolveScale(c.option, c.environment, c.xft), c.expected)
+            << (c.environment ? c.environment : "(unset)");
+}
+
+// ---- the game in the player's loop, headless ----
+
+class DesktopLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetMinLevel(engine::LogLevel::None);
+        Reset();
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("desktop-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        scene_render::RegisterArt();
+    }
+    void TearDown() override {
+        host.reset();
+        Reset();
+        std::filesystem::remove_all(dir);
+        engine::Log::SetMinLevel(engine::LogLevel::Info);
+    }
+    static void Reset() { testing_support::ResetWorld(); }
+    void Open(int width, int height) {
+        AppOptions o;
+        o.dataDir = (dir / "data").string();
+        o.screenWidth = width;
+        o.screenHeight = height;
+        host = std::make_unique<AppHost>(o);
+        renderer = scene_render::CreateOffscreen(width, height);
+        ASSERT_NE(renderer, nullptr);
+    }
+    // One round of the window's loop in virtual time: the time slept played
+    // as frames, then a draw; the next round's delay.
+    engine::Micros Round(engine::Micros slept) {
+        auto& e = engine::Engine::Current();
+        FramePacer::CatchUp(e, slept, slept + FramePacer::kFrame);
+        const bool drew = renderer->Draw(*host->Scene().canvas);
+        if (drew) ++drawn;
+        ++rounds;
+        return FramePacer::NextFrameIn(e, drew, false);
+    }
+    // Rounds for `seconds` of virtual time.
+    void Loop(double seconds) {
+        auto& e = engine::Engine::Current();
+        const engine::Micros end = e.Now() + engine::SecondsToMicros(seconds);
+        while (e.Now() < end) wait = Round(wait);
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<AppHost> host;
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer;
+    engine::Micros wait = FramePacer::kFrame;
+    long drawn = 0, rounds = 0;
+};
+
+struct QuietCase {
+    const char* table;
+    bool firstPlay;  // a fresh install deals at once; later an unfinished-free store shows an unstarted table
+    GameState state;
+};
+class QuietTable : public DesktopLoop, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietTable, DrawsNothingOnceSettled) {
+    const QuietCase& c = GetParam();
+    Open(1280, 720);
+    SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
+    SettingManager::Instance().SetAutoHint(0);  // the idle hint is motion of its own
+    if (!c.firstPlay) PlayerPrefsHelper::SaveInt(PrefsKey::Player_IsFirstPlay, 0);
+    host->Start();
+    // Start-up, the opening deal and the start button's few beats.
+    Loop(8);
+    ASSERT_NE(GameLogic::Current(), nullptr);
+    ASSERT_EQ(GameLogic::Current()->state, c.state) << c.table;
+    drawn = rounds = 0;
+    Loop(10);
+    EXPECT_EQ(drawn, 0) << c.table;
+    // The loop woke only for the idle poll, not at the frame rate.
+    EXPECT_LE(rounds, 10 * 1000000 / FramePacer::kIdlePoll + 2) << c.table;
+    // A tap wakes it at once and the frames follow at the frame rate again.
+    auto* menu = ui::ViewManager::Instance().GetUIView<ui::UIMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->OnTouchBackground();
+    const engine::Micros next = Round(wait);
+    EXPECT_GT(drawn, 0) << c.table;
+    EXPECT_EQ(next, FramePacer::kFrame) << c.table;
+}
+INSTANTIATE_TEST_SUITE_P(Tables, QuietTable,
+                         ::testing::Values(QuietCase{"dealt", true, GameState::Started},
+                                           QuietCase{"unstarted", false, GameState::UnStart}));
+
+TEST_F(DesktopLoop, TheGameClockKeepsTimeWhileTheLoopSleeps) {
+    Open(1280, 720);
+    SettingManager::Instance().SetAutoHint(0);
+    host->Start();
+    Loop(8);
+    GameManager::Instance().gameController()->StartTimer();
+    const auto t0 = ShareData::gameScore->time;
+    const auto frames0 = engine::Engine::Current().FrameCount();
+    rounds = 0;
+    Loop(10);
+    // Ticks of one second, each restarted after the frame that reached it, as at 60 frames a second.
+    EXPECT_GE(ShareData::gameScore->time - t0, 9);
+    EXPECT_LE(ShareData::gameScore->time - t0, 10);
+    // The top bar shows it: the clock's text is redrawn about once a second.
+    EXPECT_GE(drawn, 9);
+    // The frames that played the slept time were ordinary ones.
+    EXPECT_GE(engine::Engine::Current().FrameCount() - frames0, 590);
+    EXPECT_LT(rounds, 200);
+}
+
+// A repaint of only what changed gives exactly the picture of a full repaint:
+// a session of stock deals, hints, the menu's slide and dialogs, compared frame by frame.
+TEST_F(DesktopLoop, RepaintingWhatChangedGivesTheFullPicture) {
+    Open(1280, 720);
+    SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
+    auto full = scene_render::CreateOffscreen(1280, 720);
+    ASSERT_NE(full, nullptr);
+    host->Start();
+    host->RunUntilQuiet();
+    renderer->Draw(*host->Scene().canvas, true);
+    auto tapStock = [&] {
+        Stack* deal = ShareData::currentGame->GetDealStack();
+        ASSERT_NE(deal, nullptr);
+        const engine::Vec2 p = engine::ScreenRectOf(*deal).Center();
+        host->Pointer().Press(p);
+        host->Pointer().Release(p);
+    };
+    auto tapBackground = [&] {
+        if (auto* menu = ui::ViewManager::Instance().GetUIView<ui::UIMenu>()) menu->OnTouchBackground();
+    };
+    auto open = [](const char* view) { return [view] { ::UIManager::Instance().Show(view); }; };
+    auto close = [] { ::UIManager::Instance().Close(); };
+    // Table moves, the menu's slide, and dialogs sliding in over the table and out again.
+    std::function<void()> steps[] = {tapStock, [] { EventManager::Instance().PostMessage(MsgType::UI_Menu_Hit); }, tapBackground,
+                                     tapStock, tapBackground, open("UITheme"), close, open("UIDaily"), close};
+    long partialFrames = 0, compared = 0;
+    for (auto& step : steps) {
+        step();
+        for (int f = 0; f < 90; ++f) {
+            host->Frame();
+            if (!renderer->Draw(*host->Scene().canvas)) continue;
+            const auto& st = renderer->Stats();
+            if (st.repaintedPixels < 1280LL * 720) ++partialFrames;
+            if (f % 3) continue;
+            full->Draw(*host->Scene().canvas, true);
+            engine::Bitmap a, b;
+            ASSERT_TRUE(renderer->ReadPixels(a) && full->ReadPixels(b));
+            ASSERT_EQ(a.rgba.size(), b.rgba.size());
+            long differ = 0;
+            for (size_t i = 0; i < a.rgba.size(); i += 4)
+                differ += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+            ASSERT_EQ(differ, 0) << "frame " << f << " after a step; " << st.regions << " regions, " << st.repaintedPixels
+                                 << " pixels repainted";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_GT(partialFrames, 10) << "the session should repaint parts of the picture";
+}
+
+// Cards turning over after a stock deal pass through every width: their
+// pictures are squeezed, not painted anew at each width.
+TEST_F(DesktopLoop, TurningCardsPaintNoNewPictureAtEveryWidth) {
+    Open(1920, 1080);
+    SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
+    host->Start();
+    host->RunUntilQuiet();
+    renderer->Draw(*host->Scene().canvas, true);
+    // A first deal paints the faces it turns up at their size.
+    auto deal = [&] {
+        Stack* stock = ShareData::currentGame->GetDealStack();
+        ASSERT_NE(stock, nullptr);
+        const engine::Vec2 p = engine::ScreenRectOf(*stock).Center();
+        host->Pointer().Press(p);
+        host->Pointer().Release(p);
+    };
+    deal();
+    for (int f = 0; f < 120; ++f) {
+        host->Frame();
+        renderer->Draw(*host->Scene().canvas);
+    }
+    const int before = renderer->Stats().spriteTextures;
+    deal();
+    int turningFrames = 0;
+    for (int f = 0; f < 120; ++f) {
+        host->Frame();
+        if (renderer->Draw(*host->Scene().canvas)) ++turningFrames;
+    }
+    ASSERT_GT(turningFrames, 20) << "the deal and the turns take many frames";
+    // A few signs new to the table at most, whatever the number of frames of the
+    // turn (painting every width took some 45 pictures for this deal).
+    EXPECT_LE(renderer->Stats().spriteTextures - before, 12);
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The headless renderer and the artwork, in process: what a scene draws,
+// where, in which order, and that every sprite the game names exists.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/AppRun.h"
+#include "engine/scene/DrawList.h"
+#include "rules/Card.h"
+#include "rules/Stack.h"
+#include "ui/art/ArtSprites.h"
+
+namespace {
+
+using app_test::At;
+using app_test::Pixel;
+using app_test::Show;
+using engine::Color;
+using engine::Image;
+
+struct Scene {
+    engine::Canvas canvas;
+    std::unique_ptr<engine::sdl::SdlRenderer> renderer;
+    engine::Bitmap pixels;
+    explicit Scene(int w = 400, int h = 300) {
+        canvas.SetScreenSize(w, h);
+        canvas.SetReferenceResolution(w, h);
+        renderer = engine::sdl::SdlRenderer::CreateOffscreen(w, h);
+        renderer->SetSprites(&art::ArtSprites::Instance());
+    }
+    Image* Flat(engine::Node* parent, Color c, float x, float y, float w, float h) {
+        auto* i = parent->CreateChild<Image>("flat");
+        i->color = c;
+        i->size = {w, h};
+        i->localPosition = {x, y, 0};
+        return i;
+    }
+    const engine::Bitmap& Draw() {
+        renderer->Draw(canvas, true);
+        renderer->ReadPixels(pixels);
+        return pixels;
+    }
+};
+
+bool Near(Pixel p, int r, int g, int b, int tol = 3) {
+    return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+}
+
+TEST(Renderer, PlacesNodesByTheirWorldTransformWithYUp) {
+    Scene s(400, 300);
+    // Scale 2 on a 200x150 reference: one unit is two pixels.
+    s.canvas.SetReferenceResolution(200, 150);
+    auto* parent = s.canvas.CreateChild<engine::Node>("parent");
+    parent->localPosition = {-50, 25, 0};  // left of and above the centre
+    parent->localScale = {2, 1, 1};
+    s.Flat(parent, {1, 0, 0, 1}, 10, 0, 10, 10);  // world x -40 .. -20, y 20 .. 30
+    const auto& px = s.Draw();
+    // Screen: x = 200 + wx * 2, y (down) = 150 - wy * 2: x 120 .. 160, y 90 .. 110.
+    EXPECT_TRUE(Near(At(px, 150, 100), 255, 0, 0)) << Show(At(px, 150, 100));
+    EXPECT_TRUE(Near(At(px, 121, 91), 255, 0, 0)) << Show(At(px, 121, 91));
+    EXPECT_TRUE(Near(At(px, 118, 100), 0, 0, 0)) << "left of the rectangle: " << Show(At(px, 118, 100));
+    EXPECT_TRUE(Near(At(px, 150, 112), 0, 0, 0)) << "below the rectangle: " << Show(At(px, 150, 112));
+    EXPECT_TRUE(Near(At(px, 150, 200), 0, 0, 0)) << "mirrored in y: " << Show(At(px, 150, 200));
+}
+
+TEST(Renderer, DrawsInTreeOrderAndSkipsHiddenSubtrees) {
+    Scene s;
+    auto* a = s.Flat(&s.canvas, {1, 0, 0, 1}, 0, 0, 100, 100);
+    s.Flat(a, {0, 1, 0, 1}, 0, 0, 40, 40);                  // child over its parent
+    auto* later = s.Flat(&s.canvas, {0, 0, 1, 1}, 40, 0, 40, 40);  // later sibling over the first subtree
+    auto* hidden = s.canvas.CreateChild<engine::Node>("hidden");
+    s.Flat(hidden, {1, 1, 1, 1}, -40, 0, 30, 30);
+    hidden->SetActive(false);
+    s.Flat(&s.canvas, {1, 1, 0, 0}, -40, 30, 30, 30);  // fully transparent
+    const auto& px = s.Draw();
+    EXPECT_TRUE(Near(At(px, 200, 150), 0, 255, 0)) << Show(At(px, 200, 150));
+    EXPECT_TRUE(Near(At(px, 240, 150), 0, 0, 255)) << Show(At(px, 240, 150));
+    EXPECT_TRUE(Near(At(px, 160, 150), 255, 0, 0)) << Show(At(px, 160, 150));
+    EXPECT_TRUE(Near(At(px, 165, 150), 255, 0, 0)) << "hidden node drawn: " << Show(At(px, 165, 150));
+    EXPECT_TRUE(Near(At(px, 160, 110), 255, 0, 0)) << "transparent node drawn: " << Show(At(px, 160, 110));
+    later->SetAsFirstSibling();
+    const auto& px2 = s.Draw();
+    EXPECT_TRUE(Near(At(px2, 230, 150), 255, 0, 0)) << "moved under its sibling: " << Show(At(px2, 230, 150));
+}
+
+TEST(Renderer, TintsSpritesAndBlendsTheirAlpha) {
+    Scene s;
+    auto* bg = s.Flat(&s.canvas, {0, 0, 1, 1}, 0, 0, 400, 300);
+    (void)bg;
+    auto* full = s.canvas.CreateChild<Image>("full", "card_immovable");
+    full->size = {90, 130};
+    full->localPosition = {-80, 0, 0};
+    full->color = Color::FromHtml("#DC1E3C");
+    auto* half = s.canvas.CreateChild<Image>("half", "card_immovable");
+    half->size = {90, 130};
+    half->localPosition = {80, 0, 0};
+    half->color = {0, 0, 0, 0.5f};
+    const auto& px = s.Draw();
+    EXPECT_TRUE(Near(At(px, 120, 150), 0xDC, 0x1E, 0x3C)) << Show(At(px, 120, 150));
+    EXPECT_TRUE(Near(At(px, 280, 150), 0, 0, 128, 4)) << Show(At(px, 280, 150));
+}
+
+TEST(Renderer, SkipsAFrameEqualToTheLastOne) {
+    Scene s;
+    auto* n = s.Flat(&s.canvas, {1, 0, 0, 1}, 0, 0, 20, 20);
+    EXPECT_TRUE(s.renderer->Draw(s.canvas));
+    EXPECT_FALSE(s.renderer->Draw(s.canvas));
+    n->localPosition.x += 1;
+    EXPECT_TRUE(s.renderer->Draw(s.canvas));
+    n->color.g = 0.5f;
+    EXPECT_TRUE(s.renderer->Draw(s.canvas));
+    EXPECT_FALSE(s.renderer->Draw(s.canvas));
+}
+
+TEST(Renderer, DrawsTextInItsColour) {
+    if (engine::sdl::DefaultFont("Score", true).file.empty()) GTEST_SKIP() << "no DejaVu font installed";
+    Scene s;
+    auto* t = s.canvas.CreateChild<engine::Text>("t", "Score 120");
+    t->fontSize = 40;
+    t->color = {1, 1, 0, 1};
+    t->bold = true;
+    s.Draw();
+    int yellow = 0, elsewhere = 0;
+    for (int y = 0; y < s.pixels.height; ++y)
+        for (int x = 0; x < s.pixels.width; ++x) {
+            Pixel p = At(s.pixels, static_cast<float>(x), static_cast<float>(y));
+            if (p.r > 200 && p.g > 200 && p.b < 60) (std::abs(x - 200) < 120 && std::abs(y - 150) < 30 ? yellow : elsewhere)++;
+        }
+    EXPECT_GT(yellow, 200);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+// A card of the game's own template, composed by its face rules.
+struct CardCase {
+    int rank, color, style;
+    bool up;
+};
+class CardFace : public testing::TestWithParam<CardCase> {};
+
+TEST_P(CardFace, ShowsItsSignsInTheSuitColourOrItsBack) {
+    const CardCase& cc = GetParam();
+    Scene s(300, 300);
+    s.Flat(&s.canvas, Color::FromHtml("#1E6B40"), 0, 0, 300, 300);
+    Card* card = Card::Create(&s.canvas);
+    card->localScale = {2, 2, 1};  // 180 x 260 pixels around the centre
+    card->Set(0, cc.rank, cc.color, cc.style);
+    card->Flip(cc.up, false);
+    const auto& px = s.Draw();
+    // Rank sign: its box is 60 x 68 px, centred at (-54, 88) from the card's centre.
+    int ink = 0, red = 0;
+    for (int y = 150 - 88 - 30; y < 150 - 88 + 30; ++y)
+        for (int x = 150 - 54 - 26; x < 150 - 54 + 26; ++x) {
+            Pixel p = At(px, static_cast<float>(x), static_cast<float>(y));
+            if (p.r < 60 && p.g < 60 && p.b < 80) ++ink;
+            if (p.r > 180 && p.g < 80 && p.b < 100) ++red;
+        }
+    Pixel paper = At(px, 150 - 84, 150 + 120);
+    if (!cc.up) {
+        EXPECT_TRUE(app_test::IsBlueBack(At(px, 150, 150 + 100))) << Show(At(px, 150, 150 + 100));
+        EXPECT_EQ(ink + red, 0) << "face signs show through the back";
+        return;
+    }
+    EXPECT_TRUE(app_test::IsPaper(paper)) << Show(paper);
+    if (cc.color % 2 == 1) {
+        EXPECT_GT(ink, 150);
+        EXPECT_EQ(red, 0);
+    } else {
+        EXPECT_GT(red, 150);
+        EXPECT_EQ(ink, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, CardFace,
+                         testing::Values(CardCase{1, 1, 1, true}, CardCase{10, 2, 1, true}, CardCase{7, 3, 2, true},
+                                         CardCase{12, 4, 2, true}, CardCase{13, 1, 2, true}, CardCase{11, 2, 1, true},
+                                         CardCase{5, 2, 1, false}));
+
+TEST(Renderer, EmptyPileShowsItsPlaceholderOnTheTable) {
+    Scene s(300, 300);
+    auto* bg = s.canvas.CreateChild<Image>("bg", "table_bg_1");
+    (void)bg;
+    Stack* stack = Stack::Create(&s.canvas);
+    stack->localScale = {2, 2, 1};
+    s.Draw();
+    engine::Bitmap with = s.pixels;
+    stack->SetBgImageActive(false);
+    s.Draw();
+    const engine::Bitmap& without = s.pixels;
+    auto luma = [](const engine::Bitmap& b, int x0, int y0, int x1, int y1) {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                auto p = At(b, static_cast<float>(x), static_cast<float>(y));
+                sum += p.r + p.g + p.b;
+            }
+        return sum / ((x1 - x0) * (y1 - y0));
+    };
+    // Inside the pile's 180 x 260 rectangle the placeholder lightens the felt; outside nothing changes.
+    EXPECT_GT(luma(with, 70, 30, 230, 270), luma(without, 70, 30, 230, 270) + 15);
+    EXPECT_NEAR(luma(with, 0, 0, 50, 300), luma(without, 0, 0, 50, 300), 0.01);
+    EXPECT_TRUE(app_test::IsFelt(At(without, 150, 150)));
+}
+
+TEST(Renderer, TableBackgroundCoversTheScreenWhateverItsRectangle) {
+    Scene s(320, 200);
+    s.canvas.CreateChild<Image>("bg", "table_bg_3");  // size zero, as the game creates it
+    const auto& px = s.Draw();
+    for (auto [x, y] : {std::pair{1, 1}, {318, 1}, {1, 198}, {318, 198}, {160, 100}}) {
+        Pixel p = At(px, static_cast<float>(x), static_cast<float>(y));
+        EXPECT_GT(p.r, p.g + 20) << "burgundy felt at " << x << "," << y << ": " << Show(p);
+    }
+}
+
+// Every sprite the table names: the card sheet's patterns and the themes' pictures
+// (with their thumbnails), and the calendar's crown and medal.
+std::vector<std::string> NamedSprites() {
+    std::vector<std::string> names = {"card_front", "card_shadow", "card_immovable", "card_hint_frame", "stack_placeholder",
+                                      "icon_crown", "icon_medal"};
+    for (int r = 1; r <= 13; ++r) names.push_back(FormatPattern("card_num_s{0}_{1}", {1, r}));
+    for (int c = 1; c <= 4; ++c) {
+        names.push_back(FormatPattern("card_color_s{0}_{1}_small", {1, c}));
+        names.push_back(FormatPattern("card_color_s{0}_{1}_big", {1, c}));
+        for (int r = 11; r <= 13; ++r) names.push_back(FormatPattern("card_color_s{0}_{1}_{2}", {2, c, r}));
+    }
+    std::ifstream in(std::string(SPIDER_SOURCE_DIR) + "/assets/Theme/theme.json");
+    nlohmann::json themes = nlohmann::json::parse(in, nullptr, false);
+    for (const auto& t : themes) {
+        names.push_back(t["gameBg"]);
+        names.push_back(t["cardBg"]);
+        names.push_back(t["thumbnail"]);
+    }
+    return names;
+}
+
+// A thumbnail shows its theme: two themes that differ in felt, back or face
+// style have thumbnails that differ.
+TEST(Art, ThumbnailsDifferByFeltBackAndFaceStyle) {
+    const auto& art = art::ArtSprites::Instance();
+    const std::string base = art::ThumbnailName(1, 1, 1);
+    for (const std::string& other : {art::ThumbnailName(2, 1, 1), art::ThumbnailName(1, 3, 1), art::ThumbnailName(1, 1, 2)}) {
+        engine::Bitmap a, b;
+        ASSERT_TRUE(art.Render(base, 200, 260, a));
+        ASSERT_TRUE(art.Render(other, 200, 260, b));
+        int differ = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4)
+            differ += std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 60;
+        EXPECT_GT(differ, 200 * 260 / 100) << other;
+    }
+}
+
+TEST(Art, PaintsEveryNamedSpriteDeterministically) {
+    const auto& art = art::ArtSprites::Instance();
+    for (const std::string& name : NamedSprites()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(art.Has(name));
+        engine::Bitmap a, b;
+        ASSERT_TRUE(art.Render(name, 45, 65, a));
+        ASSERT_TRUE(art.Render(name, 45, 65, b));
+        EXPECT_EQ(a.rgba, b.rgba);
+        int painted = 0;
+        for (size_t i = 3; i < a.rgba.size(); i += 4) painted += a.rgba[i] > 20;
+        EXPECT_GT(painted, 45 * 65 / 20);
+    }
+    engine::Bitmap none;
+    EXPECT_FALSE(art.Render("card_num_s1_14", 10, 10, none));
+}
+
+TEST(Art, RankSignsDifferFromEachOther) {
+    const auto& art = art::ArtSprites::Instance();
+    std::vector<engine::Bitmap> signs(13);
+    for (int r = 1; r <= 13; ++r) art.Render("card_num_s1_" + std::to_string(r), 17, 19, signs[r - 1]);
+    for (int i = 0; i < 13; ++i)
+        for (int j = i + 1; j < 13; ++j) {
+            int diff = 0;
+            for (size_t k = 3; k < signs[i].rgba.size(); k += 4) diff += std::abs(signs[i].rgba[k] - signs[j].rgba[k]) > 100;
+            EXPECT_GT(diff, 12) << "ranks " << i + 1 << " and " << j + 1 << " look alike at the smallest size";
+        }
+}
+
+}  // namespace
