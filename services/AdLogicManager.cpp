@@ -18,8 +18,9 @@ void AdLogicManager::InitWithCmpCheck(bool, bool, bool) {
 }
 
 void AdLogicManager::ShowQuit() {
-    if (quitPrompt_) quitPrompt_();
-    else UIManager::Instance().Show("KivQuitWindow");
+    UIManager& views = UIManager::Instance();
+    if (views.IsShown("KivQuitWindow")) views.CloseView("KivQuitWindow");
+    else views.Show("KivQuitWindow");
 }
 
 namespace {

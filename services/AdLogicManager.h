@@ -1,8 +1,6 @@
 // Start-up of the services and their exit prompt.
 #pragma once
 
-#include <functional>
-
 class AdLogicManager {
 public:
     static AdLogicManager& Instance();
@@ -11,12 +9,10 @@ public:
     bool IsInitialized() const { return initialized_; }
     // Closes an open services dialog; none exists here.
     bool CloseSelfAdDialog() { return false; }
-    // The exit prompt: the one the screens install, else shown through the
-    // view manager as "KivQuitWindow".
+    // The exit prompt: the quit window "KivQuitWindow" through the view
+    // manager; asked again while it is shown, it closes.
     void ShowQuit();
-    void SetQuitPrompt(std::function<void()> prompt) { quitPrompt_ = std::move(prompt); }
 
 private:
     bool initialized_ = false;
-    std::function<void()> quitPrompt_;
 };

@@ -19,6 +19,7 @@
 #include "ui/views/DeviceOrientationChange.h"
 #include "ui/views/LoadingScene.h"
 #include "ui/views/DevHelper.h"
+#include "ui/views/KivQuitWindow.h"
 #include "ui/views/ShowFPS.h"
 #include "ui/views/ThemeOrientation.h"
 #include "ui/views/UIDaily.h"
@@ -37,7 +38,6 @@
 #include "ui/views/UIRate.h"
 #include "ui/views/UIStatistics.h"
 #include "ui/views/UIToast.h"
-#include "ui/views/UIStandIn.h"
 #include "ui/views/UIStartGameBox.h"
 #include "ui/views/UITop.h"
 #include "ui/views/ViewKit.h"
@@ -52,7 +52,6 @@ engine::Node* gCanvas = nullptr;
 }  // namespace
 
 void ViewsLayer::RegisterTemplates() {
-    UIStandIn::RegisterTemplates();
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UITop::ClassName), [] { return UITop::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIMenu::ClassName), [] { return UIMenu::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIStartGameBox::ClassName), [] { return UIStartGameBox::Build(); });
@@ -73,6 +72,7 @@ void ViewsLayer::RegisterTemplates() {
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UITipNewTheme::ClassName), [] { return UITipNewTheme::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIDeveloper::ClassName), [] { return UIDeveloper::Build(); });
     engine::Resources::RegisterTemplate(UIThemeItem::PREFAB, [] { return UIThemeItem::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(KivQuitWindow::ClassName), [] { return KivQuitWindow::Build(); });
     UIGameBgItem::RegisterTemplates();
 }
 
@@ -107,11 +107,6 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 
     ViewManager* manager = ViewManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
     ::UIManager::Instance().SetBackend(manager);
-    // The back key with nothing open asks before the game goes.
-    AdLogicManager::Instance().SetQuitPrompt([] {
-        UIMessageBox::Show(UIMessageBoxStyle::YN, I18NManager::Instance().Localize("quit.confirm"),
-                           [] { engine::Device::RequestQuit(); }, nullptr);
-    });
 
     auto* loadingRoot = scene.canvas->CreateChild<engine::Node>("LoadingRoot");
     gLoading = static_cast<LoadingScene*>(loadingRoot->AddChild(LoadingScene::Build()));
@@ -162,7 +157,6 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 }
 
 void ViewsLayer::Uninstall() {
-    AdLogicManager::Instance().SetQuitPrompt(nullptr);
     ViewManager::Shutdown();
     gWatcher = nullptr;
     gLoading = nullptr;

@@ -237,10 +237,10 @@ TEST_F(ViewsApp, TheBackKeyClosesTheStartBoxBeforeAskingToQuit) {
     host->Back();
     Quiet();
     EXPECT_FALSE(Views().IsShown("UIStartGameBox"));
-    EXPECT_FALSE(Views().IsShown("UIMessageBoxYN"));
+    EXPECT_FALSE(Views().IsShown("KivQuitWindow"));
     host->Back();
     Quiet();
-    EXPECT_TRUE(Views().IsShown("UIMessageBoxYN"));
+    EXPECT_TRUE(Views().IsShown("KivQuitWindow"));
 }
 
 TEST_F(ViewsApp, MenuCommandsDoNothingDuringPlaybackButHintAndUndoStillPost) {
