@@ -76,7 +76,9 @@ TEST_F(ViewsApp, TheQuitWindowAsksInEveryLanguage) {
         auto* no = dynamic_cast<engine::Text*>(quit->cancelButton->FindByName("Caption"));
         ASSERT_NE(no, nullptr);
         EXPECT_EQ(no->text, i18n.Localize("common.no")) << language;
-        if (language != "English") EXPECT_NE(question, english) << language << " is not translated";
+        if (language != "English") {
+            EXPECT_NE(question, english) << language << " is not translated";
+        }
         Click(ui::KivQuitWindow::ClassName, "cancelButton");
         host->RunSeconds(1);
         Quiet();
