@@ -89,7 +89,6 @@ void UIDaily::Refresh() {
     const UDDaily* ud = std::any_cast<UDDaily>(&data);
     playing_ = false;
     CurrentBody()->Refresh(ud);
-    textFit_.Fit(uiPanel ? uiPanel->FindByName("TopBar") : nullptr);
 }
 
 void UIDaily::OnClose() {

@@ -123,7 +123,6 @@ void UIDeveloper::Refresh() {
     winToggle->SetToggleOn(s.GetDeveloperWin());
     moveCardToggle->SetToggleOn(s.GetDeveloperMoveCard());
     playCardToggle->SetToggleOn(s.GetDeveloperPlayCard());
-    textFit_.Fit(this);
 }
 
 void UIDeveloper::OnWinChanged(int index) { SettingManager::Instance().SetDeveloperWin(index); }

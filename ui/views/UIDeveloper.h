@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/views/TextFit.h"
+#include "engine/scene/Text.h"
 #include "ui/views/ToggleGroupExtension.h"
 #include "ui/views/UIDialog.h"
 
@@ -52,7 +52,6 @@ public:
     static std::unique_ptr<engine::Node> Build();
 
 private:
-    TextFit textFit_;
 };
 
 }  // namespace ui

@@ -51,7 +51,6 @@ void UITipNewTheme::Refresh() {
         if (auto current = PlayerManager::Instance().GetThemeList().GetCurrentTheme()) theme_ = *current;
     auto sprite = theme_.thumbnail.empty() ? std::nullopt : ResManager::LoadThemeSprite(theme_.thumbnail);
     themeBg->sprite = sprite ? sprite->name : std::string();
-    textFit_.Fit(this);
 }
 
 void UITipNewTheme::OnApplayClick() {
