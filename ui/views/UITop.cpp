@@ -137,14 +137,21 @@ void UITop::OnMarkClick() {
 float UITop::AnchoredY() const { return localPosition.y - (ScreenHalfHeight(*this) - BAR_HEIGHT / 2); }
 
 void UITop::Layout() {
-    float y = 0;
-    if (isLandscape) y = static_cast<float>(ShareData::TOP_HEIGHT - ShareData::GetGameTableHeight(true) - 100);
-    else SetActive(true);
+    if (!isLandscape) SetActive(true);
     if (Parent()) SetAsFirstSibling();
-    // The anchor is the top edge of the screen, the bar hanging below it.
-    localPosition = {0, ScreenHalfHeight(*this) - BAR_HEIGHT / 2 + y, 0};
     const engine::Canvas* c = engine::CanvasOf(*this);
-    size.x = c ? c->size.x : 720;
+    if (isLandscape) {
+        // The landscape table fills the screen's height from its top edge, so
+        // the bar lies along the bottom edge beside the side bar, where only
+        // the mode label stands above it; it slides away with the side bar.
+        const kit::FreeArea free = kit::LandscapeFreeArea(*this, 0);
+        localPosition = {free.centerX, -ScreenHalfHeight(*this) + BAR_HEIGHT / 2, 0};
+        size.x = free.width;
+    } else {
+        // The anchor is the top edge of the screen, the bar hanging below it.
+        localPosition = {0, ScreenHalfHeight(*this) - BAR_HEIGHT / 2, 0};
+        size.x = c ? c->size.x : 720;
+    }
     for (auto& child : Children())
         if (child->Name() == "Background") child->size.x = size.x;
     const float third = size.x / 3;
@@ -155,7 +162,8 @@ void UITop::Layout() {
 }
 
 void UITop::SetTopState(bool value) {
-    engine::Tweens::Move(this, {0, value ? -100.f : 100.f, 0}, 0.2).SetRelative();
+    // Along the bottom edge: down out of sight as the side bar goes, back up as it returns.
+    engine::Tweens::Move(this, {0, value ? 100.f : -100.f, 0}, 0.2).SetRelative();
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 // The top bar: score, elapsed time and moves of the running game, with
-// localised captions; in landscape it follows the menu's slide.
+// localised captions; in landscape it lies along the bottom edge beside the
+// side bar and slides out of sight with it.
 #pragma once
 
 #include <functional>

@@ -190,7 +190,7 @@ TEST_F(Cli, BriskoModeAndSolveNeedsDeveloper) {
     EXPECT_EQ(Sizes(brisko), (std::vector<size_t>{5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 6}));
     EXPECT_FALSE(r.answers[2]["ok"]);
     // Nothing to close: the quit question comes up over the bars.
-    EXPECT_EQ(r.answers[3]["views"], json::parse(R"(["UITop","UIMenu","UIMessageBoxYN"])"));
+    EXPECT_EQ(r.answers[3]["views"], json::parse(R"(["UITop","UIMenu","KivQuitWindow"])"));
 }
 
 TEST_F(Cli, EveryAnswerSaysWhetherTheTableCanStillBeWon) {
