@@ -118,12 +118,22 @@ void UIOption::Layout() {
     if (!uiPanel) return;
     kit::LayoutTopBar(uiPanel);
     const float top = uiPanel->size.y / 2;
-    const float width = uiPanel->size.x - 80;
+    const float fullWidth = uiPanel->size.x - 80;
     // Portrait: one row per setting, the orientation's choices on a row of
     // their own; landscape: the choices beside their label.
-    float y = top - (isLandscape ? 150.f : 175.f);
-    const float step = isLandscape ? 98.f : 115.f;
+    const float header = isLandscape ? 150.f : 175.f;
+    float y = top - header;
+    float step = isLandscape ? 98.f : 115.f;
+    float extra = isLandscape ? 0.f : 80.f;  // the portrait row of orientation choices
+    // Rows that would run past the panel's foot are shrunk alike until they fit.
+    const float room = uiPanel->size.y - header - 44.f;
+    const float needed = step * static_cast<float>(rows_.size() - 1) + extra + 40.f;
+    const float scale = needed > room ? room / needed : 1.f;
+    step *= scale;
+    extra *= scale;
+    const float width = fullWidth / scale;  // a row's own units before its scale
     for (const Row& r : rows_) {
+        r.row->localScale = {scale, scale, 1};
         const bool choices = r.widget == orientationToggle;
         r.row->localPosition = {0, y, 0};
         r.row->size = {width, 80};
@@ -137,7 +147,7 @@ void UIOption::Layout() {
             const float rowY = isLandscape ? 0.f : -80.f;
             for (size_t i = 0; i < orientationToggle->toggleGroup.size(); ++i)
                 orientationToggle->toggleGroup[i]->localPosition = {left + choiceWidth / 2 + (choiceWidth + gap) * i, rowY, 0};
-            if (!isLandscape) y -= 80;
+            if (!isLandscape) y -= extra;
         } else {
             r.widget->localPosition = {width / 2 - r.widget->size.x / 2, 0, 0};
         }
