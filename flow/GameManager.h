@@ -91,6 +91,7 @@ private:
     engine::Routine DoInitGame();
     engine::Routine DoChangeLayout(bool landscape);
     void HandleEventUndo();
+    void HandleEventRedo();
     void HandleEventAfterCardMove();
     void HandleAutoPlay();
     void SetupAdSdk();
