@@ -22,22 +22,29 @@ std::optional<KeyPress> KeyPress::Parse(const std::string& text) {
     std::string lower;
     for (char ch : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
     KeyPress k;
-    size_t from = 0;
-    for (;;) {
-        size_t plus = lower.find('+', from);
-        // A lone "+" (or one at the end) is the plus key itself.
-        if (plus == std::string::npos || plus + 1 == lower.size()) {
-            k.name = lower.substr(from);
-            break;
-        }
-        const std::string mod = lower.substr(from, plus - from);
+    // The plus key is named "+": "+" alone, or last after a modifier ("ctrl++").
+    std::string mods = lower;
+    if (lower == "+") {
+        k.name = "+";
+        mods.clear();
+    } else if (lower.size() > 2 && lower.ends_with("++")) {
+        k.name = "+";
+        mods = lower.substr(0, lower.size() - 1);
+    } else {
+        const size_t plus = lower.rfind('+');
+        k.name = plus == std::string::npos ? lower : lower.substr(plus + 1);
+        mods = plus == std::string::npos ? "" : lower.substr(0, plus + 1);
+    }
+    if (k.name.empty()) return std::nullopt;
+    for (size_t from = 0; from < mods.size();) {
+        const size_t plus = mods.find('+', from);
+        const std::string mod = mods.substr(from, plus - from);
         if (mod == "ctrl" || mod == "control") k.ctrl = true;
         else if (mod == "shift") k.shift = true;
         else if (mod == "alt") k.alt = true;
         else return std::nullopt;
         from = plus + 1;
     }
-    if (k.name.empty()) return std::nullopt;
     return k;
 }
 
