@@ -15,6 +15,7 @@
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/MovingCards.h"
+#include "rules/RecordList.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
 
@@ -129,10 +130,16 @@ bool TableKeys::Handle(const KeyPress& key, const HostActions& host) {
     // Shortcuts and moves wait while a dialog covers the table.
     if (UIManager::Instance().CoversTable()) return false;
     if (key.ctrl) {
-        if (n == "z" && !key.shift) bus.PostMessage(MsgType::UI_Menu_Undo);
-        else if ((n == "z" && key.shift) || n == "y") bus.PostMessage(MsgType::UI_Menu_Redo);
-        else return false;
+        const bool undo = n == "z" && !key.shift;
+        if (!undo && !(n == "z" && key.shift) && n != "y") return false;
         Cancel();
+        RecordList* history = ShareData::recordList;
+        const size_t before = history ? history->redo.size() : 0;
+        bus.PostMessage(undo ? MsgType::UI_Menu_Undo : MsgType::UI_Menu_Redo);
+        // Undo adds to what can be redone, redo takes from it.
+        const size_t after = history ? history->redo.size() : 0;
+        if (undo) Announcer::Instance().Say(after > before ? "Undone" : "Nothing to undo");
+        else Announcer::Instance().Say(after < before ? "Redone" : "Nothing to redo");
         return true;
     }
     if (n == "f2") {
@@ -256,14 +263,16 @@ void TableKeys::Cancel() {
 void TableKeys::Deal() {
     Game* g = controller_.currentGame;
     if (!g || !g->HasMainStacks()) return;
+    // Counted before the deal: its cards leave the stock while they fly.
+    int rows = 0;
+    for (int id : g->GetMainStackIDs())
+        if (Stack* s = PileAt(id); s && !s->IsEmpty()) ++rows;
     const int r = controller_.DealFromStock();
     if (r != 1) {
         Announcer::Instance().Say(r == -1 ? "Cannot deal while a pile is empty" : "The stock is empty");
         return;
     }
-    int rows = 0;
-    for (int id : g->GetMainStackIDs())
-        if (Stack* s = PileAt(id); s && !s->IsEmpty()) ++rows;
+    rows = std::max(0, rows - 1);
     Announcer::Instance().Say("Dealt a row, " + std::to_string(rows) + (rows == 1 ? " deal" : " deals") + " left");
     card_ = DeepestMovable(pile_);
 }
@@ -302,6 +311,9 @@ void TableKeys::PlaceFrame(engine::Image* frame, int pile, int index) {
 
 void TableKeys::Update() {
     const bool show = focusShown_ && Playable();
+    // A deal, an undo or a redo changes the piles under the focus: it settles
+    // on the deepest movable card again once the table is still.
+    if (Playable() && pile_ <= LastTableau() && !Movable(pile_, card_)) card_ = DeepestMovable(pile_);
     if (!focusFrame_ && show) focusFrame_ = MakeFrame("KeyboardFocus", "#2FA8FF");
     if (!pickedFrame_ && show) pickedFrame_ = MakeFrame("KeyboardPicked", "#FF8A1F");
     if (focusFrame_) {

@@ -459,3 +459,40 @@ TEST_F(Cli, RedoListSurvivesAResume) {
     EXPECT_EQ(d.answers[1]["state"], 2);
     EXPECT_EQ(Table(d.answers[2]), Table(d.answers[1]));
 }
+
+TEST_F(Cli, SpokenPlayAnnouncesAScriptedGame) {
+    // The built-in first deal: pile tops 6, J, Q, K, 9, 10, 8, 4, A, 7 of clubs.
+    struct Step {
+        const char* key;
+        std::vector<std::string> spoken;
+    };
+    const Step steps[] = {
+        {"Right", {"Pile 2, Jack of clubs, 5 face down"}},
+        {"space", {"Picked up Jack of clubs"}},
+        {"Left", {"Pile 1, 6 of clubs, 5 face down"}},
+        {"Return", {"Cannot put Jack of clubs on pile 1"}},
+        {"Right", {"Pile 2, Jack of clubs, 5 face down"}},
+        {"Return", {"Dealt a row, 4 deals left"}},
+        {"ctrl+z", {"Undone"}},
+        {"space", {"Picked up Jack of clubs"}},
+        {"Right", {"Pile 3, Queen of clubs, 5 face down"}},
+        {"space", {"Moved Jack of clubs to pile 3, pile 2 shows 3 of clubs"}},
+        {"Up", {"Pile 3, Queen of clubs, run of 2 to Jack of clubs, 5 face down"}},
+        {"ctrl+z", {"Undone"}},
+        {"ctrl+y", {"Redone"}},
+        {"ctrl+y", {"Nothing to redo"}},
+        {"Escape", {}},
+    };
+    std::string script = "set Setting_SpokenPlay int 1\nstart\n";
+    for (const Step& s : steps) script += std::string("key ") + s.key + "\n";
+    CliRun r = Exec(script);
+    ASSERT_EQ(r.answers.size(), std::size(steps) + 2);
+    EXPECT_EQ(r.answers[1]["spoken"], json::array());
+    for (size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(r.answers[i + 2]["spoken"], json(steps[i].spoken)) << i << ": key " << steps[i].key;
+
+    // Off by default: the same keys say nothing.
+    std::filesystem::remove_all(dir / "data");
+    CliRun quiet = Exec("start\nkey Right\nkey space\n");
+    for (const json& a : quiet.answers) EXPECT_EQ(a["spoken"], json::array());
+}
