@@ -127,6 +127,14 @@ bool TableKeys::Handle(const KeyPress& key, const HostActions& host) {
         else if (host.back) host.back();
         return true;
     }
+    if (n == "s" && key.ctrl && key.alt) {
+        // Spoken play by the keyboard alone: who cannot see the table cannot find its switch.
+        const bool on = !Announcer::Enabled();
+        if (!on) Announcer::Instance().Say("Spoken play off");
+        Announcer::SetEnabled(on);
+        if (on) Announcer::Instance().Say("Spoken play on");
+        return true;
+    }
     // Shortcuts and moves wait while a dialog covers the table.
     if (UIManager::Instance().CoversTable()) return false;
     if (key.ctrl) {
