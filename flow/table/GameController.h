@@ -21,6 +21,7 @@ class Hint;
 class HintAuto;
 class HintCards;
 class TableKeys;
+class WinnableWatch;
 
 // An overlay the table showed, as the automation driver reports it.
 struct HintRecord {
@@ -89,6 +90,8 @@ public:
     void HintAutoCards(std::vector<Card*> cards);
     void HintAutoStack(Stack* destination);
     std::vector<HintRecord> TakeHintRecords();
+    // Whether the table can still be won, decided off the frame thread.
+    WinnableWatch& Winnable() const { return *winnable_; }
 
     engine::Node* CardTable() const { return cardTable_; }
     engine::Node* DragLayer() const { return dragLayer_; }
@@ -110,4 +113,5 @@ private:
     engine::Node* hintLayer_;
     std::vector<HintRecord> hintRecords_;
     std::unique_ptr<TableKeys> keys_;
+    std::unique_ptr<WinnableWatch> winnable_;
 };
