@@ -1,5 +1,7 @@
 #include "ui/views/UIOption.h"
 
+#include "present/speech/Announcer.h"
+
 #include "engine/scene/Button.h"
 #include "flow/GameManager.h"
 #include "player/EventManager.h"
@@ -61,6 +63,9 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     auto [soundRow, soundLabel] = row("soundRow", "option.sound");
     view->soundToggle = AddSwitch(soundRow, "soundToggle", {0, 0, 0});
     view->rows_.push_back({soundRow, soundLabel, view->soundToggle});
+    auto [spokenRow, spokenLabel] = row("spokenRow", "option.spokenPlay");
+    view->spokenToggle = AddSwitch(spokenRow, "spokenToggle", {0, 0, 0});
+    view->rows_.push_back({spokenRow, spokenLabel, view->spokenToggle});
 
     auto [orientationRow, orientationLabel] = row("orientationRow", "option.orientation");
     view->orientationToggle = orientationRow->CreateChild<ToggleGroupExtension>("orientationToggle");
@@ -83,6 +88,7 @@ std::unique_ptr<engine::Node> UIOption::Build() {
 
     view->Bind("hintToggle", view->hintToggle);
     view->Bind("soundToggle", view->soundToggle);
+    view->Bind("spokenToggle", view->spokenToggle);
     view->Bind("languageButton", view->languageButton);
     view->Bind("modeButton", view->modeButton);
     view->Bind("modeText", view->modeText);
@@ -98,6 +104,9 @@ void UIOption::Init() {
 void UIOption::AddListener() {
     hintToggle->onValueChanged.push_back([this](bool v) { OnHintChanged(v); });
     soundToggle->onValueChanged.push_back([this](bool v) { OnSoundChanged(v); });
+    spokenToggle->onValueChanged.push_back([this](bool v) {
+        if (!refreshing_) Announcer::SetEnabled(v);
+    });
     languageButton->AddListener([this] { OnLanguageClick(); });
     orientationToggle->AddListener([this](int index) { OnOrientationChanged(index); });
     modeButton->AddListener([this] { OnModeClick(); });
@@ -146,6 +155,7 @@ void UIOption::Refresh() {
     refreshing_ = true;
     hintToggle->SetIsOn(settings.GetAutoHint() == 1);
     soundToggle->SetIsOn(settings.GetSound() == 1);
+    spokenToggle->SetIsOn(Announcer::Enabled());
     orientationToggle->SetToggleOn(static_cast<int>(settings.GetScreenOrientation()));
     refreshing_ = false;
     // The mode of the game last started is shown, and wins over a stored

@@ -23,6 +23,7 @@ public:
 
     UIToggle* hintToggle = nullptr;
     UIToggle* soundToggle = nullptr;
+    UIToggle* spokenToggle = nullptr;  // spoken play (accessibility)
     engine::Button* languageButton = nullptr;
     engine::Button* modeButton = nullptr;
     ToggleGroupExtension* orientationToggle = nullptr;

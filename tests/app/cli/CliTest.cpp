@@ -512,4 +512,14 @@ TEST_F(Cli, SpokenPlayAnnouncesAScriptedGame) {
     std::filesystem::remove_all(dir / "data");
     CliRun quiet = Exec("start\nkey Right\nkey space\n");
     for (const json& a : quiet.answers) EXPECT_EQ(a["spoken"], json::array());
+
+    // The options screen's switch and Ctrl+Alt+S turn it on and off, and say so.
+    std::filesystem::remove_all(dir / "data");
+    CliRun toggled = Exec("start\nshow UIOption\npress UIOption.spokenToggle\nget Setting_SpokenPlay\n"
+                          "press UIOption.closeButton\nkey ctrl+alt+s\nkey ctrl+alt+s\nget Setting_SpokenPlay\n");
+    ASSERT_EQ(toggled.answers.size(), 8u);
+    EXPECT_EQ(toggled.answers[3]["int"], 1);
+    EXPECT_EQ(toggled.answers[5]["spoken"], json::parse(R"(["Spoken play off"])"));
+    EXPECT_EQ(toggled.answers[6]["spoken"], json::parse(R"(["Spoken play on"])"));
+    EXPECT_EQ(toggled.answers[7]["int"], 1);
 }
