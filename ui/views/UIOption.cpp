@@ -1,5 +1,7 @@
 #include "ui/views/UIOption.h"
 
+#include <algorithm>
+
 #include "present/speech/Announcer.h"
 
 #include "engine/scene/Button.h"
@@ -66,6 +68,9 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     auto [spokenRow, spokenLabel] = row("spokenRow", "option.spokenPlay");
     view->spokenToggle = AddSwitch(spokenRow, "spokenToggle", {0, 0, 0});
     view->rows_.push_back({spokenRow, spokenLabel, view->spokenToggle});
+    auto [winnableRow, winnableLabel] = row("winnableRow", "option.winnable");
+    view->winnableToggle = AddSwitch(winnableRow, "winnableToggle", {0, 0, 0});
+    view->rows_.push_back({winnableRow, winnableLabel, view->winnableToggle});
 
     auto [orientationRow, orientationLabel] = row("orientationRow", "option.orientation");
     view->orientationToggle = orientationRow->CreateChild<ToggleGroupExtension>("orientationToggle");
@@ -89,6 +94,7 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     view->Bind("hintToggle", view->hintToggle);
     view->Bind("soundToggle", view->soundToggle);
     view->Bind("spokenToggle", view->spokenToggle);
+    view->Bind("winnableToggle", view->winnableToggle);
     view->Bind("languageButton", view->languageButton);
     view->Bind("modeButton", view->modeButton);
     view->Bind("modeText", view->modeText);
@@ -107,6 +113,7 @@ void UIOption::AddListener() {
     spokenToggle->onValueChanged.push_back([this](bool v) {
         if (!refreshing_) Announcer::SetEnabled(v);
     });
+    winnableToggle->onValueChanged.push_back([this](bool v) { OnWinnableChanged(v); });
     languageButton->AddListener([this] { OnLanguageClick(); });
     orientationToggle->AddListener([this](int index) { OnOrientationChanged(index); });
     modeButton->AddListener([this] { OnModeClick(); });
@@ -126,7 +133,11 @@ void UIOption::Layout() {
     // Portrait: one row per setting, the orientation's choices on a row of
     // their own; landscape: the choices beside their label.
     float y = top - (isLandscape ? 150.f : 175.f);
-    const float step = isLandscape ? 98.f : 115.f;
+    // Rows close up when the panel is too short for all of them at the usual pitch.
+    const float start = top - y;
+    const float room = uiPanel->size.y - start - 60.f - (isLandscape ? 0.f : 80.f);
+    const float pitch = isLandscape ? 98.f : 115.f;
+    const float step = rows_.size() > 1 ? std::min(pitch, room / static_cast<float>(rows_.size() - 1)) : pitch;
     for (const Row& r : rows_) {
         const bool choices = r.widget == orientationToggle;
         r.row->localPosition = {0, y, 0};
@@ -156,6 +167,7 @@ void UIOption::Refresh() {
     hintToggle->SetIsOn(settings.GetAutoHint() == 1);
     soundToggle->SetIsOn(settings.GetSound() == 1);
     spokenToggle->SetIsOn(Announcer::Enabled());
+    winnableToggle->SetIsOn(settings.IsWinnableMark());
     orientationToggle->SetToggleOn(static_cast<int>(settings.GetScreenOrientation()));
     refreshing_ = false;
     // The mode of the game last started is shown, and wins over a stored
@@ -188,6 +200,12 @@ void UIOption::OnHintChanged(bool value) {
 
 void UIOption::OnSoundChanged(bool value) {
     if (!refreshing_) SettingManager::Instance().SetSound(value ? 1 : 0);
+}
+
+void UIOption::OnWinnableChanged(bool value) {
+    if (refreshing_) return;
+    SettingManager::Instance().SetWinnableMark(value);
+    EventManager::Instance().PostMessage(MsgType::UI_Setting_WinnableMark_Changed);
 }
 
 void UIOption::OnOrientationChanged(int index) {

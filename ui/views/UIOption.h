@@ -24,6 +24,7 @@ public:
     UIToggle* hintToggle = nullptr;
     UIToggle* soundToggle = nullptr;
     UIToggle* spokenToggle = nullptr;  // spoken play (accessibility)
+    UIToggle* winnableToggle = nullptr;  // the top bar's "can it still be won" mark
     engine::Button* languageButton = nullptr;
     engine::Button* modeButton = nullptr;
     ToggleGroupExtension* orientationToggle = nullptr;
@@ -39,6 +40,7 @@ public:
     void AddListener();
     void OnHintChanged(bool value);
     void OnSoundChanged(bool value);
+    void OnWinnableChanged(bool value);
     void OnOrientationChanged(int index);
     void OnLanguageClick();
     void OnModeClick();
