@@ -310,6 +310,22 @@ bool GameLogic::Load() {
     if (!save) return false;  // GameSaveData has said why
     if (!IsUsable(*save)) return false;
     if (!ShareData::recordList || !ShareData::recordList->Load(save->records)) return false;
+    ShareData::recordList->redo.clear();
+    for (const RedoSaveData& r : save->redo) {
+        // Every entry must be a whole table of this game; one that is not
+        // drops the list (the game itself still resumes).
+        GameSaveData table = *save;
+        table.stacks = r.stacks;
+        table.cardState = r.cardState;
+        if (!IsUsable(table) || !ShareData::recordList->Append(r.record)) {
+            engine::Log::Error("GameLogic Load: the saved redo list is dropped");
+            ShareData::recordList->Load(save->records);
+            ShareData::recordList->redo.clear();
+            break;
+        }
+        ShareData::recordList->records.pop_back();
+        ShareData::recordList->redo.push_back(r);
+    }
     if (ShareData::gameScore) {
         // Neither figure goes below 0 in play.
         ShareData::gameScore->score = std::max(0, save->score);

@@ -1,5 +1,11 @@
 #include "flow/GameManager.h"
 
+#include "engine/tween/Tween.h"
+
+#include "rules/Card.h"
+
+#include "rules/Stack.h"
+
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -87,6 +93,7 @@ void GameManager::FixRatedState() {
 void GameManager::RegisterHandlers() {
     auto& bus = EventManager::Instance();
     bus.AddListener(MsgType::UI_Menu_Undo, [this](const Message&) { HandleEventUndo(); });
+    bus.AddListener(MsgType::UI_Menu_Redo, [this](const Message&) { HandleEventRedo(); });
     bus.AddListener(MsgType::UI_Menu_Hit, [this](const Message&) { controller_->HintRequest(); });
     bus.AddListener(MsgType::UI_Menu_Replay, [](const Message&) {
         if (GameLogic* l = GameLogic::Current()) l->ReplayGame();
@@ -227,16 +234,77 @@ void GameManager::StartNewGame(GameSelected selected, engine::DateTime date, Gam
 
 // ---- moves, undo, the win ----
 
-void GameManager::HandleEventUndo() {
+namespace {
+
+// The table as it stands, with the newest history entry: what redo brings back.
+RedoSaveData TableSnapshot() {
+    RedoSaveData d;
+    for (Stack* s : ShareData::stacks) d.stacks.push_back(s ? s->GetSaveData() : std::vector<int>{});
+    for (Card* c : ShareData::cards) d.cardState.push_back(c ? c->GetSaveState() : Card::INVISBLE);
+    if (ShareData::recordList && !ShareData::recordList->records.empty()) {
+        std::vector<RecordSaveData> all = ShareData::recordList->GetSaveData();
+        d.record = all.back();
+    }
+    if (GameScore* s = ShareData::gameScore) {
+        d.score = s->GetScore();
+        d.step = s->GetStep();
+        d.time = s->GetTime();
+    }
+    return d;
+}
+
+bool CanUndoOrRedo() {
     GameLogic* logic = GameLogic::Current();
     Game* game = ShareData::currentGame;
-    if (!logic || !game || logic->isWin || game->isAutoPlay) return;
-    if (logic->state == GameState::UnStart || logic->state == GameState::Complete) return;
-    if (ShareData::recordList && ShareData::recordList->Undo()) {
+    if (!logic || !game || logic->isWin || game->isAutoPlay) return false;
+    return logic->state != GameState::UnStart && logic->state != GameState::Complete;
+}
+
+}  // namespace
+
+void GameManager::HandleEventUndo() {
+    if (!CanUndoOrRedo() || !ShareData::recordList || ShareData::recordList->records.empty()) return;
+    RedoSaveData before = TableSnapshot();
+    // Undo does not add an entry, so what redo keeps survives it.
+    std::vector<RedoSaveData> redo = std::move(ShareData::recordList->redo);
+    if (ShareData::recordList->Undo()) {
         SoundManager::Instance().PlaySound(SoundRes::undo);
         controller_->StopAllHint();
         if (ShareData::gameScore) ShareData::gameScore->Undo();
+        redo.push_back(std::move(before));
     }
+    ShareData::recordList->redo = std::move(redo);
+}
+
+void GameManager::HandleEventRedo() {
+    RecordList* history = ShareData::recordList;
+    if (!CanUndoOrRedo() || !history || history->redo.empty()) return;
+    RedoSaveData d = std::move(history->redo.back());
+    history->redo.pop_back();
+    if (d.stacks.size() != ShareData::stacks.size() || d.cardState.size() != ShareData::cards.size()) return;
+    std::vector<RedoSaveData> rest = std::move(history->redo);
+    if (!history->Append(d.record)) {
+        history->redo.clear();
+        return;
+    }
+    history->redo = std::move(rest);
+    controller_->StopAllHint();
+    controller_->ResetTappedCard();
+    // The undo's cards may still be on their way back: they land first.
+    for (Card* c : ShareData::cards)
+        if (c) engine::Tweens::KillTarget(c, true);
+    for (Stack* s : ShareData::stacks)
+        if (s) s->Reset();
+    for (size_t i = 0; i < d.cardState.size(); ++i)
+        if (ShareData::cards[i]) ShareData::cards[i]->Load(d.cardState[i]);
+    for (size_t i = 0; i < d.stacks.size(); ++i)
+        if (ShareData::stacks[i]) ShareData::stacks[i]->Load(d.stacks[i]);
+    if (GameScore* s = ShareData::gameScore) {
+        s->score = d.score;
+        s->step = d.step;
+        s->time = d.time;
+    }
+    SoundManager::Instance().PlaySound(SoundRes::place_card);
 }
 
 void GameManager::HandleEventAfterCardMove() {

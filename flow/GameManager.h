@@ -108,6 +108,7 @@ private:
     engine::Routine DoInitGame();
     engine::Routine DoChangeLayout(bool landscape);
     void HandleEventUndo();
+    void HandleEventRedo();
     void HandleEventAfterCardMove();
     void HandleAutoPlay();
     void HandleNewGameRequest();

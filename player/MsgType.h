@@ -11,6 +11,7 @@ SPIDER_MSG(Game_StateChange);
 SPIDER_MSG(Game_AutoPlay);
 SPIDER_MSG(UI_Menu_NewGame);
 SPIDER_MSG(UI_Menu_Undo);
+SPIDER_MSG(UI_Menu_Redo);
 SPIDER_MSG(UI_Menu_Replay);
 SPIDER_MSG(UI_Menu_Hit);
 SPIDER_MSG(UI_Menu_DailyGame);

@@ -11,6 +11,7 @@ SPIDER_KEY(GameData_Stacks);
 SPIDER_KEY(GameData_CardState);
 SPIDER_KEY(GameData_RandomCards);
 SPIDER_KEY(GameData_Records);
+SPIDER_KEY(GameData_Redo);  // what undo took back, for redo: JSON like GameData_Records
 SPIDER_KEY(GameData_Win);
 SPIDER_KEY(GameData_Score);
 SPIDER_KEY(GameData_Step);
@@ -44,6 +45,7 @@ SPIDER_KEY(Setting_DeveloperWin);
 SPIDER_KEY(Setting_DeveloperMoveCard);
 SPIDER_KEY(Setting_DeveloperPlayCard);
 SPIDER_KEY(Setting_DeveloperCode);  // the developer entry's code, five pieces of "1" to "3"
+SPIDER_KEY(Setting_SpokenPlay);  // 1: the table is announced aloud (accessibility)
 #undef SPIDER_KEY
 
 // "Player_Daily_Month_2024_3"

@@ -10,6 +10,7 @@
 #include "rules/Stack.h"
 
 void RecordList::Add(const std::vector<Card*>& cards) {
+    redo.clear();
     Record r;
     for (Card* c : cards) {
         r.cardList.push_back(c);
@@ -137,41 +138,56 @@ std::vector<RecordSaveData> RecordList::GetSaveData() const {
     return out;
 }
 
-bool RecordList::Load(const std::vector<RecordSaveData>& saved) {
-    records.clear();
+std::string RecordList::Fault(const RecordSaveData& d) const {
     const int cardCount = static_cast<int>(ShareData::cards.size());
     const int stackCount = static_cast<int>(ShareData::stacks.size());
     auto validCard = [&](int id) { return id >= 0 && id < cardCount && ShareData::cards[id]; };
-    auto refuse = [](const char* why) {
-        engine::Log::Error("RecordList Load: the saved undo history cannot be used: ", why);
-        return false;
-    };
-    for (const RecordSaveData& d : saved) {
-        for (int id : d.cards)
-            if (!validCard(id)) return refuse("an entry names a card that does not exist");
-        for (int id : d.flips)
-            if (!validCard(id)) return refuse("an entry names a card that does not exist");
-        // An action's entry (a move or a deal with the runs it completes)
-        // never holds more cards than the table; larger ones were never
-        // written by the game and would only make the undo slow.
-        if (d.cards.size() > static_cast<size_t>(cardCount) || d.flips.size() > static_cast<size_t>(cardCount) ||
-            d.orders.size() > d.cards.size())
-            return refuse("an entry larger than the table");
-        // An origin per card, each a pile of this table: anything else could not be undone.
-        if (d.origins.size() != d.cards.size()) return refuse("an entry without an origin per card");
-        for (int id : d.origins)
-            if (id < 0 || id >= stackCount || !ShareData::stacks[id]) return refuse("an entry names a pile that does not exist");
+    for (int id : d.cards)
+        if (!validCard(id)) return "an entry names a card that does not exist";
+    for (int id : d.flips)
+        if (!validCard(id)) return "an entry names a card that does not exist";
+    // An action's entry (a move or a deal with the runs it completes)
+    // never holds more cards than the table; larger ones were never
+    // written by the game and would only make the undo slow.
+    if (d.cards.size() > static_cast<size_t>(cardCount) || d.flips.size() > static_cast<size_t>(cardCount) ||
+        d.orders.size() > d.cards.size())
+        return "an entry larger than the table";
+    // An origin per card, each a pile of this table: anything else could not be undone.
+    if (d.origins.size() != d.cards.size()) return "an entry without an origin per card";
+    for (int id : d.origins)
+        if (id < 0 || id >= stackCount || !ShareData::stacks[id]) return "an entry names a pile that does not exist";
+    return {};
+}
+
+RecordList::Record RecordList::Build(const RecordSaveData& d) {
+    Record r;
+    for (size_t k = 0; k < d.cards.size(); ++k) {
+        r.cardList.push_back(ShareData::cards[d.cards[k]]);
+        r.originsStackList.push_back(ShareData::stacks[d.origins[k]]);
+        r.moveOrder.push_back(k < d.orders.size() ? d.orders[k] : 0);
     }
+    for (int id : d.flips) r.flipCards.push_back(ShareData::cards[id]);
+    r.callback = [this] { HandleAfterUndo(); };
+    return r;
+}
+
+bool RecordList::Load(const std::vector<RecordSaveData>& saved) {
+    records.clear();
     for (const RecordSaveData& d : saved) {
-        Record r;
-        for (size_t k = 0; k < d.cards.size(); ++k) {
-            r.cardList.push_back(ShareData::cards[d.cards[k]]);
-            r.originsStackList.push_back(ShareData::stacks[d.origins[k]]);
-            r.moveOrder.push_back(k < d.orders.size() ? d.orders[k] : 0);
+        if (std::string why = Fault(d); !why.empty()) {
+            engine::Log::Error("RecordList Load: the saved undo history cannot be used: ", why);
+            return false;
         }
-        for (int id : d.flips) r.flipCards.push_back(ShareData::cards[id]);
-        r.callback = [this] { HandleAfterUndo(); };
-        records.push_back(std::move(r));
     }
+    for (const RecordSaveData& d : saved) records.push_back(Build(d));
+    return true;
+}
+
+bool RecordList::Append(const RecordSaveData& saved) {
+    if (std::string why = Fault(saved); !why.empty()) {
+        engine::Log::Error("RecordList Append: the entry cannot be used: ", why);
+        return false;
+    }
+    records.push_back(Build(saved));
     return true;
 }

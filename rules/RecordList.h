@@ -3,7 +3,9 @@
 // the action turned face up.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class Card;
@@ -15,6 +17,19 @@ struct RecordSaveData {
     std::vector<int> orders;
     std::vector<int> flips;
     bool operator==(const RecordSaveData&) const = default;
+};
+
+// What one undo took back, for redo: the table as it stood before the undo
+// (every pile's card ids bottom first, every card's save state, the score
+// figures) and the history entry the undo consumed.
+struct RedoSaveData {
+    std::vector<std::vector<int>> stacks;
+    std::vector<int> cardState;
+    RecordSaveData record;
+    int score = 0;
+    int step = 0;
+    std::int64_t time = 0;
+    bool operator==(const RedoSaveData&) const = default;
 };
 
 class RecordList {
@@ -36,13 +51,24 @@ public:
     void UndoMore();
     bool HasMoreToUndo();
     void HandleAfterUndo();
-    void Reset() { records.clear(); }
+    // A new deal or a win forgets what could be redone as well.
+    void Reset() {
+        records.clear();
+        redo.clear();
+    }
     std::vector<RecordSaveData> GetSaveData() const;
     bool Load(const std::vector<RecordSaveData>& saved);
+    // Puts a saved entry back as the newest one; false (and nothing added)
+    // when it names cards or piles this table lacks.
+    bool Append(const RecordSaveData& saved);
 
     size_t Count() const { return records.size(); }
     std::vector<Record> records;  // oldest first
+    // What undo took back, newest last; any new entry (a move, a deal) empties it.
+    std::vector<RedoSaveData> redo;
 
 private:
+    std::string Fault(const RecordSaveData& d) const;  // empty when the entry fits this table
+    Record Build(const RecordSaveData& d);
     bool undoAnimated_ = true;  // the undo under way: false when its entry involves the stock
 };

@@ -7,6 +7,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libspeechd-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xdotool python3
   dpkg-dev file

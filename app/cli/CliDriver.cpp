@@ -1,5 +1,8 @@
 #include "app/cli/CliDriver.h"
 
+#include "flow/table/TableKeys.h"
+#include "present/speech/Announcer.h"
+
 #include "app/common/SceneRenderer.h"
 
 #include <algorithm>
@@ -213,7 +216,7 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
             return Answer(cmd);
         }
         static const char* const kTableCommands[] = {"newgame", "daily", "replay", "undo", "hint", "solve", "showline",
-                                                     "tap", "drag", "stock", "pause", "back"};
+                                                     "tap", "drag", "stock", "pause", "back", "key"};
         if (std::find(std::begin(kTableCommands), std::end(kTableCommands), cmd) == std::end(kTableCommands))
             throw BadCommand{"unknown command"};
         RequireStarted();
@@ -276,6 +279,9 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
         } else if (cmd == "back") {
             args(0, 0);
             host_.Back();
+        } else if (cmd == "key") {
+            args(1, 1);
+            if (!host_.Key(w[1])) throw BadCommand{"no key " + w[1]};
         } else {
             throw BadCommand{"unknown command"};
         }
@@ -511,6 +517,13 @@ nlohmann::ordered_json CliDriver::AnswerJson(const std::string& cmd) {
     o["views"] = UIManager::Instance().ShownViews();
     o["sounds"] = engine::Audio::TakeRequested();
     o["messages"] = messages_;
+    // What spoken play said (empty while it is off).
+    o["spoken"] = Announcer::Instance().TakeSpoken();
+    if (GameManager::HasInstance() && GameManager::Instance().gameController()) {
+        TableKeys& keys = GameManager::Instance().gameController()->Keys();
+        o["focus"] = {{"pile", keys.FocusPile()}, {"card", keys.FocusCard()}, {"pickedPile", keys.PickedPile()},
+                      {"pickedCard", keys.PickedCard()}};
+    }
     messages_.clear();
     return o;
 }

@@ -1,4 +1,5 @@
 // spider-cli: the game without a window, driven by one command a line.
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -31,6 +32,8 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The driver is read, never heard: spoken play goes to its answers only.
+    setenv("SPIDER_NO_SPEECH", "1", 0);
     std::string script;
     AppCommandLine commandLine;
     commandLine.program = "spider-cli";

@@ -17,6 +17,7 @@
 #include "flow/autoplay/AutoPlay.h"
 #include "flow/level/LevelManager.h"
 #include "flow/table/GameController.h"
+#include "flow/table/TableKeys.h"
 #include "player/PlayerManager.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
@@ -158,6 +159,17 @@ void AppHost::Pause() {
 
 void AppHost::Back() {
     if (GameManager::HasInstance()) GameManager::Instance().OnEscapeKeyDown();
+}
+
+bool AppHost::Key(const std::string& name, const std::function<void()>& fullScreen) {
+    auto key = KeyPress::Parse(name);
+    if (!key) return false;
+    TableKeys::HostActions actions{[this] { Back(); }, fullScreen};
+    GameController* table = GameManager::HasInstance() ? GameManager::Instance().gameController() : nullptr;
+    if (table) table->Keys().Handle(*key, actions);
+    else if (key->name == "escape") Back();
+    else if (key->name == "f11" && fullScreen) fullScreen();
+    return true;
 }
 
 void AppHost::Resize(int width, int height) {

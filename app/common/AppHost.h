@@ -4,6 +4,7 @@
 // headless driver are both thin loops around it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ public:
 
     void Pause();  // to the background and back: the game is saved
     void Back();   // the back key
+    // A key as SDL names it ("Left", "ctrl+z"), to the table's key handler;
+    // false when the text names no key. `fullScreen` is the window's (none
+    // in the driver).
+    bool Key(const std::string& name, const std::function<void()>& fullScreen = {});
     void Resize(int width, int height);
 
     // Presses go to the front-most button of the views, else to the table.

@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
                 break;
             case T::Back: host->Back(); break;
             case T::ToggleFullScreen: win->SetFullScreen(!win->IsFullScreen()); break;
+            case T::Key: host->Key(e.key, [win] { win->SetFullScreen(!win->IsFullScreen()); }); break;
         }
         changed = true;
     };

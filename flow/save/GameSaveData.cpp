@@ -37,16 +37,83 @@ std::string GameSaveData::StacksToJson(const std::vector<std::vector<int>>& stac
 
 std::string GameSaveData::IntsToJson(const std::vector<int>& values) { return ordered_json(values).dump(); }
 
-std::string GameSaveData::RecordsToJson(const std::vector<RecordSaveData>& records) {
+namespace {
+
+ordered_json RecordToJson(const RecordSaveData& r) {
+    ordered_json o;
+    o["cards"] = r.cards;
+    o["origins"] = r.origins;
+    o["orders"] = r.orders;
+    o["flips"] = r.flips;
+    return o;
+}
+
+// Members missing from the object stay empty; false when one is not a list of integers.
+bool RecordFromJson(const ordered_json& e, RecordSaveData& r) {
+    if (!e.is_object()) return false;
+    for (auto [name, field] : {std::pair{"cards", &r.cards}, std::pair{"origins", &r.origins},
+                               std::pair{"orders", &r.orders}, std::pair{"flips", &r.flips}}) {
+        if (!e.contains(name)) continue;
+        auto v = ParseInts(e[name]);
+        if (!v) return false;
+        *field = std::move(*v);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string GameSaveData::RedoToJson(const std::vector<RedoSaveData>& redo) {
     ordered_json arr = ordered_json::array();
-    for (const RecordSaveData& r : records) {
+    for (const RedoSaveData& d : redo) {
         ordered_json o;
-        o["cards"] = r.cards;
-        o["origins"] = r.origins;
-        o["orders"] = r.orders;
-        o["flips"] = r.flips;
+        o["stacks"] = d.stacks;
+        o["cardState"] = d.cardState;
+        o["record"] = RecordToJson(d.record);
+        o["score"] = d.score;
+        o["step"] = d.step;
+        o["time"] = std::to_string(d.time);
         arr.push_back(std::move(o));
     }
+    return arr.dump();
+}
+
+std::optional<std::vector<RedoSaveData>> GameSaveData::RedoFromJson(const std::string& text) {
+    ordered_json j = ordered_json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_array()) return std::nullopt;
+    std::vector<RedoSaveData> out;
+    for (const auto& e : j) {
+        if (!e.is_object() || !e.contains("stacks") || !e["stacks"].is_array() || !e.contains("cardState")) return std::nullopt;
+        RedoSaveData d;
+        for (const auto& pile : e["stacks"]) {
+            auto ids = ParseInts(pile);
+            if (!ids) return std::nullopt;
+            d.stacks.push_back(std::move(*ids));
+        }
+        auto states = ParseInts(e["cardState"]);
+        if (!states || !e.contains("record") || !RecordFromJson(e["record"], d.record)) return std::nullopt;
+        d.cardState = std::move(*states);
+        if (!e.contains("score") || !e["score"].is_number_integer() || !e.contains("step") ||
+            !e["step"].is_number_integer() || !e.contains("time") || !e["time"].is_string())
+            return std::nullopt;
+        d.score = e["score"].get<int>();
+        d.step = e["step"].get<int>();
+        try {
+            size_t used = 0;
+            const std::string t = e["time"].get<std::string>();
+            d.time = std::stoll(t, &used);
+            if (used != t.size() || d.time < 0) return std::nullopt;
+        } catch (...) {
+            return std::nullopt;
+        }
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::string GameSaveData::RecordsToJson(const std::vector<RecordSaveData>& records) {
+    ordered_json arr = ordered_json::array();
+    for (const RecordSaveData& r : records) arr.push_back(RecordToJson(r));
     return arr.dump();
 }
 
@@ -61,6 +128,7 @@ bool GameSaveData::Save() const {
     PlayerPrefsHelper::SetString(PrefsKey::GameData_CardState, stateText);
     PlayerPrefsHelper::SetString(PrefsKey::GameData_RandomCards, randomText);
     PlayerPrefsHelper::SetString(PrefsKey::GameData_Records, recordsText);
+    PlayerPrefsHelper::SetString(PrefsKey::GameData_Redo, RedoToJson(redo));
     PlayerPrefsHelper::SetInt(PrefsKey::GameData_Win, isWin ? 1 : 0);
     PlayerPrefsHelper::SetInt(PrefsKey::GameData_Score, score);
     PlayerPrefsHelper::SetInt(PrefsKey::GameData_Step, step);
@@ -126,17 +194,20 @@ bool GameSaveData::LoadFromPrefs() {
             return false;
         }
         RecordSaveData r;
-        for (auto [name, field] : {std::pair{"cards", &r.cards}, std::pair{"origins", &r.origins},
-                                   std::pair{"orders", &r.orders}, std::pair{"flips", &r.flips}}) {
-            if (!e.contains(name)) continue;
-            auto v = ParseInts(e[name]);
-            if (!v) {
-                engine::Log::Error(Tag, "GameData_Records entry member ", name, " is not a list of integers");
-                return false;
-            }
-            *field = std::move(*v);
+        if (!RecordFromJson(e, r)) {
+            engine::Log::Error(Tag, "GameData_Records holds an entry member that is not a list of integers");
+            return false;
         }
         records.push_back(std::move(r));
+    }
+
+    // A save from before redo existed has no list: nothing to redo. A list
+    // that cannot be read costs only the redo, never the game.
+    redo.clear();
+    const std::string redoText = PlayerPrefsHelper::GetString(PrefsKey::GameData_Redo, "");
+    if (!redoText.empty()) {
+        if (auto r = RedoFromJson(redoText)) redo = std::move(*r);
+        else engine::Log::Error(Tag, "GameData_Redo is not a redo list; nothing can be redone");
     }
 
     isWin = PlayerPrefsHelper::GetInt(PrefsKey::GameData_Win, 0) == 1;

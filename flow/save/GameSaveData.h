@@ -32,6 +32,7 @@ public:
     std::vector<int> cardState;
     std::vector<int> randomCards;
     std::vector<RecordSaveData> records;
+    std::vector<RedoSaveData> redo;  // what can be redone, newest last
 
     // Writes every key, the state and the difficulty included, in one flush:
     // a kill leaves all of them or none. Writes nothing (false) when the
@@ -44,4 +45,7 @@ public:
     static std::string StacksToJson(const std::vector<std::vector<int>>& stacks);
     static std::string IntsToJson(const std::vector<int>& values);
     static std::string RecordsToJson(const std::vector<RecordSaveData>& records);
+    static std::string RedoToJson(const std::vector<RedoSaveData>& redo);
+    // None when the text is not a redo list.
+    static std::optional<std::vector<RedoSaveData>> RedoFromJson(const std::string& text);
 };

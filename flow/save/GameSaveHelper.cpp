@@ -42,7 +42,10 @@ bool GameSaveHelper::SaveGame(GameState state) {
         d.time = std::to_string(ShareData::gameScore->GetTime());
     }
     d.randomCards = logic->GetRandomCardIds();
-    if (ShareData::recordList) d.records = ShareData::recordList->GetSaveData();
+    if (ShareData::recordList) {
+        d.records = ShareData::recordList->GetSaveData();
+        d.redo = ShareData::recordList->redo;
+    }
     for (Stack* s : ShareData::stacks) d.stacks.push_back(s ? s->GetSaveData() : std::vector<int>{});
     for (Card* c : ShareData::cards) d.cardState.push_back(c ? c->GetSaveState() : Card::INVISBLE);
     // A pause during a deal catches dealt cards before they are turned up;

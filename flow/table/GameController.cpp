@@ -10,6 +10,7 @@
 #include "flow/solver/WinnableWatch.h"
 #include "flow/table/Hint.h"
 #include "flow/table/HintCards.h"
+#include "flow/table/TableKeys.h"
 #include "player/EventManager.h"
 #include "player/MsgType.h"
 #include "player/SettingManager.h"
@@ -31,6 +32,7 @@ GameController::GameController(engine::Node* sceneRoot)
     dragLayer_ = sceneRoot_->FindByTag(TAG_DRAG_LAYER);
     hintLayer_ = sceneRoot_->FindByTag(TAG_HINT_LAYER);
     if (!cardTable_ || !dragLayer_ || !hintLayer_) engine::Log::Error("GameController: the scene lacks its table layers");
+    keys_ = std::make_unique<TableKeys>(*this);
     engine::Engine::Current().AddUpdate(this, [this](double dt) { Update(dt); });
 }
 
@@ -52,6 +54,7 @@ void GameController::Reset() {
     lastWinnable_.reset();
     if (cardTable_) cardTable_->DestroyChildren();
     onTapped.reset();
+    if (keys_) keys_->Reset();
 }
 
 void GameController::SetupGame(std::unique_ptr<Game> game) {
@@ -95,13 +98,7 @@ void GameController::OnPointerDown(const engine::PointerEvent& e) {
     if (movingCards && movingCards->moveStarted) return;
     if (onTapped) return;
     if (currentGame->HasMainStacks() && currentGame->TestIfMainStackTouched(e.position)) {
-        int r = currentGame->MainStackTouch();
-        if (r == -1) {
-            EventManager::Instance().PostMessage(MsgType::UI_RestrictedDeal_Tip);
-        } else if (r == 1) {
-            SoundManager::Instance().PlaySound(SoundRes::new_deal);
-            if (ShareData::gameScore) ShareData::gameScore->AddStep();
-        }
+        DealFromStock();
         ResetTappedCard();
         return;
     }
@@ -150,6 +147,30 @@ void GameController::OnPointerUp(const engine::PointerEvent& e) {
         }
     }
     ResetTappedCard();
+}
+
+int GameController::DealFromStock() {
+    if (!currentGame || !currentGame->HasMainStacks()) return 0;
+    int r = currentGame->MainStackTouch();
+    if (r == -1) {
+        EventManager::Instance().PostMessage(MsgType::UI_RestrictedDeal_Tip);
+    } else if (r == 1) {
+        SoundManager::Instance().PlaySound(SoundRes::new_deal);
+        if (ShareData::gameScore) ShareData::gameScore->AddStep();
+    }
+    return r;
+}
+
+bool GameController::PlayerMove(Card* card, Stack* destination) {
+    if (!card || !destination || !movingCards || !card->Test(destination)) return false;
+    StopAllHint();
+    movingCards->Reset();
+    movingCards->Add(card);
+    movingCards->MoveToDestination(destination, true);
+    SoundManager::Instance().PlaySound(SoundRes::place_card);
+    if (ShareData::gameScore) ShareData::gameScore->AddStep();
+    StartAutoHint();
+    return true;
 }
 
 Card* GameController::OnTapCard(const engine::PointerEvent& e) {
@@ -218,6 +239,7 @@ void GameController::ResetTappedCard() {
 
 void GameController::Update(double deltaSeconds) {
     if (hintAuto) hintAuto->Update(deltaSeconds);
+    if (keys_) keys_->Update();
     PollWinnable();
     // The clock waits while a dialog covers the table.
     if (!startTimer || UIManager::Instance().CoversTable()) return;

@@ -21,6 +21,7 @@ class MovingCards;
 class Hint;
 class HintAuto;
 class HintCards;
+class TableKeys;
 class WinnableWatch;
 
 // An overlay the table showed, as the automation driver reports it.
@@ -62,6 +63,12 @@ public:
     bool DoubleTapCalculation(engine::Vec2 point);
     void Shake(Card* card);
     void ResetTappedCard();
+    // A player's move of the run from card onto destination, as a drop makes
+    // it (record, score, step, sound); false when nothing moved.
+    bool PlayerMove(Card* card, Stack* destination);
+    // The stock's deal as a press on it makes it: 1 dealt, -1 refused, 0 none.
+    int DealFromStock();
+    TableKeys& Keys() { return *keys_; }
 
     void StartTimer() { startTimer = true; }
     void StopTimer() { startTimer = false; }
@@ -116,6 +123,7 @@ private:
     engine::Node* dragLayer_;
     engine::Node* hintLayer_;
     std::vector<HintRecord> hintRecords_;
+    std::unique_ptr<TableKeys> keys_;
     std::unique_ptr<WinnableWatch> winnable_;
     bool winnableOn_ = true;
     std::optional<std::size_t> lastWinnable_;

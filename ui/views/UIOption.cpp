@@ -1,5 +1,9 @@
 #include "ui/views/UIOption.h"
 
+#include <algorithm>
+
+#include "present/speech/Announcer.h"
+
 #include "engine/scene/Button.h"
 #include "flow/GameManager.h"
 #include "player/EventManager.h"
@@ -61,6 +65,9 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     auto [soundRow, soundLabel] = row("soundRow", "option.sound");
     view->soundToggle = AddSwitch(soundRow, "soundToggle", {0, 0, 0});
     view->rows_.push_back({soundRow, soundLabel, view->soundToggle});
+    auto [spokenRow, spokenLabel] = row("spokenRow", "option.spokenPlay");
+    view->spokenToggle = AddSwitch(spokenRow, "spokenToggle", {0, 0, 0});
+    view->rows_.push_back({spokenRow, spokenLabel, view->spokenToggle});
     auto [winnableRow, winnableLabel] = row("winnableRow", "option.winnable");
     view->winnableToggle = AddSwitch(winnableRow, "winnableToggle", {0, 0, 0});
     view->rows_.push_back({winnableRow, winnableLabel, view->winnableToggle});
@@ -86,6 +93,7 @@ std::unique_ptr<engine::Node> UIOption::Build() {
 
     view->Bind("hintToggle", view->hintToggle);
     view->Bind("soundToggle", view->soundToggle);
+    view->Bind("spokenToggle", view->spokenToggle);
     view->Bind("winnableToggle", view->winnableToggle);
     view->Bind("languageButton", view->languageButton);
     view->Bind("modeButton", view->modeButton);
@@ -102,6 +110,9 @@ void UIOption::Init() {
 void UIOption::AddListener() {
     hintToggle->onValueChanged.push_back([this](bool v) { OnHintChanged(v); });
     soundToggle->onValueChanged.push_back([this](bool v) { OnSoundChanged(v); });
+    spokenToggle->onValueChanged.push_back([this](bool v) {
+        if (!refreshing_) Announcer::SetEnabled(v);
+    });
     winnableToggle->onValueChanged.push_back([this](bool v) { OnWinnableChanged(v); });
     languageButton->AddListener([this] { OnLanguageClick(); });
     orientationToggle->AddListener([this](int index) { OnOrientationChanged(index); });
@@ -161,6 +172,7 @@ void UIOption::Refresh() {
     refreshing_ = true;
     hintToggle->SetIsOn(settings.GetAutoHint() == 1);
     soundToggle->SetIsOn(settings.GetSound() == 1);
+    spokenToggle->SetIsOn(Announcer::Enabled());
     winnableToggle->SetIsOn(settings.IsWinnableMark());
     orientationToggle->SetToggleOn(static_cast<int>(settings.GetScreenOrientation()));
     refreshing_ = false;

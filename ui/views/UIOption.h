@@ -23,6 +23,7 @@ public:
 
     UIToggle* hintToggle = nullptr;
     UIToggle* soundToggle = nullptr;
+    UIToggle* spokenToggle = nullptr;  // spoken play (accessibility)
     UIToggle* winnableToggle = nullptr;  // the top bar's "can it still be won" mark
     engine::Button* languageButton = nullptr;
     engine::Button* modeButton = nullptr;

@@ -194,31 +194,43 @@ bool SdlWindow::Translate(const void* raw, WindowEvent& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.button != SDL_BUTTON_LEFT) return false;
             buttonDown_ = true;
-            e = {T::PointerDown, ev.button.x, ev.button.y, 0, 0};
+            e = {T::PointerDown, ev.button.x, ev.button.y, 0, 0, {}};
             ToDrawable(e.x, e.y);
             return true;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.button != SDL_BUTTON_LEFT || !buttonDown_) return false;
             buttonDown_ = false;
-            e = {T::PointerUp, ev.button.x, ev.button.y, 0, 0};
+            e = {T::PointerUp, ev.button.x, ev.button.y, 0, 0, {}};
             ToDrawable(e.x, e.y);
             return true;
         case SDL_MOUSEMOTION:
             // A finger only moves while it touches.
             if (!buttonDown_) return false;
-            e = {T::PointerMove, ev.motion.x, ev.motion.y, 0, 0};
+            e = {T::PointerMove, ev.motion.x, ev.motion.y, 0, 0, {}};
             ToDrawable(e.x, e.y);
             return true;
-        case SDL_KEYDOWN:
-            if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = ev.key.keysym.sym;
+            if (sym == SDLK_AC_BACK) {
                 e.type = T::Back;
                 return true;
             }
-            if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) {
-                e.type = T::ToggleFullScreen;
-                return true;
-            }
-            return false;
+            // Held modifiers alone name no key; a held F11 toggles once.
+            if (sym == SDLK_LCTRL || sym == SDLK_RCTRL || sym == SDLK_LSHIFT || sym == SDLK_RSHIFT ||
+                sym == SDLK_LALT || sym == SDLK_RALT || sym == SDLK_LGUI || sym == SDLK_RGUI)
+                return false;
+            if (sym == SDLK_F11 && ev.key.repeat) return false;
+            const char* name = SDL_GetKeyName(sym);
+            if (!name || !*name) return false;
+            const Uint16 mod = ev.key.keysym.mod;
+            e = {};
+            e.type = T::Key;
+            if (mod & KMOD_CTRL) e.key += "ctrl+";
+            if (mod & KMOD_SHIFT) e.key += "shift+";
+            if (mod & KMOD_ALT) e.key += "alt+";
+            e.key += name;
+            return true;
+        }
         default: return false;
     }
 }

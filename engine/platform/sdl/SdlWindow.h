@@ -13,10 +13,11 @@ namespace engine::sdl {
 
 struct WindowEvent {
     enum class Type { Quit, Resized, Minimized, Restored, FocusLost, FocusGained, Exposed, PointerDown, PointerMove, PointerUp, Back,
-                      ToggleFullScreen };
+                      ToggleFullScreen, Key };
     Type type = Type::Quit;
     int x = 0, y = 0;  // pointer, drawable pixels from the top-left
     int width = 0, height = 0;  // Resized: the drawable's new size in pixels
+    std::string key;  // Key: SDL's name with the held modifiers, "ctrl+shift+Z"
 };
 
 // A rectangle on the desktop, in the window system's coordinates.

@@ -422,3 +422,215 @@ TEST_F(Cli, StoredTextKeepsItsBytes) {
 }
 
 }  // namespace
+
+// ---- keyboard play, redo, spoken play ----
+
+namespace {
+
+// The keys that walk the focus from pile `from` to pile `to` (Right steps up the ids).
+std::string Walk(int from, int to) {
+    std::string keys;
+    for (int p = from; p < to; ++p) keys += "key Right\n";
+    for (int p = from; p > to; --p) keys += "key Left\n";
+    return keys;
+}
+
+// The table as redo must bring it back.
+json Table(const json& a) {
+    return {{"piles", a["piles"]}, {"score", a["score"]}, {"step", a["step"]}, {"time", a["time"]}, {"undo", a["undo"]}};
+}
+
+struct LegalMove {
+    int from = -1, index = -1, to = -1;
+};
+
+// A move of a tableau top onto another tableau top that the rules allow.
+LegalMove FindMove(const json& answer) {
+    const auto& piles = answer["piles"];
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            if (i == j || piles[i].empty() || piles[j].empty()) continue;
+            const auto& a = piles[i].back();
+            const auto& b = piles[j].back();
+            if (a["up"] && b["up"] && a["rank"].get<int>() + 1 == b["rank"].get<int>())
+                return {i, static_cast<int>(piles[i].size()) - 1, j};
+        }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(Cli, KeyNamesAndModifiers) {
+    struct Case {
+        const char* key;
+        bool ok;
+    };
+    const Case cases[] = {{"Left", true},  {"RIGHT", true},       {"space", true},   {"Return", true},
+                          {"ctrl+z", true}, {"CTRL+SHIFT+Z", true}, {"ctrl+y", true},  {"F11", true},
+                          {"h", true},     {"hyper+z", false},     {"ctrl+", false}, {"+", true}};
+    std::string script = "start\n";
+    for (const Case& c : cases) script += std::string("key ") + c.key + "\n";
+    script += "key\nkey a b\n";
+    CliRun r = Exec(script);
+    ASSERT_EQ(r.answers.size(), std::size(cases) + 3);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(r.answers[i + 1]["ok"], cases[i].ok) << cases[i].key << ": " << r.answers[i + 1];
+    EXPECT_EQ(r.answers[std::size(cases) + 1]["ok"], false);
+    EXPECT_EQ(r.answers[std::size(cases) + 2]["ok"], false);
+}
+
+TEST_F(Cli, KeysMoveARunAsTheSameDragDoes) {
+    CliRun first = Exec("start\n");
+    ASSERT_EQ(first.answers.size(), 1u);
+    LegalMove m = FindMove(first.answers[0]);
+    ASSERT_GE(m.from, 0);
+
+    std::filesystem::remove_all(dir / "data");
+    CliRun drag = Exec("start\ndrag " + std::to_string(m.from) + " " + std::to_string(m.index) + " " +
+                       std::to_string(m.to) + "\n");
+    ASSERT_EQ(drag.answers.size(), 2u);
+    ASSERT_TRUE(drag.answers[1]["ok"]) << drag.answers[1];
+
+    // Focus starts on pile 0 at its deepest movable card; Down walks up to the top card.
+    std::filesystem::remove_all(dir / "data");
+    std::string keys = "start\n" + Walk(0, m.from);
+    for (int i = 0; i < 12; ++i) keys += "key Down\n";
+    keys += "key space\n" + Walk(m.from, m.to) + "key Return\n";
+    CliRun byKeys = Exec(keys);
+    const json& picked = byKeys.answers[byKeys.answers.size() - 2 - std::abs(m.to - m.from)];
+    EXPECT_EQ(picked["focus"]["pickedPile"], m.from) << picked;
+    EXPECT_EQ(picked["focus"]["pickedCard"], m.index);
+    const json& moved = byKeys.answers.back();
+    const json& dragged = drag.answers[1];
+    ASSERT_TRUE(moved["ok"]) << moved;
+    EXPECT_EQ(moved["piles"], dragged["piles"]);
+    for (const char* field : {"score", "step", "undo", "sounds", "messages", "state"})
+        EXPECT_EQ(moved[field], dragged[field]) << field;
+    EXPECT_EQ(moved["focus"]["pickedPile"], -1);
+
+    // A run the target cannot take stays where it was, with the drop's error sound.
+    const auto& piles = first.answers[0]["piles"];
+    int refusing = -1;
+    for (int t = 0; t < 10 && refusing < 0; ++t)
+        if (t != m.from && !piles[t].empty() &&
+            piles[t].back()["rank"].get<int>() != piles[m.from].back()["rank"].get<int>() + 1)
+            refusing = t;
+    ASSERT_GE(refusing, 0);
+    std::filesystem::remove_all(dir / "data");
+    std::string refuse = "start\n" + Walk(0, m.from);
+    for (int i = 0; i < 12; ++i) refuse += "key Down\n";
+    CliRun refused = Exec(refuse + "key space\n" + Walk(m.from, refusing) + "key space\nkey Escape\n");
+    const json& after = refused.answers[refused.answers.size() - 2];
+    EXPECT_EQ(after["piles"], first.answers[0]["piles"]);
+    EXPECT_EQ(after["undo"], 0);
+    EXPECT_EQ(after["sounds"], json::parse(R"(["card_error-wav"])"));
+    EXPECT_EQ(after["focus"]["pickedPile"], -1);
+    // Escape with nothing picked up is the back key: the quit question.
+    EXPECT_EQ(refused.answers.back()["views"].back(), "KivQuitWindow") << refused.answers.back();
+}
+
+TEST_F(Cli, RedoRestoresTheTableUndoTookBack) {
+    CliRun first = Exec("start\n");
+    LegalMove m = FindMove(first.answers[0]);
+    ASSERT_GE(m.from, 0);
+    const std::string move = "drag " + std::to_string(m.from) + " " + std::to_string(m.index) + " " +
+                             std::to_string(m.to) + "\n";
+    std::filesystem::remove_all(dir / "data");
+    // move, deal, wait, undo, undo, redo, redo, redo (nothing left), undo, new move, redo (cleared)
+    CliRun r = Exec("start\n" + move + "stock\nwait 3\nundo\nundo\nkey ctrl+y\nkey ctrl+shift+z\nkey ctrl+y\nundo\n" +
+                    "stock\nkey ctrl+y\n");
+    ASSERT_EQ(r.answers.size(), 12u);
+    for (const json& a : r.answers) ASSERT_TRUE(a["ok"]) << a;
+    // Each redo gives back the table as it stood before its undo: the
+    // second undo's (the deal taken back, its cost charged), then the first's.
+    const json& dealt = r.answers[3];  // after the wait: the clock ran
+    EXPECT_GE(dealt["time"].get<int>(), 3);
+    EXPECT_EQ(r.answers[5]["piles"], first.answers[0]["piles"]);
+    EXPECT_EQ(Table(r.answers[6]), Table(r.answers[4]));
+    EXPECT_EQ(Table(r.answers[7]), Table(dealt));
+    EXPECT_EQ(Table(r.answers[8]), Table(dealt)) << "nothing more to redo";
+    EXPECT_EQ(r.answers[9]["undo"], 1);
+    const json& dealtAgain = r.answers[10];
+    EXPECT_EQ(Table(r.answers[11]), Table(dealtAgain)) << "a new deal empties the redo list";
+    EXPECT_EQ(r.answers[11]["sounds"], json::array());
+}
+
+TEST_F(Cli, RedoListSurvivesAResume) {
+    CliRun first = Exec("start\n");
+    LegalMove m = FindMove(first.answers[0]);
+    ASSERT_GE(m.from, 0);
+    std::filesystem::remove_all(dir / "data");
+    CliRun a = Exec("start\ndrag " + std::to_string(m.from) + " " + std::to_string(m.index) + " " +
+                    std::to_string(m.to) + "\nstock\nundo\nundo\npause\n");
+    ASSERT_EQ(a.answers.size(), 6u);
+    CliRun b = Exec("start\nkey ctrl+y\nkey ctrl+y\nundo\n");
+    ASSERT_EQ(b.answers.size(), 4u);
+    EXPECT_EQ(b.answers[0]["piles"], a.answers[4]["piles"]);
+    EXPECT_EQ(Table(b.answers[1]), Table(a.answers[3]));
+    EXPECT_EQ(Table(b.answers[2]), Table(a.answers[2]));
+    EXPECT_EQ(b.answers[3]["piles"], a.answers[3]["piles"]) << "the redone entry undoes again";
+
+    // A save written before the redo list existed resumes with nothing to redo.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "data" / "prefs.sqlite").string().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DELETE FROM prefs WHERE key='GameData_Redo'", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    CliRun c = Exec("start\nkey ctrl+y\n");
+    ASSERT_EQ(c.answers.size(), 2u);
+    EXPECT_EQ(c.answers[0]["state"], 2);
+    EXPECT_EQ(Table(c.answers[1]), Table(c.answers[0]));
+    // A damaged list costs the redo only.
+    CliRun d = Exec("set GameData_Redo text [{\"stacks\":[[999]]}]\nstart\nkey ctrl+y\n");
+    ASSERT_EQ(d.answers.size(), 3u);
+    EXPECT_EQ(d.answers[1]["state"], 2);
+    EXPECT_EQ(Table(d.answers[2]), Table(d.answers[1]));
+}
+
+TEST_F(Cli, SpokenPlayAnnouncesAScriptedGame) {
+    // The built-in first deal: pile tops 6, J, Q, K, 9, 10, 8, 4, A, 7 of clubs.
+    struct Step {
+        const char* key;
+        std::vector<std::string> spoken;
+    };
+    const Step steps[] = {
+        {"Right", {"Pile 2, Jack of clubs, 5 face down"}},
+        {"space", {"Picked up Jack of clubs"}},
+        {"Left", {"Pile 1, 6 of clubs, 5 face down"}},
+        {"Return", {"Cannot put Jack of clubs on pile 1"}},
+        {"Right", {"Pile 2, Jack of clubs, 5 face down"}},
+        {"Return", {"Dealt a row, 4 deals left"}},
+        {"ctrl+z", {"Undone"}},
+        {"space", {"Picked up Jack of clubs"}},
+        {"Right", {"Pile 3, Queen of clubs, 5 face down"}},
+        {"space", {"Moved Jack of clubs to pile 3, pile 2 shows 3 of clubs"}},
+        {"Up", {"Pile 3, Queen of clubs, run of 2 to Jack of clubs, 5 face down"}},
+        {"ctrl+z", {"Undone"}},
+        {"ctrl+y", {"Redone"}},
+        {"ctrl+y", {"Nothing to redo"}},
+        {"Escape", {}},
+    };
+    std::string script = "set Setting_SpokenPlay int 1\nstart\n";
+    for (const Step& s : steps) script += std::string("key ") + s.key + "\n";
+    CliRun r = Exec(script);
+    ASSERT_EQ(r.answers.size(), std::size(steps) + 2);
+    EXPECT_EQ(r.answers[1]["spoken"], json::array());
+    for (size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(r.answers[i + 2]["spoken"], json(steps[i].spoken)) << i << ": key " << steps[i].key;
+
+    // Off by default: the same keys say nothing.
+    std::filesystem::remove_all(dir / "data");
+    CliRun quiet = Exec("start\nkey Right\nkey space\n");
+    for (const json& a : quiet.answers) EXPECT_EQ(a["spoken"], json::array());
+
+    // The options screen's switch and Ctrl+Alt+S turn it on and off, and say so.
+    std::filesystem::remove_all(dir / "data");
+    CliRun toggled = Exec("start\nshow UIOption\npress UIOption.spokenToggle\nget Setting_SpokenPlay\n"
+                          "press UIOption.closeButton\nkey ctrl+alt+s\nkey ctrl+alt+s\nget Setting_SpokenPlay\n");
+    ASSERT_EQ(toggled.answers.size(), 8u);
+    EXPECT_EQ(toggled.answers[3]["int"], 1);
+    EXPECT_EQ(toggled.answers[5]["spoken"], json::parse(R"(["Spoken play off"])"));
+    EXPECT_EQ(toggled.answers[6]["spoken"], json::parse(R"(["Spoken play on"])"));
+    EXPECT_EQ(toggled.answers[7]["int"], 1);
+}

@@ -286,3 +286,36 @@ TEST_F(SavedGameTest, APauseDuringAStockDealResumes) {
         EXPECT_EQ(ShareData::stacks[id]->GetSize(), static_cast<int>(before[id].size())) << "pile " << id;
     EXPECT_EQ(ShareData::stacks[stock]->GetSize(), 10);
 }
+
+// The redo list's saved text: a round trip keeps every field; a text that is
+// not a whole list is refused as a whole.
+TEST(RedoListText, RoundTripAndRefusals) {
+    RedoSaveData d;
+    d.stacks = {{3, 17}, {}, {40}};
+    d.cardState = {0, 1, 2};
+    d.record = {{17}, {0}, {0}, {3}};
+    d.score = 495;
+    d.step = 7;
+    d.time = 3725;
+    const std::string text = GameSaveData::RedoToJson({d, d});
+    EXPECT_EQ(GameSaveData::RedoToJson({d}),
+              R"([{"stacks":[[3,17],[],[40]],"cardState":[0,1,2],"record":{"cards":[17],"origins":[0],"orders":[0],"flips":[3]},"score":495,"step":7,"time":"3725"}])");
+    auto back = GameSaveData::RedoFromJson(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, (std::vector<RedoSaveData>{d, d}));
+    EXPECT_EQ(GameSaveData::RedoFromJson("[]"), std::vector<RedoSaveData>{});
+
+    const char* refused[] = {
+        "{{",
+        "{}",
+        R"([{"cardState":[0],"record":{},"score":0,"step":0,"time":"0"}])",
+        R"([{"stacks":[[1]],"cardState":[0],"score":0,"step":0,"time":"0"}])",
+        R"([{"stacks":[["a"]],"cardState":[0],"record":{},"score":0,"step":0,"time":"0"}])",
+        R"([{"stacks":[[1]],"cardState":[0],"record":{"cards":"x"},"score":0,"step":0,"time":"0"}])",
+        R"([{"stacks":[[1]],"cardState":[0],"record":{},"score":0,"step":0,"time":"-5"}])",
+        R"([{"stacks":[[1]],"cardState":[0],"record":{},"score":0,"step":0,"time":"12x"}])",
+        R"([{"stacks":[[1]],"cardState":[0],"record":{},"score":0.5,"step":0,"time":"0"}])",
+        R"([1])",
+    };
+    for (const char* t : refused) EXPECT_FALSE(GameSaveData::RedoFromJson(t)) << t;
+}
