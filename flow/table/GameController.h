@@ -20,6 +20,7 @@ class MovingCards;
 class Hint;
 class HintAuto;
 class HintCards;
+class WinnableWatch;
 
 // An overlay the table showed, as the automation driver reports it.
 struct HintRecord {
@@ -82,6 +83,8 @@ public:
     void HintAutoCards(std::vector<Card*> cards);
     void HintAutoStack(Stack* destination);
     std::vector<HintRecord> TakeHintRecords();
+    // Whether the table can still be won, decided off the frame thread.
+    WinnableWatch& Winnable() const { return *winnable_; }
 
     engine::Node* CardTable() const { return cardTable_; }
     engine::Node* DragLayer() const { return dragLayer_; }
@@ -102,4 +105,5 @@ private:
     engine::Node* dragLayer_;
     engine::Node* hintLayer_;
     std::vector<HintRecord> hintRecords_;
+    std::unique_ptr<WinnableWatch> winnable_;
 };
