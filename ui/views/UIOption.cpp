@@ -61,6 +61,9 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     auto [soundRow, soundLabel] = row("soundRow", "option.sound");
     view->soundToggle = AddSwitch(soundRow, "soundToggle", {0, 0, 0});
     view->rows_.push_back({soundRow, soundLabel, view->soundToggle});
+    auto [winnableRow, winnableLabel] = row("winnableRow", "option.winnable");
+    view->winnableToggle = AddSwitch(winnableRow, "winnableToggle", {0, 0, 0});
+    view->rows_.push_back({winnableRow, winnableLabel, view->winnableToggle});
 
     auto [orientationRow, orientationLabel] = row("orientationRow", "option.orientation");
     view->orientationToggle = orientationRow->CreateChild<ToggleGroupExtension>("orientationToggle");
@@ -83,6 +86,7 @@ std::unique_ptr<engine::Node> UIOption::Build() {
 
     view->Bind("hintToggle", view->hintToggle);
     view->Bind("soundToggle", view->soundToggle);
+    view->Bind("winnableToggle", view->winnableToggle);
     view->Bind("languageButton", view->languageButton);
     view->Bind("modeButton", view->modeButton);
     view->Bind("modeText", view->modeText);
@@ -98,6 +102,7 @@ void UIOption::Init() {
 void UIOption::AddListener() {
     hintToggle->onValueChanged.push_back([this](bool v) { OnHintChanged(v); });
     soundToggle->onValueChanged.push_back([this](bool v) { OnSoundChanged(v); });
+    winnableToggle->onValueChanged.push_back([this](bool v) { OnWinnableChanged(v); });
     languageButton->AddListener([this] { OnLanguageClick(); });
     orientationToggle->AddListener([this](int index) { OnOrientationChanged(index); });
     modeButton->AddListener([this] { OnModeClick(); });
@@ -146,6 +151,7 @@ void UIOption::Refresh() {
     refreshing_ = true;
     hintToggle->SetIsOn(settings.GetAutoHint() == 1);
     soundToggle->SetIsOn(settings.GetSound() == 1);
+    winnableToggle->SetIsOn(settings.IsWinnableMark());
     orientationToggle->SetToggleOn(static_cast<int>(settings.GetScreenOrientation()));
     refreshing_ = false;
     // The mode of the game last started is shown, and wins over a stored
@@ -178,6 +184,12 @@ void UIOption::OnHintChanged(bool value) {
 
 void UIOption::OnSoundChanged(bool value) {
     if (!refreshing_) SettingManager::Instance().SetSound(value ? 1 : 0);
+}
+
+void UIOption::OnWinnableChanged(bool value) {
+    if (refreshing_) return;
+    SettingManager::Instance().SetWinnableMark(value);
+    EventManager::Instance().PostMessage(MsgType::UI_Setting_WinnableMark_Changed);
 }
 
 void UIOption::OnOrientationChanged(int index) {

@@ -23,6 +23,7 @@ public:
 
     UIToggle* hintToggle = nullptr;
     UIToggle* soundToggle = nullptr;
+    UIToggle* winnableToggle = nullptr;  // the top bar's "can it still be won" mark
     engine::Button* languageButton = nullptr;
     engine::Button* modeButton = nullptr;
     ToggleGroupExtension* orientationToggle = nullptr;
@@ -38,6 +39,7 @@ public:
     void AddListener();
     void OnHintChanged(bool value);
     void OnSoundChanged(bool value);
+    void OnWinnableChanged(bool value);
     void OnOrientationChanged(int index);
     void OnLanguageClick();
     void OnModeClick();
