@@ -12,7 +12,9 @@
 #
 # Writes assets/levels/level.bytes and assets/levels/solutions/{spider_1,
 # spider_2,brisko_1,brisko_2}.txt. spider_4.txt is too large to ship; it stays
-# in DIR/levels-src. Nothing under assets/ changes unless the whole build succeeds.
+# in DIR/levels-src, and the four-suit rows' solutions go into the database in
+# compact form (table Solution_4). Nothing under assets/ changes unless the
+# whole build succeeds.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$ROOT/build"

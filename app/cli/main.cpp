@@ -20,6 +20,7 @@ const char* const kUsage =
     "  --levels FILE    level database to use instead of the packaged one\n"
     "  --solutions DIR  folder of spider_1.txt, spider_2.txt, brisko_1.txt and brisko_2.txt that\n"
     "                   'solve' plays from, instead of the packaged assets/levels/solutions\n"
+    "                   (four-suit solutions come from the level database itself)\n"
     "  --screen WxH     emulated screen in pixels (default 720x1280)\n"
     "  --developer      the developers' desktop editor: 'solve' plays the stored solution\n"
     "  --lang ID        language instead of the environment's (English, German, Japanese ...)\n"

@@ -9,6 +9,8 @@
 #include "flow/AppPaths.h"
 #include "flow/GameLogic.h"
 #include "flow/GameState.h"
+#include "flow/autoplay/SolutionCode.h"
+#include "flow/level/LevelManager.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/GameScore.h"
@@ -115,6 +117,20 @@ void AutoPlay::LoadLevel(int difficulty) {
 }
 
 std::optional<std::vector<MoveRecord>> AutoPlay::GetMoveRecords(int code, int difficulty) {
+    // The compact solutions in the level database come first; the text files
+    // serve the difficulties that have none there.
+    LevelManager& library = LevelManager::Instance();
+    if (library.HasSolutions(difficulty)) {
+        if (auto blob = library.GetSolution(difficulty, code)) {
+            std::string error;
+            auto records = solution_code::Decode(*blob, &error);
+            if (!records) {
+                engine::Log::Error("[Auto Play] deal ", code, " of difficulty ", difficulty, ": ", error);
+                return std::nullopt;
+            }
+            return records;
+        }
+    }
     LoadLevel(difficulty);
     for (const LevelOriginal& l : loaded_[difficulty]) {
         if (l.id != code) continue;

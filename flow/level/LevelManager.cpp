@@ -142,6 +142,7 @@ void LevelManager::Open() {
         } else {
             missing += (missing.empty() ? "" : ", ") + *TableName(difficult);
         }
+        if (names.contains(*SolutionTableName(difficult))) solutionTables_.insert(difficult);
     }
     if (tables_.empty()) {
         ReportFailure("holds no level tables");
@@ -168,6 +169,33 @@ std::optional<std::string> LevelManager::TableName(int difficult) {
         return std::nullopt;
     }
     return "Level_" + std::to_string(difficult);
+}
+
+std::optional<std::string> LevelManager::SolutionTableName(int difficult) {
+    if (!TableName(difficult)) return std::nullopt;
+    return "Solution_" + std::to_string(difficult);
+}
+
+std::optional<std::string> LevelManager::GetSolution(int difficult, int code) {
+    const std::optional<std::string> table = SolutionTableName(difficult);
+    if (!table || !db_ || !solutionTables_.contains(difficult)) return std::nullopt;
+    const std::string sql = "SELECT S.Moves FROM " + *table + " S WHERE S.Code = ?";
+
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt.get(), 1, code);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) {
+        ReportFailure("cannot look up the solution of code " + std::to_string(code) + " in " + *table + ": " +
+                      ErrorText(db_.get(), rc));
+        return std::nullopt;
+    }
+    const void* bytes = sqlite3_column_blob(stmt.get(), 0);
+    const int size = sqlite3_column_bytes(stmt.get(), 0);
+    if (!bytes || size <= 0) return std::string{};
+    return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
 std::optional<std::vector<int>> LevelManager::ReadCodes(int difficult) {

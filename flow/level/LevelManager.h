@@ -81,6 +81,14 @@ public:
     void CacheLevel(int difficult);
     // "Level_<difficult>" for the five difficulties above, none for others.
     static std::optional<std::string> TableName(int difficult);
+    // "Solution_<difficult>": the compact winning lines of the difficulty's
+    // deals by code (see flow/autoplay/SolutionCode.h); none for others.
+    static std::optional<std::string> SolutionTableName(int difficult);
+    // Whether the database holds the solution table of the difficulty.
+    bool HasSolutions(int difficult) const { return solutionTables_.contains(difficult); }
+    // The stored compact solution of the deal with that code; none when the
+    // difficulty has no solution table, the code no row, or the read fails.
+    std::optional<std::string> GetSolution(int difficult, int code);
     // A position among the first min(n, 40) of lvCodeList that was not handed
     // out since the list for diff was last emptied; -1 for an empty list.
     int GetEasyIndex(int diff, const std::vector<int>& lvCodeList, LevelRandom& random);
@@ -106,6 +114,7 @@ private:
     std::string path_;
     bool failureReported_ = false;
     std::set<int> tables_;  // difficulties whose table the database holds
+    std::set<int> solutionTables_;  // difficulties whose solution table it holds
     std::map<int, std::vector<int>> cache_;
     std::map<int, std::vector<int>> easyPlayDict_;
     std::unique_ptr<LevelRandom> random_;

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "flow/autoplay/MoveRecord.h"
+#include "flow/autoplay/SolutionCode.h"
 #include "tools/levels/SolutionReplay.h"
 
 namespace levels {
@@ -31,6 +32,18 @@ struct Row {
     int step;
     std::string cards;
     int active = 1;
+};
+
+struct SolutionRow {
+    int code;
+    std::string moves;  // the compact form
+};
+
+struct Table {
+    int difficulty;
+    std::vector<Row> rows;
+    bool withSolutions = false;
+    std::vector<SolutionRow> solutions;  // one per row, same order
 };
 
 // The value of an integer that fits an int. The reader keeps numbers above
@@ -175,6 +188,9 @@ std::string CreateTableSql(const std::string& table) {
 std::string InsertSql(const std::string& table) {
     return "INSERT INTO " + table + " (Code, Cards, Active, Step) VALUES (?, ?, ?, ?)";
 }
+std::string CreateSolutionTableSql(const std::string& table) {
+    return "CREATE TABLE \"" + table + "\" (\"Code\" INTEGER PRIMARY KEY, \"Moves\" BLOB NOT NULL)";
+}
 std::string QueryAllSql(const std::string& table) {
     return "SELECT W.Id, W.Code, W.Step, W.Cards, W.Active FROM " + table + " W ORDER BY W.Id";
 }
@@ -228,6 +244,49 @@ public:
         Exec("COMMIT");
     }
 
+    void CreateSolutionTable(const std::string& table) {
+        Exec("BEGIN");
+        Exec(CreateSolutionTableSql(table));
+        Exec("COMMIT");
+    }
+
+    void InsertSolutions(const std::string& table, const std::vector<SolutionRow>& rows) {
+        Exec("BEGIN");
+        sqlite3_stmt* st = Prepare("INSERT INTO " + table + " (Code, Moves) VALUES (?, ?)");
+        for (const SolutionRow& r : rows) {
+            if (!st) break;
+            sqlite3_bind_int(st, 1, r.code);
+            sqlite3_bind_blob(st, 2, r.moves.data(), static_cast<int>(r.moves.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                Fail("insert into " + table);
+                break;
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        Exec("COMMIT");
+    }
+
+    // Code and blob of every solution row in code order, or none on failure.
+    std::optional<std::map<int, std::string>> QuerySolutions(const std::string& table) {
+        sqlite3_stmt* st = Prepare("SELECT S.Code, S.Moves FROM " + table + " S ORDER BY S.Code");
+        if (!st) return std::nullopt;
+        std::map<int, std::string> out;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const void* bytes = sqlite3_column_blob(st, 1);
+            const int size = sqlite3_column_bytes(st, 1);
+            out[sqlite3_column_int(st, 0)] =
+                bytes && size > 0 ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(size)) : "";
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            Fail("read back " + table);
+            return std::nullopt;
+        }
+        return out;
+    }
+
     // Every row as the query reads it back, or none on failure.
     std::optional<std::vector<std::pair<int, Row>>> QueryAll(const std::string& table) {
         sqlite3_stmt* st = Prepare(QueryAllSql(table));
@@ -274,8 +333,8 @@ void RemoveQuietly(const fs::path& p) {
 
 // Writes the tables to a temporary file beside the output and renames it over
 // the output once every table has been read back intact.
-bool WriteDatabase(const std::string& outFile, const std::vector<std::pair<int, std::vector<Row>>>& tables,
-                   std::ostream& log, BuildResult& result) {
+bool WriteDatabase(const std::string& outFile, const std::vector<Table>& tables, std::ostream& log,
+                   BuildResult& result) {
     fs::path out(outFile);
     fs::path dir = out.parent_path().empty() ? fs::path(".") : out.parent_path();
     std::error_code ec;
@@ -292,10 +351,17 @@ bool WriteDatabase(const std::string& outFile, const std::vector<std::pair<int, 
     };
 
     Database db(tmp.string());
-    for (const auto& [difficulty, rows] : tables) db.CreateTable(TableName(difficulty));
-    for (const auto& [difficulty, rows] : tables) db.Insert(TableName(difficulty), rows);
+    for (const Table& t : tables) db.CreateTable(TableName(t.difficulty));
+    for (const Table& t : tables)
+        if (t.withSolutions) db.CreateSolutionTable(SolutionTableName(t.difficulty));
+    for (const Table& t : tables) db.Insert(TableName(t.difficulty), t.rows);
+    for (const Table& t : tables)
+        if (t.withSolutions) db.InsertSolutions(SolutionTableName(t.difficulty), t.solutions);
     std::vector<std::pair<int, int>> counts;
-    for (const auto& [difficulty, rows] : tables) {
+    std::vector<std::pair<int, size_t>> solutionBytes;
+    for (const Table& t : tables) {
+        const int difficulty = t.difficulty;
+        const std::vector<Row>& rows = t.rows;
         const std::string table = TableName(difficulty);
         auto back = db.QueryAll(table);
         if (!back) break;
@@ -311,6 +377,23 @@ bool WriteDatabase(const std::string& outFile, const std::vector<std::pair<int, 
         }
         log << "list_" << difficulty << " : " << back->size() << "\n";
         counts.emplace_back(difficulty, static_cast<int>(back->size()));
+        if (!t.withSolutions) continue;
+        const std::string solutionTable = SolutionTableName(difficulty);
+        auto solutions = db.QuerySolutions(solutionTable);
+        if (!solutions) break;
+        bool intact = solutions->size() == t.solutions.size();
+        size_t bytes = 0;
+        for (size_t k = 0; intact && k < t.solutions.size(); ++k) {
+            auto it = solutions->find(t.solutions[k].code);
+            intact = it != solutions->end() && it->second == t.solutions[k].moves;
+            bytes += t.solutions[k].moves.size();
+        }
+        if (!intact) {
+            db.Close();
+            return fail(solutionTable + ": the solutions read back differ from the solutions written");
+        }
+        log << "solutions_" << difficulty << " : " << solutions->size() << " (" << bytes << " bytes)\n";
+        solutionBytes.emplace_back(difficulty, bytes);
     }
     std::string error = db.Error();
     db.Close();
@@ -319,7 +402,32 @@ bool WriteDatabase(const std::string& outFile, const std::vector<std::pair<int, 
     if (ec) return fail("cannot move the database to " + out.string() + ": " + ec.message());
     log << "move success : " << out.string() << "\n";
     result.rows = std::move(counts);
+    result.solutionBytes = std::move(solutionBytes);
     return true;
+}
+
+// Encodes the solutions of the rows and replays each decoded line through the
+// rules engine, so the database only holds lines that still win after the
+// round trip.
+std::string CompactSolutions(const SourceFile& file, const std::vector<LevelOriginal>& levels, size_t first, size_t end,
+                             std::vector<SolutionRow>& out) {
+    SolutionReplay replay(file.difficulty);
+    for (size_t k = first; k < end; ++k) {
+        const LevelOriginal& l = levels[k];
+        const std::string where = file.name + ": id " + std::to_string(l.id) + ": compact solution: ";
+        std::string error;
+        auto blob = solution_code::Encode(l.GetMoveRecords(), &error);
+        if (!blob) return where + error;
+        auto decoded = solution_code::Decode(*blob, &error);
+        if (!decoded) return where + error;
+        std::vector<std::string> texts;
+        texts.reserve(decoded->size());
+        for (const MoveRecord& m : *decoded) texts.push_back(m.ToMoveText());
+        if (texts != l.moves) return where + "does not decode to the moves it was made from";
+        if (std::string why = replay.Check(l.cards, texts); !why.empty()) return where + why;
+        out.push_back(SolutionRow{l.id, std::move(*blob)});
+    }
+    return {};
 }
 
 std::string RangeText(const RowWindow& w) {
@@ -338,11 +446,14 @@ const std::vector<SourceFile>& SourceFiles() {
 
 std::map<int, RowWindow> DefaultWindows() { return {{4, RowWindow{5000, 5000}}}; }
 
+std::set<int> DefaultCompactSolutions() { return {4}; }
+
 std::string TableName(int difficulty) { return "Level_" + std::to_string(difficulty); }
+std::string SolutionTableName(int difficulty) { return "Solution_" + std::to_string(difficulty); }
 
 BuildResult BuildLibrary(const BuildOptions& options, std::ostream& log) {
     BuildResult result;
-    std::vector<std::pair<int, std::vector<Row>>> tables;
+    std::vector<Table> tables;
     for (const SourceFile& file : SourceFiles()) {
         fs::path path = fs::path(options.sourceDir) / file.name;
         std::error_code ec;
@@ -384,10 +495,19 @@ BuildResult BuildLibrary(const BuildOptions& options, std::ostream& log) {
                                     " solved deals, but the library starts at sorted position " + std::to_string(w.first));
             continue;
         }
-        std::vector<Row> rows;
-        rows.reserve(end - w.first);
-        for (size_t k = w.first; k < end; ++k) rows.push_back(Row{levels[k].id, levels[k].steps, Join(levels[k].cards)});
-        tables.emplace_back(file.difficulty, std::move(rows));
+        Table table{file.difficulty, {}, options.compactSolutions.contains(file.difficulty), {}};
+        table.rows.reserve(end - w.first);
+        for (size_t k = w.first; k < end; ++k)
+            table.rows.push_back(Row{levels[k].id, levels[k].steps, Join(levels[k].cards)});
+        if (table.withSolutions) {
+            std::string why = CompactSolutions(file, levels, w.first, end, table.solutions);
+            if (!why.empty()) {
+                result.errors.push_back(why);
+                continue;
+            }
+            log << file.name << ": " << table.solutions.size() << " compact solutions checked\n";
+        }
+        tables.push_back(std::move(table));
     }
     if (!result.errors.empty()) return result;
     result.ok = WriteDatabase(options.outFile, tables, log, result);

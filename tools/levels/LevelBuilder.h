@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,10 +33,17 @@ struct RowWindow {
 // Difficulty 4 takes sorted positions 5000 to 9999, the others every entry.
 std::map<int, RowWindow> DefaultWindows();
 
+// The difficulties whose solutions the database carries in compact form
+// (their solution files are too large to ship): difficulty 4.
+std::set<int> DefaultCompactSolutions();
+
 struct BuildOptions {
     std::string sourceDir;
     std::string outFile;
     std::map<int, RowWindow> windows = DefaultWindows();
+    // For each row of these difficulties, table "Solution_<difficulty>" holds
+    // its winning line, encoded and then checked by replaying the decoded form.
+    std::set<int> compactSolutions = DefaultCompactSolutions();
 };
 
 struct BuildResult {
@@ -44,6 +52,7 @@ struct BuildResult {
     // (from 0) and its id.
     std::vector<std::string> errors;
     std::vector<std::pair<int, int>> rows;  // difficulty, rows read back
+    std::vector<std::pair<int, std::size_t>> solutionBytes;  // difficulty, bytes of its compact solutions
 };
 
 // Progress and the counts go to `log`; the errors come back in the result.
@@ -51,5 +60,7 @@ BuildResult BuildLibrary(const BuildOptions& options, std::ostream& log);
 
 // "Level_<difficulty>".
 std::string TableName(int difficulty);
+// "Solution_<difficulty>".
+std::string SolutionTableName(int difficulty);
 
 }  // namespace levels

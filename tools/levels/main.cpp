@@ -18,7 +18,9 @@ constexpr const char* HELP = R"(spider-levels: builds the level library (SQLite)
   the rules engine to a win), sorts each file by difficultyRate then steps,
   and writes tables Level_1, Level_2, Level_4, Level_10 and Level_11: every
   entry of each file, except spider_4 which gives its sorted positions 5000 to
-  9999 (so it needs at least 10000 entries). The database goes to a temporary
+  9999 (so it needs at least 10000 entries). For those four-suit rows, table
+  Solution_4 holds each winning line in compact form (a few bytes a move),
+  checked by replaying the decoded line to a win. The database goes to a temporary
   file beside FILE and replaces FILE only when the whole build succeeded.
 
   --out FILE   default: the source tree's assets/levels/level.bytes

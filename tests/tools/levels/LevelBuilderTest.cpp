@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "flow/autoplay/SolutionCode.h"
 #include "flow/level/LevelManager.h"
 #include "tests/tools/levels/LevelsFixture.h"
 
@@ -118,6 +119,52 @@ TEST(LevelBuilder, WritesEveryTableWithTheLibrarySchemaEasiestDealsFirst) {
         EXPECT_NE(log.str().find("list_" + std::to_string(difficulty) + " : " + std::to_string(count) + "\n"),
                   std::string::npos);
     }
+}
+
+// Only the four-suit rows carry their winning line in the database: each row
+// of Level_4 has one, and it decodes to the moves of the source file.
+TEST(LevelBuilder, StoresTheFourSuitSolutionsCompactlyBesideTheirRows) {
+    TempFolder src, out;
+    auto sources = levels_test::SmallSources();
+    levels_test::WriteSources(src.path(), sources);
+    const auto db = out / "level.bytes";
+    std::ostringstream log;
+    levels::BuildResult r = levels_test::Build(src.path(), db, log);
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
+
+    Db reader(db.string());
+    EXPECT_EQ(reader.Schema("Solution_4"),
+              "CREATE TABLE \"Solution_4\" (\"Code\" INTEGER PRIMARY KEY, \"Moves\" BLOB NOT NULL)");
+    for (int difficulty : {1, 2, 10, 11}) EXPECT_EQ(reader.Schema("Solution_" + std::to_string(difficulty)), "");
+
+    LevelManager::ResetInstance();
+    LevelManager::SetDatabasePath(db.string());
+    LevelManager& library = LevelManager::Instance();
+    EXPECT_TRUE(library.HasSolutions(4));
+    EXPECT_FALSE(library.HasSolutions(1));
+    std::map<int, Entry> byCode;
+    for (const Entry& e : sources.at("spider_4.txt")) byCode[e["id"].get<int>()] = e;
+    const std::vector<DbRow> rows = reader.Rows("Level_4");
+    ASSERT_EQ(rows.size(), 2u);
+    size_t bytes = 0;
+    for (const DbRow& row : rows) {
+        SCOPED_TRACE("deal " + std::to_string(row.code));
+        auto blob = library.GetSolution(4, row.code);
+        ASSERT_TRUE(blob);
+        bytes += blob->size();
+        std::string error;
+        auto moves = solution_code::Decode(*blob, &error);
+        ASSERT_TRUE(moves) << error;
+        std::vector<std::string> texts;
+        for (const MoveRecord& m : *moves) texts.push_back(m.ToMoveText());
+        EXPECT_EQ(texts, byCode.at(row.code)["moves"].get<std::vector<std::string>>());
+    }
+    EXPECT_FALSE(library.GetSolution(4, 12345)) << "a code without a row has no solution";
+    ASSERT_EQ(r.solutionBytes.size(), 1u);
+    EXPECT_EQ(r.solutionBytes[0], std::make_pair(4, bytes));
+    EXPECT_NE(log.str().find("solutions_4 : 2 (" + std::to_string(bytes) + " bytes)\n"), std::string::npos) << log.str();
+    LevelManager::ResetInstance();
+    LevelManager::SetDatabasePath("");
 }
 
 // ---------------------------------------------------------------- rejections

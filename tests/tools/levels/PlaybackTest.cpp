@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -99,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaybackCase{"NextOneSuit", "start\nnewgame\n", 1, "spider_1.txt"},
                       PlaybackCase{"NextTwoSuits", "start\nnewgame 3\n", 2, "spider_2.txt"},
                       PlaybackCase{"DailyBriskoOneSuit", "start\nnewgame 1\ndaily 2026-03-07\n", 10, "brisko_1.txt"},
-                      PlaybackCase{"NextBriskoTwoSuits", "start\nnewgame 5\n", 11, "brisko_2.txt"}),
+                      PlaybackCase{"NextBriskoTwoSuits", "start\nnewgame 5\n", 11, "brisko_2.txt"},
+                      // No solution file: the line comes from the database's compact form.
+                      PlaybackCase{"NextFourSuits", "start\nnewgame 4\n", 4, "spider_4.txt"}),
     [](const auto& p) { return p.param.name; });
 
 TEST(CliSolveWithoutDeveloper, IsRefusedAndLeavesTheGame) {
@@ -111,6 +114,38 @@ TEST(CliSolveWithoutDeveloper, IsRefusedAndLeavesTheGame) {
     EXPECT_EQ(answers[4]["isWin"], false);
     EXPECT_EQ(answers[4]["step"], 0);
     EXPECT_EQ(answers[4]["piles"], answers[1]["piles"]);
+}
+
+// A damaged compact solution stops the playback before its first move, with
+// an error line that names the deal and the damage.
+TEST(CliSolveOfADamagedSolution, StopsBeforeTheFirstMoveWithAReason) {
+    Library& lib = SharedLibrary();
+    TempFolder run;
+    const auto db = run / "level.bytes";
+    levels_test::fs::copy_file(lib.db, db);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE Solution_4 SET Moves = substr(Moves, 1, length(Moves) - 1)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    levels_test::WriteText(run / "script.txt", "start\nnewgame 4\nsolve\n");
+    auto r = levels_test::RunCommand(std::string(SPIDER_CLI_PATH) + " --developer --data " + (run / "data").string() +
+                                     " --levels " + db.string() + " --solutions " + lib.solutions.string() +
+                                     " --script " + (run / "script.txt").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("of difficulty 4: solution blob is damaged"), std::string::npos) << r.output;
+    std::vector<nlohmann::json> answers;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.is_object()) answers.push_back(std::move(j));
+    }
+    ASSERT_EQ(answers.size(), 3u) << r.output;
+    EXPECT_EQ(answers[2]["cmd"], "solve");
+    EXPECT_EQ(answers[2]["isWin"], false);
+    EXPECT_EQ(answers[2]["step"], 0);
+    EXPECT_EQ(answers[2]["piles"], answers[1]["piles"]);
 }
 
 // A solution "file" that is a FIFO or a folder holds no solutions; reading

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/autoplay/MoveRecord.h"
+#include "flow/autoplay/SolutionCode.h"
 #include "tests/tools/levels/LevelsFixture.h"
 #include "tools/levels/SolutionReplay.h"
 
@@ -23,6 +24,28 @@ TEST_P(SolverSolutionTest, ReplaysToAWinThroughTheRulesEngine) {
     for (const LevelOriginal& l : *levels) {
         EXPECT_EQ(l.difficulty, difficulty);
         EXPECT_EQ(replay.Check(l.cards, l.moves), "") << "deal " << l.id;
+    }
+}
+
+// The compact form the level database stores must give back a line that
+// still wins, move for move.
+TEST_P(SolverSolutionTest, CompactFormDecodesToALineThatStillWins) {
+    const int difficulty = GetParam();
+    auto levels = ParseLevelOriginals(FileText(Solved(difficulty)));
+    ASSERT_TRUE(levels && !levels->empty());
+    levels::SolutionReplay replay(difficulty);
+    for (const LevelOriginal& l : *levels) {
+        SCOPED_TRACE("deal " + std::to_string(l.id));
+        std::string error;
+        auto blob = solution_code::Encode(l.GetMoveRecords(), &error);
+        ASSERT_TRUE(blob) << error;
+        EXPECT_LE(blob->size(), 5 + 2 * l.moves.size());
+        auto decoded = solution_code::Decode(*blob, &error);
+        ASSERT_TRUE(decoded) << error;
+        std::vector<std::string> texts;
+        for (const MoveRecord& m : *decoded) texts.push_back(m.ToMoveText());
+        EXPECT_EQ(texts, l.moves);
+        EXPECT_EQ(replay.Check(l.cards, texts), "");
     }
 }
 
