@@ -95,6 +95,7 @@ void GameManager::RegisterHandlers() {
         if (o) ChangeOrientationOnSetting(*o);
         else if (v && *v >= 0 && *v <= 2) ChangeOrientationOnSetting(static_cast<MyOrientation>(*v));
     });
+    bus.AddListener(MsgType::UI_Setting_CardFace_Changed, [this](const Message&) { UpdateCardStyle(); });
     bus.AddListener(MsgType::UI_Setting_LeftHand_Changed, [this](const Message&) { ChangeOrientation(myOrientation); });
     bus.AddListener(MsgType::UI_Setting_AutoHint_Changed, [this](const Message&) {
         controller_->StopAllHint();

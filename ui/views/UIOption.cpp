@@ -61,6 +61,12 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     auto [soundRow, soundLabel] = row("soundRow", "option.sound");
     view->soundToggle = AddSwitch(soundRow, "soundToggle", {0, 0, 0});
     view->rows_.push_back({soundRow, soundLabel, view->soundToggle});
+    auto [fourRow, fourLabel] = row("fourColourRow", "option.fourColour");
+    view->fourColourToggle = AddSwitch(fourRow, "fourColourToggle", {0, 0, 0});
+    view->rows_.push_back({fourRow, fourLabel, view->fourColourToggle});
+    auto [indexRow, indexLabel] = row("largeIndexRow", "option.largeIndex");
+    view->largeIndexToggle = AddSwitch(indexRow, "largeIndexToggle", {0, 0, 0});
+    view->rows_.push_back({indexRow, indexLabel, view->largeIndexToggle});
 
     auto [orientationRow, orientationLabel] = row("orientationRow", "option.orientation");
     view->orientationToggle = orientationRow->CreateChild<ToggleGroupExtension>("orientationToggle");
@@ -83,6 +89,8 @@ std::unique_ptr<engine::Node> UIOption::Build() {
 
     view->Bind("hintToggle", view->hintToggle);
     view->Bind("soundToggle", view->soundToggle);
+    view->Bind("fourColourToggle", view->fourColourToggle);
+    view->Bind("largeIndexToggle", view->largeIndexToggle);
     view->Bind("languageButton", view->languageButton);
     view->Bind("modeButton", view->modeButton);
     view->Bind("modeText", view->modeText);
@@ -98,6 +106,8 @@ void UIOption::Init() {
 void UIOption::AddListener() {
     hintToggle->onValueChanged.push_back([this](bool v) { OnHintChanged(v); });
     soundToggle->onValueChanged.push_back([this](bool v) { OnSoundChanged(v); });
+    fourColourToggle->onValueChanged.push_back([this](bool v) { OnCardFaceChanged(&SettingManager::SetFourColour, v); });
+    largeIndexToggle->onValueChanged.push_back([this](bool v) { OnCardFaceChanged(&SettingManager::SetLargeIndex, v); });
     languageButton->AddListener([this] { OnLanguageClick(); });
     orientationToggle->AddListener([this](int index) { OnOrientationChanged(index); });
     modeButton->AddListener([this] { OnModeClick(); });
@@ -146,6 +156,8 @@ void UIOption::Refresh() {
     refreshing_ = true;
     hintToggle->SetIsOn(settings.GetAutoHint() == 1);
     soundToggle->SetIsOn(settings.GetSound() == 1);
+    fourColourToggle->SetIsOn(settings.IsFourColour());
+    largeIndexToggle->SetIsOn(settings.IsLargeIndex());
     orientationToggle->SetToggleOn(static_cast<int>(settings.GetScreenOrientation()));
     refreshing_ = false;
     // The mode of the game last started is shown, and wins over a stored
@@ -178,6 +190,12 @@ void UIOption::OnHintChanged(bool value) {
 
 void UIOption::OnSoundChanged(bool value) {
     if (!refreshing_) SettingManager::Instance().SetSound(value ? 1 : 0);
+}
+
+void UIOption::OnCardFaceChanged(void (SettingManager::*set)(bool), bool value) {
+    if (refreshing_) return;
+    (SettingManager::Instance().*set)(value);
+    EventManager::Instance().PostMessage(MsgType::UI_Setting_CardFace_Changed);
 }
 
 void UIOption::OnOrientationChanged(int index) {
