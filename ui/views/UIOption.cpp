@@ -125,16 +125,26 @@ void UIOption::Layout() {
     const float top = uiPanel->size.y / 2;
     const float width = uiPanel->size.x - 80;
     // Portrait: one row per setting, the orientation's choices on a row of
-    // their own; landscape: the choices beside their label.
+    // their own; landscape: the choices beside their label, and the on/off
+    // switches two to a row.
     float y = top - (isLandscape ? 150.f : 175.f);
     const float step = isLandscape ? 98.f : 115.f;
+    int column = 0;
     for (const Row& r : rows_) {
         const bool choices = r.widget == orientationToggle;
-        r.row->localPosition = {0, y, 0};
-        r.row->size = {width, 80};
-        const float labelWidth = choices && !isLandscape ? width : width * (isLandscape ? 0.36f : 0.46f);
+        const bool paired = isLandscape && dynamic_cast<UIToggle*>(r.widget) != nullptr;
+        if (!paired && column == 1) {
+            column = 0;
+            y -= step;
+        }
+        const float rowWidth = paired ? (width - 60) / 2 : width;
+        const float rowX = paired ? (column == 0 ? -width / 2 + rowWidth / 2 : width / 2 - rowWidth / 2) : 0.f;
+        r.row->localPosition = {rowX, y, 0};
+        r.row->size = {rowWidth, 80};
+        const float labelWidth =
+            choices && !isLandscape ? width : paired ? rowWidth - r.widget->size.x - 20 : width * (isLandscape ? 0.36f : 0.46f);
         r.label->size = {labelWidth, 60};
-        r.label->localPosition = {-width / 2 + labelWidth / 2, 0, 0};
+        r.label->localPosition = {-rowWidth / 2 + labelWidth / 2, 0, 0};
         if (choices) {
             const float choiceWidth = isLandscape ? 200.f : 190.f, gap = isLandscape ? 14.f : 15.f;
             const float span = 3 * choiceWidth + 2 * gap;
@@ -144,8 +154,13 @@ void UIOption::Layout() {
                 orientationToggle->toggleGroup[i]->localPosition = {left + choiceWidth / 2 + (choiceWidth + gap) * i, rowY, 0};
             if (!isLandscape) y -= 80;
         } else {
-            r.widget->localPosition = {width / 2 - r.widget->size.x / 2, 0, 0};
+            r.widget->localPosition = {rowWidth / 2 - r.widget->size.x / 2, 0, 0};
         }
+        if (paired && column == 0) {
+            column = 1;
+            continue;
+        }
+        column = 0;
         y -= step;
     }
 }
