@@ -88,7 +88,8 @@ std::unique_ptr<Card> Card::BuildDefault() {
     card->cardBackImage->size = full;
     card->cardImmovable = card->face->CreateChild<engine::Image>("Immovable", "card_immovable");
     card->cardImmovable->size = full;
-    card->cardImmovable->color = {0, 0, 0, 0.35f};
+    // A cool, light veil: the card reads as out of play while its inks stay clean.
+    card->cardImmovable->color = {0.16f, 0.22f, 0.42f, 0.24f};
     card->cardImmovable->SetActive(false);
     card->SetupClips();
     return card;

@@ -28,6 +28,17 @@ void MovingCards::Add(Card* card, engine::Vec2 startPosition) {
 void MovingCards::SetMoveStarted(bool started) {
     moveStarted = started;
     if (started) SetMovingCardsPosition();
+    for (Card* c : cardList) SetLifted(c, started);
+}
+
+void MovingCards::SetLifted(Card* card, bool lifted) {
+    // A held run floats above the table: its shadow falls further off and softer.
+    if (!card || !card->shadow) return;
+    card->shadow->SetActive(lifted);
+    card->shadow->localPosition = lifted ? engine::Vec3{6, -12, 0} : engine::Vec3{2, -3, 0};
+    card->shadow->size = {card->size.x + (lifted ? 18.f : 8.f), card->size.y + (lifted ? 18.f : 8.f)};
+    // Back on a pile, the pile decides which of its cards cast a shadow.
+    if (!lifted && card->stack) card->stack->UpdateShadows();
 }
 
 void MovingCards::SetMovingCardsPosition() {
@@ -50,6 +61,7 @@ void MovingCards::MoveToDestination(Stack* destination, bool anim) {
     if (cardList.empty() || !destination) return;
     Stack* origin = cardList.front()->stack;
     std::vector<Card*> cards = cardList;
+    for (Card* c : cards) SetLifted(c, false);
     ShareData::MoveToStack(cards, destination, anim);
     if (origin && !origin->IsEmpty() && ShareData::currentGame && origin->id <= ShareData::currentGame->GetLastTableauId()) {
         Card* top = origin->GetTopCard();
@@ -59,13 +71,17 @@ void MovingCards::MoveToDestination(Stack* destination, bool anim) {
 }
 
 void MovingCards::ReturnBack() {
-    for (Card* c : cardList) c->ReturnToOldPosition();
+    for (Card* c : cardList) {
+        SetLifted(c, false);
+        c->ReturnToOldPosition();
+    }
     cardList.clear();
     if (dragLayer_) dragLayer_->localPosition = {0, 0, 0};
 }
 
 void MovingCards::Reset() {
     moveStarted = false;
+    for (Card* c : cardList) SetLifted(c, false);
     cardList.clear();
     if (dragLayer_) dragLayer_->localPosition = {0, 0, 0};
 }

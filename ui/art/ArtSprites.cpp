@@ -122,14 +122,16 @@ void PaintShadow(Raster& r) {
     });
 }
 
+// A bright line on the card's edge with a glow around it: the frame spans
+// the card and 7 units more on every side, so the glow spreads both ways.
 void PaintHintFrame(Raster& r) {
-    float u = Unit(r, 96);
-    P c = Centre(r), h = Half(r, 3.5f * u);
+    float u = Unit(r, 104);
+    P c = Centre(r), h = Half(r, 7 * u);
     float rad = std::max(2.f, 8 * u);
     r.Shade([&](P p) {
         float d = std::fabs(SdRoundBox(p, c, h, rad));
-        float glow = std::exp(-(d * d) / (4.5f * u * u)) * 0.75f;
-        float core = Clamp01(1.3f * u + 0.5f - d);
+        float glow = std::exp(-(d * d) / (14.f * u * u)) * 0.85f;
+        float core = Clamp01(2.6f * u + 0.5f - d);
         return Gray(1, std::max(glow, core));
     });
 }
@@ -573,7 +575,7 @@ ArtSprites::ArtSprites() {
     Add("card_front", {kCardSheet, 90, 130, SpriteFit::Stretch, true, paint(PaintFront), {}});
     Add("card_shadow", {kCardSheet, 98, 138, SpriteFit::Stretch, false, paint(PaintShadow), {}});
     Add("card_immovable", {kCardSheet, 90, 130, SpriteFit::Stretch, false, [](Raster& r) { PaintRoundRect(r, 0.085f * 130 / 90 * 0.69f); }, {}});
-    Add("card_hint_frame", {kCardSheet, 96, 136, SpriteFit::Stretch, false, paint(PaintHintFrame), {}});
+    Add("card_hint_frame", {kCardSheet, 104, 144, SpriteFit::Stretch, false, paint(PaintHintFrame), {}});
     Add("stack_placeholder", {kCardSheet, 90, 130, SpriteFit::Stretch, false, paint(PaintPlaceholder), {}});
     for (int n = 1; n <= 4; ++n)
         Add("card_back_" + std::to_string(n), {kCardSheet, 90, 130, SpriteFit::Stretch, true, [n](Raster& r) { PaintBack(r, n); }, {}});
