@@ -152,7 +152,9 @@ engine::Routine GameManager::DoInitGame() {
 
 void GameManager::SetupAdSdk() {
     AdSdk::SetOrientation(IsLandscape(), false, false, 3.0f);
-    AdLogicManager::Instance().InitWithCmpCheck(PlayerManager::Instance().PlayTime() < 2, true, false);
+    AdSdk::checkShowBannerCallback = [this] { return myOrientation != MyOrientation::Landscape; };
+    AdSdk::checkShowSelfAdCallback = [this] { return myOrientation != MyOrientation::Landscape; };
+    AdLogicManager::Instance().InitWithCmpCheck(scene_.canvas.get(), PlayerManager::Instance().PlayTime() < 2, true, false);
 }
 
 // ---- modes and new games ----
@@ -404,6 +406,8 @@ void GameManager::UpdateCardStyle() {
 // ---- app notifications ----
 
 void GameManager::OnApplicationPause(bool paused) {
+    AdSdk::OnApplicationPause(paused);
+    SolitaireAnalytics::OnApplicationPause(paused);
     if (!paused) return;
     if (GameLogic* logic = GameLogic::Current()) logic->Save();
 }

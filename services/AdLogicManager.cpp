@@ -1,29 +1,145 @@
 #include "services/AdLogicManager.h"
 
+#include <filesystem>
+#include <memory>
+
 #include "engine/core/Log.h"
-#include "present/core/UIManager.h"
 #include "engine/core/World.h"
+#include "services/AdConfig.h"
+#include "services/AdSdk.h"
+#include "services/RateController.h"
+#include "services/SolitaireAnalytics.h"
+#include "services/ads/AdServerAdapter.h"
+#include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/ServerAnalytics.h"
+#include "services/consent/ConsentManager.h"
+#include "services/net/ServicesConnection.h"
+#include "services/util/Messenger.h"
+#include "services/util/ServicesClock.h"
+#include "present/core/UIManager.h"
+
+namespace {
+std::unique_ptr<AdLogicManager>& Slot() {
+    static std::unique_ptr<AdLogicManager> p;
+    return p;
+}
+std::string& Dir() {
+    static std::string d;
+    return d;
+}
+services::Messenger::Id gConfigListener = 0;
+
+template <typename... Args>
+void Debug(const Args&... args) {
+    engine::Log::Debug("[Kiv] ", args...);
+}
+}  // namespace
 
 AdLogicManager& AdLogicManager::Instance() {
-    static AdLogicManager instance;
-    return instance;
+    if (!Slot()) Slot().reset(new AdLogicManager());
+    return *Slot();
 }
 
-void AdLogicManager::ResetInstance() { Instance() = AdLogicManager(); }
+void AdLogicManager::SetDataDir(std::string dir) { Dir() = std::move(dir); }
+const std::string& AdLogicManager::DataDir() { return Dir(); }
 
-void AdLogicManager::InitWithCmpCheck(bool, bool, bool) {
+void AdLogicManager::InitAnalytics() {
+    if (analyticsStarted_) return;
+    analyticsStarted_ = true;
+    Debug("Init...InitAnalytics...");
+    std::vector<std::unique_ptr<AnalyticsAbstract>> items;
+    items.push_back(std::make_unique<LogAnalytics>());
+    if (services::ServicesConnection::Instance().Enabled()) {
+        // A program that names no data folder (a tool) keeps its queue in the temporary folder.
+        std::error_code ec;
+        const std::string dir = Dir().empty() ? (std::filesystem::temp_directory_path(ec) / "spider-services").string() : Dir();
+        std::filesystem::create_directories(dir, ec);
+        items.push_back(std::make_unique<ServerAnalytics>(dir + "/analytics-queue.sqlite"));
+    }
+    AnalyticsManager::Instance().Init(std::move(items));
+}
+
+void AdLogicManager::InitWithCmpCheck(engine::Node* canvas, bool skipNotifications, bool autoBanner,
+                                      bool checkRemoteConfig) {
+    if (canvas) canvasGo_ = canvas;
+    InitWithCmpCheck(skipNotifications, autoBanner, checkRemoteConfig);
+}
+
+void AdLogicManager::InitWithCmpCheck(bool, bool autoBanner, bool checkRemoteConfig) {
     if (initialized_) return;
-    initialized_ = true;
     engine::Log::Debug("[AdLogicManager] services started");
+    gConfigListener = services::Messenger::AddListener<>(AdConfig::MESSAGE_ADCONFIG_READY,
+                                                         std::function<void()>([] { Instance().OnAdConfigReady(); }));
+    Debug("InitSetting...");
+    Debug("InitExceptAd...");
+    showBannerAfterLoaded_ = autoBanner;
+    checkCmpRemoteConfig_ = checkRemoteConfig;
+    initialized_ = true;
+    InitAnalytics();
+    Debug("Init...InitRemoteConfig...");
+    std::vector<std::unique_ptr<RemoteConfigProvider>> providers;
+    providers.push_back(std::make_unique<DefaultConfig>());
+    // With no server there is no remote candidate: the packaged table answers at once.
+    if (services::ServicesConnection::Instance().Enabled()) providers.push_back(std::make_unique<ServerRemoteConfig>());
+    AdConfig::Instance().Init(std::move(providers));
 }
+
+void AdLogicManager::OnAdConfigReady() {
+    Debug("Init...OnAdConfigReady ");
+    // No server, no advertisement: nothing to ask consent for.
+    if (!services::ServicesConnection::Instance().Enabled()) return InitAdsdk();
+    Debug("Init...CheckConsentInformation Start");
+    ConsentManager& consent = ConsentManager::Instance();
+    auto result = [](int status) {
+        Debug("Init...CheckConsentInformation result:", status);
+        Instance().InitAdsdk();
+    };
+    if (checkCmpRemoteConfig_) consent.CheckConsentInformationByRemoteConfig(result);
+    else consent.CheckConsentInformation(result);
+}
+
+void AdLogicManager::InitAdsdk() {
+    if (adsInited_) return;
+    adsInited_ = true;
+    AdSdk::Init(
+        canvasGo_,
+        [](const std::string& provider) -> std::unique_ptr<AdBase> {
+            // Our server takes the mediation network's place; without one, no network.
+            if (provider == "maxm" && services::ServicesConnection::Instance().Enabled())
+                return std::make_unique<AdServerAdapter>(provider);
+            return nullptr;
+        },
+        showBannerAfterLoaded_);
+}
+
+bool AdLogicManager::CloseSelfAdDialog() { return AdSdk::CloseShowingAd(); }
+
+bool AdLogicManager::CanShowQuit() const { return !AdSdk::IsShowingAd(); }
 
 void AdLogicManager::ShowQuit() {
+    if (!CanShowQuit()) return;
     if (quitPrompt_) quitPrompt_();
     else UIManager::Instance().Show("KivQuitWindow");
 }
 
+void AdLogicManager::ResetServices() {
+    services::ServicesConnection::Instance().Shutdown();
+    services::ServicesConnection::Instance().Configure("", "");
+    AdSdk::Reset();
+    AnalyticsManager::ResetInstance();
+    ConsentManager::ResetInstance();
+    RateController::ResetInstance();
+    SolitaireAnalytics::ResetForTests();
+    AdConfig::ResetInstance();
+    if (gConfigListener) services::Messenger::RemoveListener(AdConfig::MESSAGE_ADCONFIG_READY, gConfigListener);
+    gConfigListener = 0;
+    Slot().reset();
+    services::ServicesClock::Reset();
+    services::Messenger::Reset();
+}
+
 namespace {
-// Joins the world: AdLogicManager.
-const engine::World::Part kWorldPart{"AdLogicManager", engine::World::Floor::Services, engine::World::Kind::Game,
-                                 [] { AdLogicManager::ResetInstance(); }};
+// Joins the world: the whole services layer, as a process restart leaves it.
+const engine::World::Part kWorldPart{"the services", engine::World::Floor::Services, engine::World::Kind::Game,
+                                     [] { AdLogicManager::ResetServices(); }, 1};
 }  // namespace

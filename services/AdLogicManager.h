@@ -1,22 +1,52 @@
-// Start-up of the services and their exit prompt.
+// Start-up of the services in their fixed order (analytics, remote
+// configuration, then consent, and only then advertising) and the exit
+// prompt of the back key.
 #pragma once
 
 #include <functional>
+#include <string>
+
+namespace engine {
+class Node;
+}
 
 class AdLogicManager {
 public:
     static AdLogicManager& Instance();
-    static void ResetInstance();  // a fresh start, as after a restart of the process
+
+    // Where the services keep their files (the analytics queue): the game's data folder.
+    static void SetDataDir(std::string dir);
+    static const std::string& DataDir();
+    // The scene object the advertisements are placed under.
+    void SetCanvas(engine::Node* canvas) { canvasGo_ = canvas; }
+
     void InitWithCmpCheck(bool skipNotifications, bool autoBanner, bool checkRemoteConfig);
+    void InitWithCmpCheck(engine::Node* canvas, bool skipNotifications, bool autoBanner, bool checkRemoteConfig);
     bool IsInitialized() const { return initialized_; }
-    // Closes an open services dialog; none exists here.
-    bool CloseSelfAdDialog() { return false; }
+    bool AdsStarted() const { return adsInited_; }
+    // The analytics back-ends (once): the log, and the server when one is configured.
+    void InitAnalytics();
+
+    // Closes an open services dialog (an advertisement on screen); true when one was open.
+    bool CloseSelfAdDialog();
+    bool CanShowQuit() const;
     // The exit prompt: the one the screens install, else shown through the
     // view manager as "KivQuitWindow".
     void ShowQuit();
     void SetQuitPrompt(std::function<void()> prompt) { quitPrompt_ = std::move(prompt); }
 
+    // Drops every services singleton and stops the network (tests, shutdown).
+    static void ResetServices();
+    static void ResetInstance() { ResetServices(); }  // a fresh start, as after a restart of the process
+
 private:
+    void OnAdConfigReady();
+    void InitAdsdk();
     bool initialized_ = false;
+    bool analyticsStarted_ = false;
+    bool adsInited_ = false;
+    bool checkCmpRemoteConfig_ = false;
+    bool showBannerAfterLoaded_ = true;
+    engine::Node* canvasGo_ = nullptr;
     std::function<void()> quitPrompt_;
 };

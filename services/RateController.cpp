@@ -1,23 +1,90 @@
 #include "services/RateController.h"
 #include "engine/core/World.h"
 
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
 #include "engine/core/Log.h"
+#include "engine/store/PlayerPrefs.h"
+#include "services/AdConfig.h"
+
+extern char** environ;
+
+namespace {
+std::unique_ptr<RateController>& Slot() {
+    static std::unique_ptr<RateController> p;
+    return p;
+}
+}  // namespace
 
 RateController& RateController::Instance() {
-    static RateController instance;
-    return instance;
+    if (!Slot()) Slot().reset(new RateController());
+    return *Slot();
+}
+
+void RateController::ResetInstance() { Slot().reset(); }
+
+RateController::RateController() {
+    nlohmann::json j = nlohmann::json::parse(engine::PlayerPrefs::GetString(SAVE_KEY, ""), nullptr, false);
+    if (j.is_object()) {
+        if (j.contains("askedRateTime") && j["askedRateTime"].is_number_integer()) askedRateTime_ = j["askedRateTime"];
+        if (j.contains("isRated") && j["isRated"].is_boolean()) isRated_ = j["isRated"];
+    }
+}
+
+void RateController::Save() {
+    nlohmann::ordered_json j;
+    j["askedRateTime"] = askedRateTime_;
+    j["isRated"] = isRated_;
+    engine::PlayerPrefs::SetString(SAVE_KEY, j.dump());
+    engine::PlayerPrefs::Save();
+}
+
+bool RateController::IsShowRate() {
+    if (isRated_) {
+        engine::Log::Debug("[Kiv] RateController not allow to rate or already rated!");
+        return false;
+    }
+    ++askedRateTime_;
+    Save();
+    AdConfig& c = AdConfig::Instance();
+    if (!c.ready) return false;
+    const int pop = AdConfig::GetOptAsInt(c.GetOpts("app_opts"), "rate_pop", 0);
+    return pop > 0 && askedRateTime_ % pop == 0;
+}
+
+void RateController::SetRated(bool rated) {
+    isRated_ = rated;
+    Save();
 }
 
 void RateController::Rate(int star, const std::string& appId) {
-    rated_ = true;
-    lastRating_ = star;
-    engine::Log::Info("[Rate] ", star, " stars", appId.empty() ? "" : " for ", appId);
+    isRated_ = true;
+    lastStars_ = star;
+    Save();
+    if (IsRatePass(star)) ShowRate(appId);
+    engine::Log::Debug("[Kiv] RateController Rate star = ", star, " , appId : ", appId);
 }
 
-void RateController::ResetInstance() { Instance() = RateController(); }
+void RateController::ShowRate(const std::string&) {
+    // A fixed program and a fixed address: nothing from outside reaches the command line.
+    std::thread([] {
+        pid_t pid = 0;
+        const char* argv[] = {"xdg-open", GAME_PAGE, nullptr};
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            engine::Log::Warning("[Kiv] RateController: no xdg-open to open the game's page");
+            return;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+}
 
 namespace {
-// Joins the world: RateController.
+// Joins the world: RateController (its record stays in the store).
 const engine::World::Part kWorldPart{"RateController", engine::World::Floor::Services, engine::World::Kind::Game,
-                                 [] { RateController::ResetInstance(); }};
+                                     [] { RateController::ResetInstance(); }};
 }  // namespace

@@ -1,23 +1,36 @@
-// Whether to ask the player for a store rating. There is no store to rate
-// in on this platform, so the answer is always no.
+// When to ask the player for a rating, and whether the player has rated.
+// The record {"askedRateTime":N,"isRated":B} lives under "RateCtrlSaveDate".
 #pragma once
 
 #include <string>
 
 class RateController {
 public:
+    static constexpr const char* SAVE_KEY = "RateCtrlSaveDate";
+    // The page five stars open; a setting of the build.
+    static constexpr const char* GAME_PAGE = "https://example.com/spider-solitaire";
+
     static RateController& Instance();
-    static void ResetInstance();  // a fresh start, as after a restart of the process
-    bool ShouldShowRate() { return false; }
-    bool IsRated() const { return rated_; }
-    void SetRated() { rated_ = true; }
-    void SetRated(bool value) { rated_ = value; }
-    // The player's stars (1 to 5). There is no store page to open here, so
-    // a top rating is only recorded.
-    void Rate(int star, const std::string& appId);
-    int LastRating() const { return lastRating_; }
+    static void ResetInstance();  // tests: the record is read again on next use
+
+    bool rated() const { return isRated_; }
+    bool IsRated() const { return isRated_; }
+    // Counts the ask; true when the configured "rate_pop" says this is the time.
+    bool IsShowRate();
+    bool ShouldShowRate() { return IsShowRate(); }
+    static bool IsRatePass(int star) { return star > 4; }
+    // A rating ends further prompts; five stars open the game's page.
+    void Rate(int star, const std::string& appId = {});
+    void SetRated(bool rated = true);
+    // Opens the game's page in the desktop's browser (xdg-open), off the main thread.
+    void ShowRate(const std::string& appId = {});
+    int AskedRateTime() const { return askedRateTime_; }
+    int LastStars() const { return lastStars_; }
 
 private:
-    bool rated_ = false;
-    int lastRating_ = 0;
+    RateController();
+    void Save();
+    int askedRateTime_ = 0;
+    bool isRated_ = false;
+    int lastStars_ = 0;
 };

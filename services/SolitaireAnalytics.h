@@ -1,5 +1,6 @@
-// Analytics events of the game. Without an analytics service they go to the
-// log. Stateless.
+// The game's analytics: level start, replay and completion with their
+// level keys, the screens' setting events, and the player's milestones
+// (first game, completed games, login on day N), each sent once per install.
 #pragma once
 
 #include <string>
@@ -12,4 +13,12 @@ public:
     static void LevelComplete(int levelCode, int gameType);
     static void LogEvent(const std::string& name);
     static void LogEvent(const std::string& name, const std::string& value);
+    static void OnApplicationPause(bool paused);
+
+    // "MainLevel_01" / "DailyLevel_02" and "L00007".
+    static std::string GroupKey(int levelCode, int gameType);
+    static std::string IndexKey(int levelCode);
+    // Day-login milestone for `days` whole days since the first game ("" for none).
+    static std::string DayLoginEvent(int days);
+    static void ResetForTests();
 };

@@ -3,6 +3,7 @@
 #include "app/common/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "flow/GameLogic.h"
 #include "flow/GameManager.h"
 #include "flow/save/GameSaveHelper.h"
+#include "flow/solver/WinnableWatch.h"
 #include "flow/table/GameController.h"
 #include "player/EventManager.h"
 #include "player/MsgType.h"
@@ -454,6 +456,19 @@ nlohmann::ordered_json CliDriver::AnswerJson(const std::string& cmd) {
     o["time"] = score ? score->GetTime() : 0;
     o["timeText"] = score ? score->TimeString() : "00:00";
     o["undo"] = ShareData::recordList ? ShareData::recordList->Count() : 0;
+    o["winnable"] = nullptr;
+    if (gm && gm->gameController()) {
+        // The verdict is searched on a worker thread in real time; the budget
+        // is counted in positions, so waiting for it keeps answers repeatable.
+        WinnableWatch& watch = gm->gameController()->Winnable();
+        watch.Poll();
+        watch.WaitForVerdict(std::chrono::seconds(60));
+        switch (watch.Current()) {
+            case WinnableWatch::Verdict::Winnable: o["winnable"] = true; break;
+            case WinnableWatch::Verdict::Lost: o["winnable"] = false; break;
+            default: break;
+        }
+    }
     ordered_json piles = ordered_json::array();
     for (Stack* s : ShareData::stacks) {
         ordered_json pile = ordered_json::array();

@@ -14,7 +14,7 @@ namespace {
 
 const char* const kUsage =
     "usage: spider-cli [--data DIR] [--levels FILE] [--solutions DIR] [--screen WxH] [--developer]\n"
-    "                  [--lang ID] [--script FILE] [--version]\n"
+    "                  [--lang ID] [--script FILE] [--version] [--services URL] [--services-key-file FILE] [--region CODE]\n"
     "  --data DIR       folder of the preference store (default: the game's data folder)\n"
     "  --levels FILE    level database to use instead of the packaged one\n"
     "  --solutions DIR  folder of spider_1.txt, spider_2.txt, brisko_1.txt and brisko_2.txt that\n"
@@ -23,7 +23,10 @@ const char* const kUsage =
     "  --developer      the developers' desktop editor: 'solve' plays the stored solution\n"
     "  --lang ID        language instead of the environment's (English, German, Japanese ...)\n"
     "  --script FILE    commands from FILE instead of standard input\n"
-    "  --version        print the version and exit\n";
+    "  --version        print the version and exit\n"
+    "  --services URL   the studio's services server (stored as a setting; default none: no network)\n"
+    "  --services-key-file FILE  file holding the game's key for the server's writes (stored as a setting)\n"
+    "  --region CODE    ISO country for the consent question, for example DE (stored as a setting)\n";
 
 }  // namespace
 

@@ -10,6 +10,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/PlayerPrefs.h"
 #include "flow/AppPaths.h"
+#include "services/AdLogicManager.h"
+#include "services/consent/ConsentManager.h"
+#include "services/net/ServicesConnection.h"
 #include "flow/GameManager.h"
 #include "flow/autoplay/AutoPlay.h"
 #include "flow/level/LevelManager.h"
@@ -37,6 +40,15 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
     std::filesystem::create_directories(options_.dataDir, ec);
     if (ec) engine::Log::Error("cannot create the data folder ", options_.dataDir, ": ", ec.message());
     engine::PlayerPrefs::Open(StorePath(options_.dataDir));
+    // The services' settings: what the command line gives is stored; with no
+    // server stored either, nothing touches the network.
+    services::ServicesSettings::Store(options_.servicesUrl, options_.servicesKeyFile);
+    if (!options_.region.empty()) {
+        engine::PlayerPrefs::SetString(ConsentManager::REGION_KEY, options_.region);
+        engine::PlayerPrefs::Save();
+    }
+    services::ServicesSettings::Apply();
+    AdLogicManager::SetDataDir(options_.dataDir);
 
     engine::Device::SetScreenSize(options_.screenWidth, options_.screenHeight);
     engine::Device::SetDeveloperEditor(options_.developer);
@@ -51,6 +63,7 @@ AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
 AppHost::~AppHost() {
     if (auto* e = engine::Engine::CurrentOrNull()) e->RemoveUpdates(this);
     GameManager::Destroy();
+    AdLogicManager::ResetServices();
     ui::ViewsLayer::Uninstall();
     ShareData::ResetAll();
 }

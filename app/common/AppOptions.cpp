@@ -1,5 +1,6 @@
 #include "app/common/AppOptions.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -74,6 +75,25 @@ ParsedAppOptions ParseAppOptions(int argc, char** argv, const AppCommandLine& li
             const char* v = value(" needs a language, for example German");
             if (!v) return r;
             r.lang = v;
+        } else if (a == "--services") {
+            const char* v = value(" needs a URL, for example http://127.0.0.1:8080");
+            if (!v) return r;
+            const std::string url = v;
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+                return fail("--services needs a URL, for example http://127.0.0.1:8080");
+            o.servicesUrl = url;
+        } else if (a == "--services-key-file") {
+            const char* v = value(" needs a file");
+            if (!v) return r;
+            o.servicesKeyFile = v;
+        } else if (a == "--region") {
+            const char* v = value(" needs a country code, for example DE");
+            if (!v) return r;
+            const std::string code = v;
+            if (code.size() != 2 || !std::isalpha(static_cast<unsigned char>(code[0])) ||
+                !std::isalpha(static_cast<unsigned char>(code[1])))
+                return fail("--region needs a country code, for example DE");
+            o.region = code;
         } else if (a == "--version") {
             std::printf("%s %s\n", line.program, AppVersion());
             r.exitCode = 0;

@@ -24,6 +24,9 @@ struct AppOptions {
     int screenHeight = 1280;
     bool screenGiven = false;  // --screen was on the command line
     bool developer = false;
+    std::string servicesUrl;      // the studio's services server; stored as a setting when given
+    std::string servicesKeyFile;  // file holding the game's key for the server's writes; stored as a setting
+    std::string region;           // ISO country for the consent question (DE, FR, US ...); stored as a setting
 };
 
 // The option values still to read, for a program's own options.

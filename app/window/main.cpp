@@ -38,6 +38,7 @@ namespace {
 const char* const kUsage =
     "usage: spider [--data DIR] [--levels FILE] [--screen WxH] [--scale F] [--developer] [--lang ID]\n"
     "              [--bench-frames N [--bench-changed]] [--bench-game] [--bench-idle S] [--version]\n"
+    "              [--services URL] [--services-key-file FILE] [--region CODE]\n"
     "  --data DIR        folder of the preference store (default: the game's data folder)\n"
     "  --levels FILE     level database to use instead of the packaged one\n"
     "  --screen WxH      window size in pixels (default: the last run's window, else what fits the display)\n"
@@ -48,7 +49,10 @@ const char* const kUsage =
     "  --bench-changed   with --bench-frames: repaint only what changed, as the player's loop does\n"
     "  --bench-game      benchmark (with --developer): play a stored solution to the win, print the peak memory, exit\n"
     "  --bench-idle S    benchmark: leave the table alone for S seconds in the player's loop, print the processor time, exit\n"
-    "  --version         print the version and exit\n";
+    "  --version         print the version and exit\n"
+    "  --services URL    the studio's services server (stored as a setting; default none: no network)\n"
+    "  --services-key-file FILE  file holding the game's key for the server's writes (stored as a setting)\n"
+    "  --region CODE     ISO country for the consent question, for example DE (stored as a setting)\n";
 
 // Longest stretch of real time one round of the loop plays: after a stall
 // the game slows down instead of jumping.

@@ -8,6 +8,7 @@
 #include "engine/scene/Canvas.h"
 #include "flow/GameLogic.h"
 #include "flow/save/GameSaveHelper.h"
+#include "flow/solver/WinnableWatch.h"
 #include "flow/table/Hint.h"
 #include "flow/table/HintCards.h"
 #include "player/EventManager.h"
@@ -22,7 +23,8 @@
 #include "present/core/UIManager.h"
 #include "present/sound/SoundManager.h"
 
-GameController::GameController(engine::Node* sceneRoot) : sceneRoot_(sceneRoot) {
+GameController::GameController(engine::Node* sceneRoot)
+    : sceneRoot_(sceneRoot), winnable_(std::make_unique<WinnableWatch>()) {
     cardTable_ = sceneRoot_->FindByTag(TAG_CARD_TABLE);
     dragLayer_ = sceneRoot_->FindByTag(TAG_DRAG_LAYER);
     hintLayer_ = sceneRoot_->FindByTag(TAG_HINT_LAYER);
@@ -44,6 +46,7 @@ void GameController::Init(std::unique_ptr<Game> game, bool isLandscape, bool loa
 
 void GameController::Reset() {
     StopAllHint();
+    winnable_->Forget();
     if (cardTable_) cardTable_->DestroyChildren();
     onTapped.reset();
 }
@@ -234,6 +237,7 @@ void GameController::ResetTappedCard() {
 
 void GameController::Update(double deltaSeconds) {
     if (hintAuto) hintAuto->Update(deltaSeconds);
+    winnable_->Poll();
     // The clock waits while a dialog covers the table.
     if (!startTimer || UIManager::Instance().CoversTable()) return;
     timer -= deltaSeconds;

@@ -20,6 +20,7 @@ class MovingCards;
 class Hint;
 class HintAuto;
 class HintCards;
+class WinnableWatch;
 namespace engine {
 class Image;
 }
@@ -88,6 +89,8 @@ public:
     void HintAutoCards(std::vector<Card*> cards);
     void HintAutoStack(Stack* destination);
     std::vector<HintRecord> TakeHintRecords();
+    // Whether the table can still be won, decided off the frame thread.
+    WinnableWatch& Winnable() const { return *winnable_; }
 
     engine::Node* CardTable() const { return cardTable_; }
     engine::Node* DragLayer() const { return dragLayer_; }
@@ -109,4 +112,5 @@ private:
     engine::Node* hintLayer_;
     engine::Image* dropTarget_ = nullptr;
     std::vector<HintRecord> hintRecords_;
+    std::unique_ptr<WinnableWatch> winnable_;
 };

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/solver/Solver.h"
+#include "solver/Solver.h"
 
 namespace solver {
 

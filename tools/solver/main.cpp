@@ -17,7 +17,7 @@
 #include "engine/core/NumberText.h"
 #include "tools/solver/Bench.h"
 #include "tools/solver/LevelJson.h"
-#include "tools/solver/Solver.h"
+#include "solver/Solver.h"
 
 namespace {
 
@@ -32,14 +32,20 @@ and Brisko (difficulty 10, 11) under the game's rules, with every card known.
   spider-solver --difficulty D --deal IDS [--id CODE] [--time-limit SEC]
       Solves one deal (ids in deal order, comma-separated) and prints its entry on
       one line, or {"solved":false,...}.
-  spider-solver --bench [--bench-difficulty D] [--bench-deals N] [--bench-file FILE]
-      Solves the fixed bench deals on one thread and prints the share won, median and
-      95th-percentile time, positions per second and peak memory per difficulty;
+  spider-solver --bench [--bench-difficulty D] [--bench-deals N] [--bench-seed S] [--bench-verdicts N]
+                [--bench-cancel N] [--bench-file FILE]
+      Solves the fixed bench deals (seeds 2024 and 7, or only S) on one thread and
+      prints the share won, median and 95th-percentile time, positions per second and
+      peak memory per difficulty and seed, and the deals not won with their time;
+      then the time of the game's verdict after a move on N positions per difficulty
+      (default 50) part-way along winning lines, and the time N searches (default 30)
+      take to stop when cancelled mid-way;
       compares with the figures of the previous run (default FILE: solver-bench.json
       beside the executable).
 
   --time-limit SEC   search budget per deal, default 10; counted in positions
-                     (SEC x 400000), not wall time, so results never depend on load
+                     (SEC x 750000, Brisko SEC x 1300000: about SEC seconds on one
+                     core), not wall time, so results never depend on load
   --node-limit N     search budget per deal in positions (overrides --time-limit)
   --no-shorten       keep the search line as found
   --help             this text
@@ -108,7 +114,9 @@ int main(int argc, char** argv) {
         {"--difficulty", true},  {"--count", true},       {"--seed", true},
         {"--threads", true},     {"--time-limit", true},  {"--node-limit", true},
         {"--out", true},         {"--deal", true},        {"--id", true},
-        {"--bench-deals", true}, {"--bench-file", true},  {"--bench-difficulty", true}};
+        {"--bench-deals", true}, {"--bench-file", true},  {"--bench-difficulty", true},
+        {"--bench-seed", true},  {"--bench-cancel", true},
+        {"--bench-verdicts", true}};
     std::map<std::string, std::string> opt;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -131,9 +139,8 @@ int main(int argc, char** argv) {
     solver::SolveOptions solve;
     double timeLimit = 10.0;
     if (has("--time-limit")) timeLimit = ParsePositive("--time-limit", opt["--time-limit"]);
-    solve.maxExpanded = static_cast<std::uint64_t>(timeLimit * static_cast<double>(solver::EXPANDED_PER_SECOND));
-    if (has("--node-limit")) solve.maxExpanded = ParseUnsigned("--node-limit", opt["--node-limit"], 1, kMaxNodeLimit);
-    if (solve.maxExpanded == 0) Fail("the search budget must be at least one position");
+    const bool nodeLimit = has("--node-limit");
+    if (nodeLimit) solve.maxExpanded = ParseUnsigned("--node-limit", opt["--node-limit"], 1, kMaxNodeLimit);
     solve.shorten = !has("--no-shorten");
 
     try {
@@ -148,6 +155,13 @@ int main(int argc, char** argv) {
                 bench.dealsOverride =
                     static_cast<int>(ParseUnsigned("--bench-deals", opt["--bench-deals"], 1, solver::MAX_BATCH_COUNT));
             }
+            if (has("--bench-verdicts")) {
+                bench.verdictPositions = static_cast<int>(ParseUnsigned("--bench-verdicts", opt["--bench-verdicts"], 0, 100000));
+            }
+            if (has("--bench-cancel")) {
+                bench.cancelTrials = static_cast<int>(ParseUnsigned("--bench-cancel", opt["--bench-cancel"], 0, 100000));
+            }
+            if (has("--bench-seed")) bench.seeds = {ParseUnsigned("--bench-seed", opt["--bench-seed"], 0, kMaxNodeLimit)};
             if (has("--bench-difficulty")) bench.difficulties = {ParseDifficulty("--bench-difficulty", opt["--bench-difficulty"])};
             return solver::RunBench(bench, std::cout);
         }
@@ -155,6 +169,7 @@ int main(int argc, char** argv) {
         if (!has("--difficulty")) Fail("--difficulty is required (1, 2, 4, 10 or 11)");
         const int difficulty = ParseDifficulty("--difficulty", opt["--difficulty"]);
         const solver::Variant variant = solver::VariantFor(difficulty);
+        if (!nodeLimit) solve.maxExpanded = std::max<std::uint64_t>(1, solver::BudgetForSeconds(difficulty, timeLimit));
 
         if (has("--deal")) {
             for (const char* k : {"--count", "--seed", "--out", "--threads"}) {

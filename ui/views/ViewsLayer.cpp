@@ -18,6 +18,8 @@
 #include "rules/Stack.h"
 #include "ui/views/DeviceOrientationChange.h"
 #include "ui/views/LoadingScene.h"
+#include "services/consent/ConsentManager.h"
+#include "ui/views/UIConsent.h"
 #include "ui/views/DevHelper.h"
 #include "ui/views/ShowFPS.h"
 #include "ui/views/ThemeOrientation.h"
@@ -67,6 +69,7 @@ void ViewsLayer::RegisterTemplates() {
     for (UIMessageBoxStyle style : {UIMessageBoxStyle::OK, UIMessageBoxStyle::YN, UIMessageBoxStyle::NY})
         engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIMessageBox::TemplateName(style)),
                                             [style] { return UIMessageBox::Build(style); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIConsent::ClassName), [] { return UIConsent::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIGameComplete::ClassName), [] { return UIGameComplete::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIDaily::ClassName), [] { return UIDaily::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UITheme::ClassName), [] { return UITheme::Build(); });
@@ -112,6 +115,8 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
         UIMessageBox::Show(UIMessageBoxStyle::YN, I18NManager::Instance().Localize("quit.confirm"),
                            [] { engine::Device::RequestQuit(); }, nullptr);
     });
+    // The services ask for consent through our dialog.
+    ConsentManager::presenter = [] { ::UIManager::Instance().Show(UIConsent::ClassName); };
 
     auto* loadingRoot = scene.canvas->CreateChild<engine::Node>("LoadingRoot");
     gLoading = static_cast<LoadingScene*>(loadingRoot->AddChild(LoadingScene::Build()));
@@ -163,6 +168,7 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 
 void ViewsLayer::Uninstall() {
     AdLogicManager::Instance().SetQuitPrompt(nullptr);
+    ConsentManager::presenter = nullptr;
     ViewManager::Shutdown();
     gWatcher = nullptr;
     gLoading = nullptr;

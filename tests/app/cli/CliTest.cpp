@@ -193,6 +193,23 @@ TEST_F(Cli, BriskoModeAndSolveNeedsDeveloper) {
     EXPECT_EQ(r.answers[3]["views"], json::parse(R"(["UITop","UIMenu","UIMessageBoxYN"])"));
 }
 
+TEST_F(Cli, EveryAnswerSaysWhetherTheTableCanStillBeWon) {
+    // One suit: every deal the driver shuffles is won well within the budget.
+    CliRun r = Exec("state\nstart\nnewgame 2\nstock\nundo\nstock\n");
+    ASSERT_EQ(r.answers.size(), 6u);
+    EXPECT_TRUE(r.answers[0]["winnable"].is_null());  // no table yet
+    for (std::size_t i = 2; i < r.answers.size(); ++i) {
+        EXPECT_EQ(r.answers[i]["difficulty"], 1);
+        EXPECT_EQ(r.answers[i]["winnable"], true) << r.answers[i]["cmd"];
+    }
+    // The other modes answer a verdict or null, never a missing field.
+    CliRun m = Exec("start\nnewgame 1\nnewgame 3\nnewgame 4\nnewgame 5\n");
+    for (const json& a : m.answers) {
+        ASSERT_TRUE(a.contains("winnable"));
+        EXPECT_TRUE(a["winnable"].is_boolean() || a["winnable"].is_null());
+    }
+}
+
 // ---------------------------------------------------------------- inputs no script should be able to break
 
 // Whatever a line holds, the driver answers it with exactly one JSON object

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "tests/tools/solver/Replayer.h"
-#include "tools/solver/Engine.h"
+#include "solver/Engine.h"
 #include "tools/solver/LevelJson.h"
-#include "tools/solver/Solver.h"
+#include "solver/Solver.h"
 
 namespace {
 

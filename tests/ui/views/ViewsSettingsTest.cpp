@@ -417,7 +417,7 @@ TEST_F(Settings, TheThirdStarRatesThreeAndTheCallbackRunsOnceClosed) {
     std::vector<bool> lit;
     for (engine::Button* s : rate->stars) lit.push_back(s->FindByName("Selected")->ActiveSelf());
     EXPECT_EQ(lit, (std::vector<bool>{true, true, true, false, false}));
-    EXPECT_EQ(RateController::Instance().LastRating(), 3);
+    EXPECT_EQ(RateController::Instance().LastStars(), 3);
     host->RunSeconds(0.6);
     EXPECT_EQ(after, 0);
     host->RunSeconds(0.2);

@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "tools/solver/Solver.h"
+#include "solver/Solver.h"
 
 namespace solver {
 

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "tools/solver/Engine.h"
+#include "solver/Engine.h"
 
 namespace solver {
 namespace engine {
@@ -22,7 +22,13 @@ namespace engine {
 void Setup(const Variant& variant, const std::vector<int>& deal, Game& game, State& start) {
     const auto err = CheckDeal(variant, deal);
     if (!err.empty()) throw std::invalid_argument(err);
-    const Layout layout = OpeningLayout(variant, deal);
+    Setup(OpeningPosition(variant, deal), game, start);
+}
+
+void Setup(const Position& position, Game& game, State& start) {
+    const Variant variant = VariantFor(position.difficulty);
+    const auto err = CheckPosition(variant, position);
+    if (!err.empty()) throw std::invalid_argument(err);
     auto byteOf = [&variant](int id) {
         return static_cast<std::uint8_t>((variant.CodeOf(id) << 4) | variant.RankOf(id));
     };
@@ -30,8 +36,8 @@ void Setup(const Variant& variant, const std::vector<int>& deal, Game& game, Sta
     game.piles = variant.TableauCount();
     game.lowest = variant.shape.lowestRank;
     game.runLength = variant.shape.runLength;
-    game.stockDeals = variant.shape.stockCount;
-    game.lastStockId = variant.LastStockId();
+    game.stockDeals = static_cast<int>(position.stock.size());
+    game.runsToWin = variant.shape.foundationCount;
     game.firstFoundationId = variant.shape.firstFoundationId;
     game.oneCode = variant.families[0] == variant.families[1] && variant.families[1] == variant.families[2] &&
                    variant.families[2] == variant.families[3];
@@ -41,37 +47,72 @@ void Setup(const Variant& variant, const std::vector<int>& deal, Game& game, Sta
         game.fourCodes = std::unique(f.begin(), f.end()) == f.end();
     }
     for (int j = 0; j < game.stockDeals; ++j) {
-        const auto& pile = layout.piles[static_cast<std::size_t>(game.lastStockId - j)];
+        const auto& pile = position.stock[static_cast<std::size_t>(j)];
+        game.stockIds[j] = pile.id;
         // The top card goes to pile 0, the next to pile 1, and so on.
-        for (int p = 0; p < game.piles; ++p) game.stock[j][p] = byteOf(pile[pile.size() - 1 - static_cast<std::size_t>(p)]);
+        for (int p = 0; p < game.piles; ++p) {
+            game.stock[j][p] = byteOf(pile.cards[pile.cards.size() - 1 - static_cast<std::size_t>(p)]);
+        }
     }
     std::memset(&start, 0, sizeof start);
     int n = 0;
     for (int p = 0; p < game.piles; ++p) {
-        for (int id : layout.piles[static_cast<std::size_t>(p)]) start.c[n++] = byteOf(id);
+        for (int id : position.piles[static_cast<std::size_t>(p)]) start.c[n++] = byteOf(id);
         start.end[p] = static_cast<std::uint8_t>(n);
-        start.down[p] = static_cast<std::uint8_t>(layout.faceDown[static_cast<std::size_t>(p)]);
+        start.down[p] = static_cast<std::uint8_t>(position.faceDown[static_cast<std::size_t>(p)]);
     }
+    start.found = static_cast<std::uint8_t>(position.completed);
 }
 
 namespace {
 
-// Length of the one-code run that ends at index `at` of pile p (default: its top).
-int SuitedRunEnding(const Game& g, const State& s, int p, int at = -1) {
-    const int lo = g.Start(s, p) + s.down[p];
-    int i = at < 0 ? s.end[p] - 1 : at;
-    const int top = i;
+// What move generation asks of every pile many times, worked out once.
+struct PileFacts {
+    int start[MAX_PILES];
+    int runStart[MAX_PILES];      // lowest index of the run that can be picked up
+    std::uint64_t inRun[MAX_PILES][2];  // card bytes present in that run, as a bit set
+    int firstEmpty = -1;
+    unsigned topsOfRank[16]{};  // piles (bits) whose top card has that rank
+
+    PileFacts(const Game& g, const State& s) {
+        int st = 0;
+        for (int p = 0; p < g.piles; ++p) {
+            start[p] = st;
+            const int e = s.end[p];
+            inRun[p][0] = inRun[p][1] = 0;
+            if (e == st) {
+                runStart[p] = st;
+                if (firstEmpty < 0) firstEmpty = p;
+            } else {
+                const int lo = st + s.down[p];
+                int i = e - 1;
+                Add(p, s.c[i]);
+                while (i > lo && InSuit(s.c[i - 1], s.c[i])) Add(p, s.c[--i]);
+                runStart[p] = i;
+                topsOfRank[RankOfByte(s.c[e - 1])] |= 1u << p;
+            }
+            st = e;
+        }
+    }
+    void Add(int p, std::uint8_t b) { inRun[p][b >> 6] |= std::uint64_t{1} << (b & 63); }
+    bool RunHas(int p, int b) const { return b >= 0 && b < 128 && ((inRun[p][b >> 6] >> (b & 63)) & 1) != 0; }
+};
+
+// Length of the one-code run that ends at index `at` of pile p.
+int SuitedRunEnding(const State& s, const PileFacts& pf, int p, int at) {
+    const int lo = pf.start[p] + s.down[p];
+    int i = at;
     while (i > lo && InSuit(s.c[i - 1], s.c[i])) --i;
-    return top - i + 1;
+    return at - i + 1;
 }
 
 // Card at index `at` of pile f is about to be uncovered by a move that keeps
 // the moved run on a rank link: is there a follow-up? Its run can go onto
 // its own code, or a card of its code one rank lower can come onto it, or
 // its run sits on a face-down card and has somewhere to go.
-bool ExposedCardUseful(const Game& g, const State& s, int f, int at) {
+bool ExposedCardUseful(const Game& g, const State& s, const PileFacts& pf, int f, int at) {
     const std::uint8_t u = s.c[at];
-    const int lo = g.Start(s, f) + s.down[f];
+    const int lo = pf.start[f] + s.down[f];
     int b = at;
     while (b > lo && InSuit(s.c[b - 1], s.c[b])) --b;
     const std::uint8_t bottom = s.c[b];
@@ -79,15 +120,13 @@ bool ExposedCardUseful(const Game& g, const State& s, int f, int at) {
     for (int q = 0; q < g.piles; ++q) {
         if (q == f) continue;
         const int e = s.end[q];
-        if (e == g.Start(s, q)) {
+        if (e == pf.start[q]) {
             if (onDown) return true;
             continue;
         }
         const std::uint8_t top = s.c[e - 1];
         if (InSuit(top, bottom) || (onDown && InRank(top, bottom))) return true;
-        for (int i = g.RunStart(s, q); i < e; ++i) {
-            if (InSuit(u, s.c[i])) return true;
-        }
+        if (pf.RunHas(q, u - 1)) return true;
     }
     return false;
 }
@@ -96,26 +135,26 @@ bool ExposedCardUseful(const Game& g, const State& s, int f, int at) {
 
 void GenerateMoves(const Game& g, const State& s, std::vector<Code>& out) {
     out.clear();
-    int firstEmpty = -1;
-    for (int p = 0; p < g.piles; ++p) {
-        if (g.Len(s, p) == 0) {
-            firstEmpty = p;
-            break;
-        }
-    }
+    const PileFacts pf(g, s);
+    const int firstEmpty = pf.firstEmpty;
     for (int f = 0; f < g.piles; ++f) {
-        const int st = g.Start(s, f);
+        const int st = pf.start[f];
         const int e = s.end[f];
         if (e == st) continue;
-        const int rs = g.RunStart(s, f);
+        const int rs = pf.runStart[f];
         const int top = e - 1;
         const int topRank = RankOfByte(s.c[top]);
         const int faceUpFrom = st + s.down[f];
-        for (int t = 0; t < g.piles; ++t) {
-            if (t == f) continue;
-            if (g.Len(s, t) == 0) {
+        // Only piles whose top is one rank above a card of the run can take
+        // part of it; walking those (in pile order) skips the rest at once.
+        unsigned targets = 0;
+        for (int r = topRank + 1; r <= std::min(15, topRank + (top - rs) + 1); ++r) targets |= pf.topsOfRank[r];
+        if (firstEmpty >= 0 && rs != st) targets |= 1u << firstEmpty;
+        while (targets != 0) {
+            const int t = __builtin_ctz(targets);
+            targets &= targets - 1;
+            if (s.end[t] == pf.start[t]) {
                 // All empty piles are alike; a whole pile gains nothing there.
-                if (t != firstEmpty || rs == st) continue;
                 out.push_back(Transfer(f, t, e - rs));
                 continue;
             }
@@ -129,11 +168,11 @@ void GenerateMoves(const Game& g, const State& s, std::vector<Code>& out) {
                 const std::uint8_t u = s.c[j - 1];
                 // Onto a card equal to the one it leaves: only worth it when
                 // it joins a longer run there (as when it completes a suit).
-                if (u == T && SuitedRunEnding(g, s, t) <= SuitedRunEnding(g, s, f, j - 1)) continue;
+                if (u == T && s.end[t] - pf.runStart[t] <= SuitedRunEnding(s, pf, f, j - 1)) continue;
                 if (InSuit(u, cj) && !InSuit(T, cj)) continue;  // trades a suit link for a rank link
                 // From one rank link to another: only worth it when the card
                 // it leaves can then be used.
-                if (!InSuit(T, cj) && InRank(u, cj) && !ExposedCardUseful(g, s, f, j - 1)) continue;
+                if (!InSuit(T, cj) && InRank(u, cj) && !ExposedCardUseful(g, s, pf, f, j - 1)) continue;
             }
             out.push_back(Transfer(f, t, e - j));
         }
@@ -171,43 +210,37 @@ struct Weights {
 std::vector<Weights> WeightingsFor(const Game& g) {
     if (g.fourCodes) {
         return {{12, 4, 3, 3, 10, 40, 1, 8}, {12, 4, 3, 3, 10, 40, 1, 6}, {12, 5, 3, 3, 10, 40, 1, 8},
-                {10, 5, 3, 3, 10, 40, 1, 6}, {12, 4, 3, 3, 6, 40, 1, 8},  {12, 4, 3, 3, 10, 40, 1, 10}};
+                {10, 5, 3, 3, 10, 40, 1, 6}, {12, 4, 3, 3, 6, 40, 1, 8},  {12, 4, 3, 3, 10, 40, 1, 10},
+                {12, 4, 4, 3, 10, 40, 1, 8}, {12, 3, 3, 3, 10, 40, 1, 12}, {12, 4, 3, 3, 10, 40, 1, 3},
+                {8, 4, 3, 3, 10, 40, 1, 8}};
     }
     if (g.oneCode) return {{12, 8, 4, 6, 10, 40, 1, 0}, {12, 8, 4, 6, 10, 40, 1, 6}, {12, 4, 3, 3, 10, 40, 1, 8}};
     return {{12, 5, 3, 5, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 0}, {12, 4, 3, 3, 10, 40, 1, 8}};
 }
 
-int Evaluate(const Game& g, const State& s, const Weights& w) {
-    int fd = 0, brk = 0, rankOnly = 0, empty = 0, cover = 0;
-    int st = 0;
-    for (int p = 0; p < g.piles; ++p) {
-        const int e = s.end[p];
-        if (e == st) {
-            ++empty;
-            continue;
+// The rank is a sum of one term per pile plus the stock and foundation terms,
+// so a move re-evaluates only the piles it touches.
+int PileScore(const Game& g, const State& s, int p, const Weights& w) {
+    const int st = g.Start(s, p);
+    const int e = s.end[p];
+    if (e == st) return -w.empty;
+    int brk = 0, rankOnly = 0, runs = 1;
+    for (int i = st + s.down[p] + 1; i < e; ++i) {
+        if (InSuit(s.c[i - 1], s.c[i])) continue;
+        ++runs;
+        if (InRank(s.c[i - 1], s.c[i])) {
+            ++rankOnly;
+        } else {
+            ++brk;
         }
-        fd += s.down[p];
-        int runs = 1;
-        for (int i = st + s.down[p] + 1; i < e; ++i) {
-            if (InSuit(s.c[i - 1], s.c[i])) continue;
-            ++runs;
-            if (InRank(s.c[i - 1], s.c[i])) {
-                ++rankOnly;
-            } else {
-                ++brk;
-            }
-        }
-        if (s.down[p] > 0) cover += runs;
-        st = e;
     }
-    const int stock = (g.stockDeals - s.deals) * g.piles;
-    return w.faceDown * fd + w.brk * brk + w.rankOnly * rankOnly + w.stock * stock - w.empty * empty -
-           w.found * s.found + w.cover * cover;
+    return w.faceDown * s.down[p] + w.brk * brk + w.rankOnly * rankOnly + (s.down[p] > 0 ? w.cover * runs : 0);
 }
 
-// Set of position hashes with a fixed cap: it doubles until the cap, then a
-// full probe window overwrites its first slot (that position may be searched
-// again, which costs time but never correctness).
+int GlobalScore(const Game& g, const State& s, const Weights& w) {
+    return w.stock * (g.stockDeals - s.deals) * g.piles - w.found * s.found;
+}
+
 class SeenSet {
 public:
     void Reset(std::size_t capSlots) {
@@ -236,6 +269,7 @@ public:
         slots_[h & mask_] = h;
         return true;
     }
+    void Prefetch(std::uint64_t h) const { __builtin_prefetch(&slots_[(h == 0 ? 1 : h) & mask_]); }
     std::size_t Bytes() const { return slots_.size() * sizeof(std::uint64_t); }
 
 private:
@@ -281,28 +315,74 @@ private:
 using namespace engine;
 
 struct Solver::Impl {
-    StateStore nodes;
+    // Expanded positions are kept as (parent, move, depth); the whole state
+    // only at every CHECKPOINT-th depth and in a small cache of recent ones.
+    // A state is rebuilt by replaying at most CHECKPOINT - 1 moves from the
+    // nearest stored ancestor; most are found in the cache, because the
+    // search mostly expands children and siblings of what it just expanded.
+    static constexpr int CHECKPOINT = 8;
+    static constexpr std::uint32_t NO_SLOT = 0xFFFFFFFFu;
+    static constexpr std::size_t CACHE = 1024;
+    struct Cached {
+        std::uint32_t node = NO_SLOT;
+        State s;
+    };
+
+    StateStore stored;
     std::vector<std::uint32_t> parent;
+    std::vector<std::uint32_t> slot;
     std::vector<Code> via;
     std::vector<std::uint16_t> depth;
+    std::vector<Cached> cache = std::vector<Cached>(CACHE);
     std::vector<std::vector<std::uint64_t>> buckets;
     SeenSet seen;
     std::vector<Code> moves;
+    // At most one move per (from, to) pair plus the stock deal.
+    static constexpr std::size_t MAX_CHILDREN = MAX_PILES * (MAX_PILES - 1) + 1;
+    State children[MAX_CHILDREN];
 
-    static constexpr std::size_t SEEN_CAP = std::size_t{1} << 24;  // 128 MB of hashes
-    static constexpr std::size_t OPEN_CAP = 12000000;             // ~100 MB of open entries
+    static constexpr std::size_t SEEN_CAP = std::size_t{1} << 25;  // 256 MB of hashes
+    static constexpr std::size_t OPEN_CAP = 16000000;             // ~128 MB of open entries
 
     bool Search(const Game& g, const State& start, const Weights& w, std::uint64_t salt, std::uint64_t maxExpanded,
-                std::vector<Code>& line, SolveStats& stats);
+                const std::atomic<bool>* cancel, std::vector<Code>& line, SolveStats& stats);
+
+    void StateOf(const Game& g, std::uint32_t node, State& out) {
+        Code replay[CHECKPOINT];
+        int n = 0;
+        std::uint32_t i = node;
+        for (;;) {
+            const Cached& c = cache[i % CACHE];
+            if (c.node == i) {
+                out = c.s;
+                break;
+            }
+            if (slot[i] != NO_SLOT) {
+                out = stored[slot[i]];
+                break;
+            }
+            replay[n++] = via[i];
+            i = parent[i];
+        }
+        while (n > 0) g.Apply(out, replay[--n]);
+    }
+
+    std::uint64_t Bytes(std::uint64_t peakOpen) const {
+        return stored.Bytes() + parent.capacity() * 4 + slot.capacity() * 4 + via.capacity() * 2 +
+               depth.capacity() * 2 + seen.Bytes() + peakOpen * 8;
+    }
 };
 
 bool Solver::Impl::Search(const Game& g, const State& start, const Weights& w, std::uint64_t salt,
-                          std::uint64_t maxExpanded, std::vector<Code>& line, SolveStats& stats) {
+                          std::uint64_t maxExpanded, const std::atomic<bool>* cancel, std::vector<Code>& line,
+                          SolveStats& stats) {
     const std::uint64_t stopAt = stats.expanded + maxExpanded;
-    nodes.Clear();
+    stored.Clear();
     parent.clear();
+    slot.clear();
     via.clear();
     depth.clear();
+    for (auto& c : cache) c.node = NO_SLOT;
     for (auto& b : buckets) b.clear();
     seen.Reset(SEEN_CAP);
     line.clear();
@@ -326,15 +406,33 @@ bool Solver::Impl::Search(const Game& g, const State& start, const Weights& w, s
         }
         std::reverse(line.begin(), line.end());
     };
+    auto addNode = [&](std::uint32_t from, Code m, const State& s) {
+        const auto idx = static_cast<std::uint32_t>(parent.size());
+        const int d = parent.empty() ? 0 : depth[from] + 1;
+        parent.push_back(from);
+        via.push_back(m);
+        depth.push_back(static_cast<std::uint16_t>(std::min(d, 0xFFFF)));
+        if (d % CHECKPOINT == 0) {
+            slot.push_back(static_cast<std::uint32_t>(stored.Size()));
+            stored.Push(s);
+        } else {
+            slot.push_back(NO_SLOT);
+        }
+        Cached& c = cache[idx % CACHE];
+        c.node = idx;
+        c.s = s;
+        return idx;
+    };
 
     seen.Insert(g.Hash(start, false));
-    nodes.Push(start);
-    parent.push_back(0);
-    via.push_back(DEAL);
-    depth.push_back(0);
-    std::uint32_t current = 0;
+    State s = start;
+    std::uint32_t current = addNode(0, DEAL, s);
     std::uint64_t peakOpen = 0;
     bool first = true;
+    std::uint64_t pileTerm[MAX_PILES];
+    int pileScore[MAX_PILES];
+    std::uint64_t childHash[MAX_CHILDREN];
+    int childRank[MAX_CHILDREN];
 
     while (stats.expanded < stopAt) {
         if (!first) {
@@ -345,33 +443,59 @@ bool Solver::Impl::Search(const Game& g, const State& start, const Weights& w, s
             --openSize;
             const auto p = static_cast<std::uint32_t>(entry >> 16);
             const auto m = static_cast<Code>(entry & 0xFFFF);
-            State s = nodes[p];
+            StateOf(g, p, s);
             g.Apply(s, m);
-            nodes.Push(s);
-            parent.push_back(p);
-            via.push_back(m);
-            depth.push_back(static_cast<std::uint16_t>(depth[p] + 1));
-            current = static_cast<std::uint32_t>(nodes.Size() - 1);
+            current = addNode(p, m, s);
         }
         first = false;
         ++stats.expanded;
-        const State& s = nodes[current];
+        if (cancel != nullptr && (stats.expanded & 1023) == 0 && cancel->load(std::memory_order_relaxed)) break;
         const int d = depth[current] + 1;
+        // Terms of the parent once; each child changes at most two piles
+        // (a stock deal changes all of them and is scored in full).
+        const bool symmetric = g.Symmetric(s, false);
+        std::uint64_t termSum = 0;
+        int scoreSum = 0;
+        for (int p = 0; p < g.piles; ++p) {
+            pileTerm[p] = g.PileTerm(s, p, symmetric);
+            pileScore[p] = PileScore(g, s, p, w);
+            termSum += pileTerm[p];
+            scoreSum += pileScore[p];
+        }
         GenerateMoves(g, s, moves);
-        for (Code m : moves) {
-            State child = s;
+        // Hash and rank every child first and ask for its seen-set slot, so
+        // the table's cache misses overlap instead of coming one by one.
+        const std::size_t count = std::min(moves.size(), MAX_CHILDREN);
+        for (std::size_t k = 0; k < count; ++k) {
+            const Code m = moves[k];
+            State& child = children[k];
+            child = s;
             g.Apply(child, m);
             ++stats.generated;
-            const std::uint64_t h = g.Hash(child, false);
+            if (m == DEAL) {
+                childHash[k] = g.Hash(child, false);
+                childRank[k] = GlobalScore(g, child, w);
+                for (int p = 0; p < g.piles; ++p) childRank[k] += PileScore(g, child, p, w);
+            } else {
+                const int f = FromOf(m), t = ToOf(m);
+                childHash[k] = Game::Finish(child, termSum - pileTerm[f] - pileTerm[t] +
+                                                       g.PileTerm(child, f, symmetric) + g.PileTerm(child, t, symmetric));
+                childRank[k] = GlobalScore(g, child, w) + scoreSum - pileScore[f] - pileScore[t] +
+                               PileScore(g, child, f, w) + PileScore(g, child, t, w);
+            }
+            seen.Prefetch(childHash[k]);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const Code m = moves[k];
+            const std::uint64_t h = childHash[k];
             if (!seen.Insert(h)) continue;
-            if (g.Won(child)) {
+            if (g.Won(children[k])) {
                 tracePath(current, m);
-                stats.peakBytes = std::max<std::uint64_t>(stats.peakBytes, nodes.Bytes() + parent.size() * 8 +
-                                                                               seen.Bytes() + peakOpen * 8);
+                stats.peakBytes = std::max<std::uint64_t>(stats.peakBytes, Bytes(peakOpen));
                 return true;
             }
             const int noise = salt == 0 ? 0 : static_cast<int>(Game::Mix(h ^ salt) >> 61);
-            push(Evaluate(g, child, w) + w.perMove * d + noise, (static_cast<std::uint64_t>(current) << 16) | m);
+            push(childRank[k] + w.perMove * d + noise, (static_cast<std::uint64_t>(current) << 16) | m);
         }
         peakOpen = std::max<std::uint64_t>(peakOpen, openSize);
         // Over the cap, forget the worst ranks first.
@@ -382,15 +506,16 @@ bool Solver::Impl::Search(const Game& g, const State& start, const Weights& w, s
             --highest;
         }
     }
-    stats.peakBytes = std::max<std::uint64_t>(stats.peakBytes,
-                                              nodes.Bytes() + parent.size() * 8 + seen.Bytes() + peakOpen * 8);
+    stats.peakBytes = std::max<std::uint64_t>(stats.peakBytes, Bytes(peakOpen));
     return false;
 }
 
-Proof ProveDeal(const Variant& variant, const std::vector<int>& deal, std::uint64_t maxPositions) {
-    Game g;
-    State start;
-    Setup(variant, deal, g, start);
+namespace {
+
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
+
+Proof Prove(const Game& g, const State& start, std::uint64_t maxPositions, const std::atomic<bool>* cancel) {
+    if (g.Won(start)) return Proof::Winnable;
     std::unordered_set<std::uint64_t> seen;
     struct Frame {
         State s;
@@ -413,6 +538,7 @@ Proof ProveDeal(const Variant& variant, const std::vector<int>& deal, std::uint6
     seen.insert(g.Hash(start, false));
     stack.push_back({start, legalMoves(start), 0});
     while (!stack.empty()) {
+        if ((seen.size() & 1023) == 0 && Cancelled(cancel)) return Proof::Unknown;
         Frame& top = stack.back();
         if (top.next == top.moves.size()) {
             stack.pop_back();
@@ -428,14 +554,40 @@ Proof ProveDeal(const Variant& variant, const std::vector<int>& deal, std::uint6
     return Proof::Unwinnable;
 }
 
+}  // namespace
+
+Proof ProveDeal(const Variant& variant, const std::vector<int>& deal, std::uint64_t maxPositions) {
+    Game g;
+    State start;
+    Setup(variant, deal, g, start);
+    return Prove(g, start, maxPositions, nullptr);
+}
+
+Proof ProvePosition(const Position& position, std::uint64_t maxPositions, const std::atomic<bool>* cancel) {
+    Game g;
+    State start;
+    Setup(position, g, start);
+    return Prove(g, start, maxPositions, cancel);
+}
+
 Solver::Solver() : impl_(new Impl) {}
 Solver::~Solver() { delete impl_; }
 
 SolveResult Solver::Solve(const Variant& variant, const std::vector<int>& deal, const SolveOptions& options) {
+    const auto err = CheckDeal(variant, deal);
+    if (!err.empty()) throw std::invalid_argument(err);
+    return Solve(OpeningPosition(variant, deal), options);
+}
+
+SolveResult Solver::Solve(const Position& position, const SolveOptions& options) {
     Game g;
     State start;
-    Setup(variant, deal, g, start);
+    Setup(position, g, start);
     SolveResult result;
+    if (g.Won(start)) {
+        result.solved = true;
+        return result;
+    }
     std::vector<Code> line;
     const auto weightings = WeightingsFor(g);
     bool found = false;
@@ -445,28 +597,33 @@ SolveResult Solver::Solve(const Variant& variant, const std::vector<int>& deal, 
         for (const auto& w : weightings) {
             const std::uint64_t left = options.maxExpanded - result.stats.expanded;
             const std::uint64_t salt = round == 0 ? 0 : Game::Mix(round * 0x9E3779B97F4A7C15ULL);
-            found = impl_->Search(g, start, w, salt, std::min(budget, left), line, result.stats);
+            found = impl_->Search(g, start, w, salt, std::min(budget, left), options.cancel, line, result.stats);
             winner = w;
             if (found || result.stats.expanded >= options.maxExpanded) break;
+            if (Cancelled(options.cancel)) {
+                result.cancelled = true;
+                return result;
+            }
         }
     }
     if (!found) return result;
     if (!LineWins(g, start, line)) throw std::logic_error("search line does not replay");
     const std::uint64_t searchExpanded = result.stats.expanded;
     result.searchMoves = line.size();
-    if (options.shorten) {
-        line = ShortenLine(g, start, std::move(line));
+    if (options.shorten && !Cancelled(options.cancel)) {
+        line = ShortenLine(g, start, std::move(line), options.cancel);
         // A second search that charges more per move usually finds a more
-        // direct line; it gets as much effort as the first one took.
+        // direct line when it finds one at all; it gets a quarter of the
+        // effort the first one took (when it wins, it mostly wins early).
         Weights direct = winner;
         direct.perMove = 3;
         const std::uint64_t left = options.maxExpanded - std::min(options.maxExpanded, result.stats.expanded);
         std::vector<Code> other;
         if (left > 0 &&
-            impl_->Search(g, start, direct, 0, std::min(left, std::max<std::uint64_t>(20000, searchExpanded)), other,
-                          result.stats) &&
+            impl_->Search(g, start, direct, 0, std::min(left, std::max<std::uint64_t>(20000, searchExpanded / 4)),
+                          options.cancel, other, result.stats) &&
             other.size() < line.size() + 20) {
-            other = ShortenLine(g, start, std::move(other));
+            other = ShortenLine(g, start, std::move(other), options.cancel);
             if (other.size() < line.size() && LineWins(g, start, other)) line = std::move(other);
         }
     }

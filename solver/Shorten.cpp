@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "tools/solver/Engine.h"
+#include "solver/Engine.h"
 
 namespace solver::engine {
 namespace {
@@ -73,9 +73,11 @@ void LookAhead(const Game& g, const State& s, int depthLeft, std::size_t from, s
     }
 }
 
-bool Shortcuts(const Game& g, const State& start, std::vector<Code>& line, int depth) {
+bool Stop(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
+
+bool Shortcuts(const Game& g, const State& start, std::vector<Code>& line, int depth, const std::atomic<bool>* cancel) {
     bool changed = false;
-    for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+    for (std::size_t i = 0; i + 2 < line.size() && !Stop(cancel); ++i) {
         const auto states = PathStates(g, start, line);
         std::unordered_map<std::uint64_t, std::size_t> index;
         for (std::size_t k = i; k < states.size(); ++k) index[g.Hash(states[k], true)] = k;
@@ -93,9 +95,9 @@ bool Shortcuts(const Game& g, const State& start, std::vector<Code>& line, int d
     return changed;
 }
 
-bool DropMoves(const Game& g, const State& start, std::vector<Code>& line) {
+bool DropMoves(const Game& g, const State& start, std::vector<Code>& line, const std::atomic<bool>* cancel) {
     bool changed = false;
-    for (std::size_t i = line.size(); i-- > 0;) {
+    for (std::size_t i = line.size(); i-- > 0 && !Stop(cancel);) {
         std::vector<Code> out = line;
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
         if (LineWins(g, start, out)) {
@@ -109,11 +111,12 @@ bool DropMoves(const Game& g, const State& start, std::vector<Code>& line) {
 
 }  // namespace
 
-std::vector<Code> ShortenLine(const Game& g, const State& start, std::vector<Code> line) {
-    for (int round = 0; round < 8; ++round) {
+std::vector<Code> ShortenLine(const Game& g, const State& start, std::vector<Code> line,
+                              const std::atomic<bool>* cancel) {
+    for (int round = 0; round < 8 && !Stop(cancel); ++round) {
         bool changed = CutLoops(g, start, line);
-        changed = Shortcuts(g, start, line, 2) || changed;
-        changed = DropMoves(g, start, line) || changed;
+        changed = Shortcuts(g, start, line, 2, cancel) || changed;
+        changed = DropMoves(g, start, line, cancel) || changed;
         if (!changed) break;
     }
     return line;
@@ -127,7 +130,7 @@ LineFacts DescribeLine(const Game& g, const State& start, const std::vector<Code
         Move move;
         if (m == DEAL) {
             move.kind = Move::Kind::Deal;
-            move.from = g.lastStockId - s.deals;
+            move.from = g.stockIds[s.deals];
             for (int p = 0; p < g.piles; ++p) {
                 if (g.Len(s, p) == 0) {
                     ++facts.dealsOnEmpty;

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "tools/solver/Solver.h"
+#include "solver/Solver.h"
 
 namespace solver::engine {
 
@@ -48,17 +50,19 @@ struct Game {
     int piles = 0;
     int lowest = 1;
     int runLength = 13;
-    int stockDeals = 0;
-    int lastStockId = 0;
+    int stockDeals = 0;     // stock deals left at the start of the search
+    int runsToWin = 8;
     int firstFoundationId = 0;
+    int stockIds[MAX_DEALS]{};  // pile id of stock deal j
     bool oneCode = false;    // every card has the same colour code
     bool fourCodes = false;  // four different colour codes
+    bool noDealOnEmpty = false;
     std::uint8_t stock[MAX_DEALS][MAX_PILES]{};  // stock deal j, card for pile p
 
     int Start(const State& s, int p) const { return p == 0 ? 0 : s.end[p - 1]; }
     int Len(const State& s, int p) const { return s.end[p] - Start(s, p); }
     int Total(const State& s) const { return s.end[piles - 1]; }
-    bool Won(const State& s) const { return s.found == 8; }
+    bool Won(const State& s) const { return s.found == runsToWin; }
 
     // Lowest index of the run that can be picked up from the top of pile p.
     int RunStart(const State& s, int p) const {
@@ -127,9 +131,19 @@ struct Game {
         }
     }
 
+    bool CanDeal(const State& s) const {
+        if (s.deals >= stockDeals) return false;
+        if (noDealOnEmpty) {
+            for (int p = 0; p < piles; ++p) {
+                if (Len(s, p) == 0) return false;
+            }
+        }
+        return true;
+    }
+
     // Is m legal in s under the game's pick-up and drop rules.
     bool Legal(const State& s, Code m) const {
-        if (m == DEAL) return s.deals < stockDeals;
+        if (m == DEAL) return CanDeal(s);
         const int f = FromOf(m), t = ToOf(m), k = CountOf(m);
         if (f >= piles || t >= piles || f == t || k <= 0) return false;
         if (k > s.end[f] - RunStart(s, f) || Len(s, f) < k) return false;
@@ -138,25 +152,43 @@ struct Game {
         return RankOfByte(s.c[s.end[t] - 1]) == RankOfByte(s.c[s.end[f] - k]) + 1;
     }
 
-    // Hash of the position. Once the stock is used up the pile order no
-    // longer matters, so piles are then combined order-free.
-    std::uint64_t Hash(const State& s, bool ordered) const {
-        const bool symmetric = !ordered && s.deals == stockDeals;
-        std::uint64_t h = 0x9E3779B97F4A7C15ULL * (1 + s.deals) + s.found;
-        int st = 0;
-        for (int p = 0; p < piles; ++p) {
-            std::uint64_t ph = 0xCBF29CE484222325ULL ^ (static_cast<std::uint64_t>(s.down[p]) << 56);
-            for (int i = st; i < s.end[p]; ++i) ph = (ph ^ s.c[i]) * 0x100000001B3ULL;
-            ph ^= static_cast<std::uint64_t>(s.end[p] - st) << 48;
-            ph = Mix(ph);
-            if (symmetric) {
-                h += ph;
-            } else {
-                h = Mix(h ^ (ph + static_cast<std::uint64_t>(p) * 0x632BE59BD9B4E019ULL));
+    // Hash of one pile's cards and face-down count. The position hash is a sum
+    // of one term per pile, so a move rehashes only the piles it touches.
+    std::uint64_t PileTerm(const State& s, int p, bool symmetric) const {
+        const int st = Start(s, p);
+        const auto& keys = CardKeys();
+        std::uint64_t ph = 0;
+        for (int i = st; i < s.end[p]; ++i) ph += keys[static_cast<std::size_t>(i - st)][s.c[i] & 63];
+        ph ^= (static_cast<std::uint64_t>(s.down[p]) << 56) ^ (static_cast<std::uint64_t>(s.end[p] - st) << 48);
+        if (!symmetric) ph += static_cast<std::uint64_t>(p + 1) * 0x632BE59BD9B4E019ULL;
+        return Mix(ph);
+    }
+    // A random key per (height in the pile, card): a pile's hash is a sum of
+    // independent lookups, not a chain of multiplications. Colour codes are
+    // 1..4, so the low six bits of a card byte tell every card apart.
+    using KeyTable = std::array<std::array<std::uint64_t, 64>, MAX_CARDS>;
+    static const KeyTable& CardKeys() {
+        static const KeyTable table = [] {
+            KeyTable t{};
+            std::uint64_t x = 0x243F6A8885A308D3ULL;
+            for (auto& row : t) {
+                for (auto& k : row) k = Mix(x += 0x9E3779B97F4A7C15ULL);
             }
-            st = s.end[p];
-        }
-        return Mix(h);
+            return t;
+        }();
+        return table;
+    }
+    // Once the stock is used up the pile order no longer matters, so pile
+    // terms then leave out the pile number.
+    bool Symmetric(const State& s, bool ordered) const { return !ordered && s.deals == stockDeals; }
+    static std::uint64_t Finish(const State& s, std::uint64_t pileSum) {
+        return Mix(pileSum + 0x9E3779B97F4A7C15ULL * (1 + s.deals) + s.found * 0xD6E8FEB86659FD93ULL);
+    }
+    std::uint64_t Hash(const State& s, bool ordered) const {
+        const bool symmetric = Symmetric(s, ordered);
+        std::uint64_t sum = 0;
+        for (int p = 0; p < piles; ++p) sum += PileTerm(s, p, symmetric);
+        return Finish(s, sum);
     }
 
     static std::uint64_t Mix(std::uint64_t z) {
@@ -166,8 +198,10 @@ struct Game {
     }
 };
 
-// Builds the game constants and the starting position of a deal.
+// Builds the game constants and the starting position of a deal or of a
+// table in play (throws std::invalid_argument for one CheckPosition refuses).
 void Setup(const Variant& variant, const std::vector<int>& deal, Game& game, State& start);
+void Setup(const Position& position, Game& game, State& start);
 
 // Candidate moves of s, pruned of moves that cannot help: moving a whole pile
 // to an empty pile, a run onto a card equal to the one it already lies on (unless it joins a
@@ -181,7 +215,9 @@ bool LineWins(const Game& g, const State& start, const std::vector<Code>& line);
 
 // Shorter line from the same start that still wins (the line itself when
 // nothing shorter is found).
-std::vector<Code> ShortenLine(const Game& g, const State& start, std::vector<Code> line);
+// Stops early, keeping what it has, when `cancel` turns true.
+std::vector<Code> ShortenLine(const Game& g, const State& start, std::vector<Code> line,
+                              const std::atomic<bool>* cancel = nullptr);
 
 // The line as move texts, with the figures that go into the rating.
 struct LineFacts {

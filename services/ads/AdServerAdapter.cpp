@@ -1,0 +1,234 @@
+#include "services/ads/AdServerAdapter.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/Button.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
+#include "services/AdSdk.h"
+#include "services/net/ServicesConnection.h"
+#include "services/util/ServicesClock.h"
+
+namespace {
+using Event = AdBase::AdEvent;
+constexpr double kMaxDuration = 120;  // seconds; a longer "advertisement" is a broken answer
+
+struct FormatInfo {
+    const char* label;  // log prefix
+    Event loaded, failed, opened, showFailed, showSuccess, closed;
+};
+const FormatInfo kInfo[] = {
+    {"Banner", Event::banner_loaded, Event::banner_failed, Event::banner_show, Event::banner_failed, Event::banner_show,
+     Event::banner_failed},
+    {"Inti", Event::interstitial_loaded, Event::interstitial_failed, Event::interstitial_opened,
+     Event::interstitial_show_failed, Event::interstitial_show_success, Event::interstitial_closed},
+    {"RewardedVideo", Event::rewardvideo_loaded, Event::rewardvideo_failed, Event::rewardvideo_opened,
+     Event::rewardvideo_show_failed, Event::rewardvideo_show_success, Event::rewardvideo_closed},
+    {"RewardedInti", Event::reward_inti_loaded, Event::reward_inti_failed, Event::reward_inti_opened,
+     Event::reward_inti_show_failed, Event::reward_inti_show_success, Event::reward_inti_closed},
+    {"OpenAd", Event::open_loaded, Event::open_failed, Event::open_opened, Event::open_show_failed,
+     Event::open_show_success, Event::open_closed},
+};
+}  // namespace
+
+AdServerAdapter::~AdServerAdapter() {
+    *alive_ = false;
+    if (showTimer_) services::ServicesClock::Cancel(showTimer_);
+    if (view_ && view_->Parent()) view_->Destroy();
+    else delete view_;
+    if (bannerView_) bannerView_->Destroy();
+}
+
+bool AdServerAdapter::ParseAd(const std::string& body, HouseAd& ad, std::string& error) {
+    nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return error = "not a JSON object", false;
+    if (!j.contains("id") || !j["id"].is_string() || j["id"].get_ref<const std::string&>().empty())
+        return error = "no id", false;
+    if (!j.contains("duration") || !j["duration"].is_number()) return error = "no duration", false;
+    const double d = j["duration"].get<double>();
+    if (!(d > 0 && d <= kMaxDuration)) return error = "duration out of range", false;
+    if (j.contains("picture") && !j["picture"].is_string()) return error = "picture is not a text", false;
+    ad.id = j["id"];
+    ad.picture = j.value("picture", "");
+    ad.duration = d;
+    return true;
+}
+
+void AdServerAdapter::OnInit() {
+    DebugLog("services server " + services::ServicesConnection::Instance().Url() + ", ads may be requested");
+    Report(Event::mediation_inited);
+}
+
+int& AdServerAdapter::Retry(Format f) {
+    int* r[] = {&bannerRetry, &interstitialRetry, &rewardVideoRetry, &rewardInterstitialRetry, &openRetry};
+    return *r[f];
+}
+int& AdServerAdapter::Interval(Format f) {
+    int* r[] = {&bannerInterval, &interstitialInterval, &rewardVideoInterval, &rewardInterstitialInterval, &openInterval};
+    return *r[f];
+}
+const std::string& AdServerAdapter::Unit(Format f) const {
+    const std::string* r[] = {&idBanner, &idInterstitail, &idVideo, &idRewardedInti, &idOpen};
+    return *r[f];
+}
+
+void AdServerAdapter::Request(Format f) {
+    switch (f) {
+        case kBanner: RequestBanner(); break;
+        case kInterstitial: RequestInterstitial(); break;
+        case kVideo: RequestVideo(); break;
+        case kRewardInti: RequestRewardedInti(); break;
+        default: RequestOpen(); break;
+    }
+}
+
+void AdServerAdapter::Load(Format f) {
+    const std::string label = kInfo[f].label;
+    DebugLog(label + "-Request");
+    const std::string& unit = Unit(f);
+    if (unit.empty()) {
+        DebugLog(label + "-Request Error: id is empty!");
+        return;
+    }
+    // One load at a time per format; a loaded one waits for its show.
+    if (f_[f].loading || f_[f].loaded || (showing_ == f && view_)) return;
+    f_[f].loading = true;
+    std::shared_ptr<bool> alive = alive_;
+    services::ServicesConnection::Instance().Get("/v1/ads/" + unit, [this, alive, f](const services::HttpResult& r) {
+        if (*alive) OnLoaded(f, r.status, r.body, r.error);
+    });
+}
+
+void AdServerAdapter::OnLoaded(Format f, int status, const std::string& body, const std::string& error) {
+    f_[f].loading = false;
+    const std::string label = kInfo[f].label;
+    HouseAd ad;
+    std::string why = error;
+    bool ok = status == 200 && ParseAd(body, ad, why);
+    if (status != 0 && status != 200) why = "status " + std::to_string(status);
+    if (ok) {
+        DebugLog(label + "-Ready");
+        f_[f].loaded = true;
+        f_[f].ad = ad;
+        Retry(f) = 0;
+        if (f != kBanner) Interval(f) = retryInterval;
+        if (f == kBanner) HideBanner();
+        Report(kInfo[f].loaded);
+        return;
+    }
+    int& retry = Retry(f);
+    int& interval = Interval(f);
+    ++retry;
+    interval = GetRetryInterval(retry, interval);
+    DebugLog(label + "-LoadFailed:" + why + ", Retry:" + std::to_string(retry) + ", Interval:" + std::to_string(interval));
+    Report(kInfo[f].failed);
+    // Banners are refreshed by the next request of the facade, not retried here.
+    if (f != kBanner && CanRetryReq(retry)) {
+        std::shared_ptr<bool> alive = alive_;
+        AdSdk::DelayCallback(static_cast<float>(interval), [this, alive, f] {
+            if (*alive) Request(f);
+        });
+    }
+}
+
+void AdServerAdapter::ShowBanner() {
+    if (!f_[kBanner].loaded || !goParent) return;
+    if (!bannerView_) {
+        auto* banner = goParent->CreateChild<engine::Image>("HouseBanner");
+        banner->color = engine::Color{0.1f, 0.1f, 0.1f, 0.85f};
+        banner->size = {720, 100};
+        banner->localPosition = {0, -590, 0};
+        auto* text = banner->CreateChild<engine::Text>("Label", f_[kBanner].ad.id);
+        text->fontSize = 28;
+        bannerView_ = banner;
+    }
+    bannerView_->SetActive(true);
+    bannerView_->SetAsLastSibling();
+}
+
+void AdServerAdapter::HideBanner() {
+    if (bannerView_) bannerView_->SetActive(false);
+}
+
+void AdServerAdapter::Show(Format f) {
+    const std::string label = kInfo[f].label;
+    if (!f_[f].loaded || view_) {
+        DebugLog(label + "-ShowFailed");
+        Report(kInfo[f].showFailed);
+        std::shared_ptr<bool> alive = alive_;
+        AdSdk::DelayCallback(0, [this, alive, f] {
+            if (*alive) Request(f);
+        });
+        return;
+    }
+    HouseAd ad = f_[f].ad;
+    f_[f].loaded = false;
+    showing_ = f;
+    if (f == kVideo) getVideoReward = false;
+    DebugLog(label + "-Showed " + ad.id);
+    // The advertisement covers the screen; its close button ends it early.
+    auto view = std::make_unique<engine::Image>("HouseAd");
+    view->color = engine::Color{0, 0, 0, 0.92f};
+    view->size = {4000, 4000};
+    auto* title = view->CreateChild<engine::Text>("Title", ad.id);
+    title->fontSize = 40;
+    auto* close = view->CreateChild<engine::Button>("closeButton");
+    close->size = {96, 96};
+    close->localPosition = {280, 560, 0};
+    close->color = engine::Color{0.9f, 0.9f, 0.9f, 1};
+    std::shared_ptr<bool> alive = alive_;
+    close->AddListener([this, alive] {
+        if (*alive) CloseShowing();
+    });
+    if (goParent) view_ = goParent->AddChild(std::move(view));
+    else view_ = view.release();  // no scene (headless tests): kept until it closes
+    Report(kInfo[f].opened);
+    Report(kInfo[f].showSuccess);
+    showTimer_ = services::ServicesClock::After(ad.duration, [this, alive] {
+        if (!*alive) return;
+        showTimer_ = 0;
+        if (showing_ == kVideo) {
+            DebugLog("RewardedVideo-ReceivedReward");
+            getVideoReward = true;
+        }
+        Hidden(true);
+    });
+}
+
+bool AdServerAdapter::CloseShowing() {
+    if (!view_) return false;
+    if (showTimer_) services::ServicesClock::Cancel(showTimer_);
+    showTimer_ = 0;
+    Hidden(false);
+    return true;
+}
+
+void AdServerAdapter::Hidden(bool watchedToEnd) {
+    const Format f = showing_;
+    if (view_) {
+        if (view_->Parent()) view_->Destroy();
+        else delete view_;
+    }
+    view_ = nullptr;
+    showing_ = kFormats;
+    if (f == kFormats) return;
+    DebugLog(std::string(kInfo[f].label) + "-Hidden");
+    std::shared_ptr<bool> alive = alive_;
+    if (f == kVideo || f == kRewardInti) {
+        // The reward is told a frame after the hide, before the close.
+        const bool paid = f == kVideo ? getVideoReward : watchedToEnd;
+        services::ServicesClock::After(0, [this, alive, f, paid] {
+            if (!*alive) return;
+            if (paid) Report(f == kVideo ? Event::rewardvideo_finished : Event::reward_inti_finished);
+            if (f == kVideo) getVideoReward = false;
+            DebugLog(std::string(kInfo[f].label) + "-Closed");
+            Report(kInfo[f].closed);
+            Request(f);
+        });
+        return;
+    }
+    Report(kInfo[f].closed);
+    AdSdk::DelayCallback(0, [this, alive, f] {
+        if (*alive) Request(f);
+    });
+}

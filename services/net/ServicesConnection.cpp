@@ -1,0 +1,160 @@
+#include "services/net/ServicesConnection.h"
+
+#include <httplib.h>
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/store/PlayerPrefs.h"
+#include "services/util/ServicesClock.h"
+
+namespace services {
+
+namespace {
+constexpr int kWorkers = 2;
+}
+
+void ServicesSettings::Store(const std::string& url, const std::string& keyFile) {
+    if (!url.empty()) engine::PlayerPrefs::SetString(URL_KEY, url);
+    if (!keyFile.empty()) engine::PlayerPrefs::SetString(KEY_FILE_KEY, keyFile);
+    if (!url.empty() || !keyFile.empty()) engine::PlayerPrefs::Save();
+}
+
+void ServicesSettings::Apply() {
+    const std::string url = engine::PlayerPrefs::GetString(URL_KEY, "");
+    const std::string keyFile = engine::PlayerPrefs::GetString(KEY_FILE_KEY, "");
+    std::string key;
+    if (!keyFile.empty()) {
+        std::ifstream in(keyFile);
+        std::getline(in, key);
+        while (!key.empty() && (key.back() == '\r' || key.back() == ' ')) key.pop_back();
+        if (key.empty()) engine::Log::Error("[Kiv] cannot read the services key file ", keyFile, ": analytics stay on this device");
+    }
+    ServicesConnection::Instance().Configure(url, key);
+}
+
+ServicesConnection& ServicesConnection::Instance() {
+    static ServicesConnection instance;
+    return instance;
+}
+
+ServicesConnection::~ServicesConnection() { Shutdown(); }
+
+void ServicesConnection::Configure(const std::string& url, const std::string& key) {
+    std::string u = url;
+    while (!u.empty() && u.back() == '/') u.pop_back();
+    std::lock_guard<std::mutex> lock(mutex_);
+    url_ = u;
+    key_ = key;
+}
+
+void ServicesConnection::StartWorkers() {
+    // Under mutex_.
+    if (!workers_.empty()) return;
+    stopping_ = false;
+    for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+void ServicesConnection::Get(const std::string& path, Done done) {
+    ServicesClock::Ensure();  // answers are handed back by the per-frame hook
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (url_.empty()) {
+        finished_.emplace_back(std::move(done), HttpResult{0, {}, "no services server configured"});
+        return;
+    }
+    StartWorkers();
+    jobs_.push_back({false, path, {}, std::move(done), generation_});
+    wake_.notify_one();
+}
+
+void ServicesConnection::Post(const std::string& path, std::string body, Done done) {
+    ServicesClock::Ensure();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (url_.empty()) {
+        finished_.emplace_back(std::move(done), HttpResult{0, {}, "no services server configured"});
+        return;
+    }
+    StartWorkers();
+    jobs_.push_back({true, path, std::move(body), std::move(done), generation_});
+    wake_.notify_one();
+}
+
+HttpResult ServicesConnection::GetNow(const std::string& path) { return Run(false, path, {}); }
+HttpResult ServicesConnection::PostNow(const std::string& path, const std::string& body) { return Run(true, path, body); }
+
+HttpResult ServicesConnection::Run(bool post, const std::string& path, const std::string& body) {
+    std::string url, key;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        url = url_;
+        key = key_;
+    }
+    if (url.empty()) return {0, {}, "no services server configured"};
+    httplib::Client client(url);
+    if (!client.is_valid()) return {0, {}, "bad services address " + url};
+    auto seconds = [](double s, time_t& sec, time_t& usec) {
+        sec = static_cast<time_t>(s);
+        usec = static_cast<time_t>((s - static_cast<double>(sec)) * 1e6);
+    };
+    time_t s = 0, us = 0;
+    seconds(connectTimeoutSeconds, s, us);
+    client.set_connection_timeout(s, us);
+    seconds(readTimeoutSeconds, s, us);
+    client.set_read_timeout(s, us);
+    client.set_write_timeout(s, us);
+    httplib::Result r = post ? client.Post(path, httplib::Headers{{"X-Game-Key", key}}, body, "application/json")
+                             : client.Get(path);
+    if (!r) return {0, {}, httplib::to_string(r.error())};
+    return {r->status, r->body, {}};
+}
+
+void ServicesConnection::WorkerLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++running_;
+        }
+        HttpResult r = Run(job.post, job.path, job.body);
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+        if (job.generation == generation_ && job.done) finished_.emplace_back(std::move(job.done), std::move(r));
+    }
+}
+
+void ServicesConnection::Poll() {
+    std::vector<std::pair<Done, HttpResult>> ready;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (finished_.empty()) return;
+        ready.swap(finished_);
+    }
+    for (auto& [done, result] : ready) done(result);
+}
+
+bool ServicesConnection::Idle() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.empty() && running_ == 0;
+}
+
+void ServicesConnection::Shutdown() {
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        ++generation_;
+        jobs_.clear();
+        finished_.clear();
+        workers.swap(workers_);
+        wake_.notify_all();
+    }
+    for (auto& t : workers) t.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = false;
+}
+
+}  // namespace services

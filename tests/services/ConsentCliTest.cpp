@@ -1,0 +1,69 @@
+// The consent dialog in the whole game: asked in a consent region before any
+// advertisement request, answered with its buttons, not asked elsewhere.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/CliProcess.h"
+#include "support/ServicesServerProcess.h"
+
+using testing_support::RunCliAndKill;
+using testing_support::ServicesServerProcess;
+using testing_support::TempDir;
+
+namespace {
+
+bool HasView(const std::string& answer, const char* view) {
+    nlohmann::json j = nlohmann::json::parse(answer, nullptr, false);
+    if (!j.is_object() || !j.contains("views")) return false;
+    for (auto& v : j["views"])
+        if (v == view) return true;
+    return false;
+}
+
+class ConsentCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Content().Write("ads.json", R"({"interstitial":[{"id":"i1","duration":3}]})");
+        ASSERT_TRUE(server.Start());
+    }
+    std::vector<std::string> Run(const std::string& region, const std::vector<std::string>& commands) {
+        return RunCliAndKill({"--data", game.path, "--services", server.Url(), "--services-key-file", server.KeyFile(),
+                              "--region", region},
+                             commands, [] { return true; });
+    }
+    ServicesServerProcess server;
+    TempDir game{"consent-game"};
+};
+
+TEST_F(ConsentCli, InAConsentRegionNothingIsRequestedBeforeTheAnswer) {
+    auto a = Run("DE", {"start", "wait 15", "state", "press UIConsent.rejectButton", "wait 2",
+                        "get IABTCF_PurposeConsents"});
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_TRUE(HasView(a[2], "UIConsent")) << a[2];
+    EXPECT_FALSE(HasView(a[4], "UIConsent")) << a[4];
+    EXPECT_NE(a[5].find("\"text\":\"0000000000\""), std::string::npos) << a[5];
+    // The first run's requests all came after the answer: the next run asks nothing.
+    auto b = Run("DE", {"start", "wait 15", "state"});
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_FALSE(HasView(b[2], "UIConsent"));
+}
+
+TEST_F(ConsentCli, OutsideTheConsentRegionsNoDialogIsShown) {
+    auto a = Run("US", {"start", "wait 15", "state"});
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_FALSE(HasView(a[2], "UIConsent")) << a[2];
+}
+
+TEST_F(ConsentCli, TheDialogComesBeforeTheFirstAdvertisementRequest) {
+    Run("FR", {"start", "wait 15", "state"});
+    EXPECT_EQ(server.Status()["adRequests"], 0) << "killed while the dialog was open";
+    Run("FR", {"start", "wait 15", "press UIConsent.acceptButton", "wait 2"});
+    // Requests go out from worker threads: wait for the server to see them.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.Status()["adRequests"] == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(server.Status()["adRequests"].get<int>(), 0);
+}
+
+}  // namespace
