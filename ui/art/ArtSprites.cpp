@@ -204,7 +204,7 @@ void PaintFigure(Raster& r, int color, int rank, bool fourColour) {
     }
     // Robe: a wide bell over the shoulders with a gold collar.
     auto robe = [&](P p) {
-        float body = SdRoundBox(p, at(40, 82), {33 * u, 26 * u}, 16 * u);
+        float body = SdRoundBox(p, at(40, 82), {30 * u, 26 * u}, 15 * u);
         return std::max(body, p.y - at(0, 89).y);
     };
     r.Fill(robe, [&](P p) { return Mix(ink, inkDark, Clamp01((p.y - at(0, 56).y) / (33 * u))); });
