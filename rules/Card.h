@@ -110,6 +110,8 @@ public:
     engine::Vec3 oldPosition;
     engine::Node* oldParent = nullptr;
     State state = State::Idle;
+    bool lifted = false;            // held in a drag: the shadow is the lifted one
+    bool shadowBeforeLift = false;  // the pile's shadow, given back when put down
     engine::Node* face = nullptr;  // the animated part: everything drawn but the shadow
     engine::Image* faceBackground = nullptr;
     engine::Image* colorSmallImage = nullptr;

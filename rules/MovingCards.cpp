@@ -32,13 +32,14 @@ void MovingCards::SetMoveStarted(bool started) {
 }
 
 void MovingCards::SetLifted(Card* card, bool lifted) {
-    // A held run floats above the table: its shadow falls further off and softer.
-    if (!card || !card->shadow) return;
-    card->shadow->SetActive(lifted);
+    // A held run floats above the table: its shadow falls further off and
+    // softer. Put down, the card gets back the shadow its pile gave it.
+    if (!card || !card->shadow || card->lifted == lifted) return;
+    if (lifted) card->shadowBeforeLift = card->shadow->ActiveSelf();
+    card->lifted = lifted;
+    card->shadow->SetActive(lifted || card->shadowBeforeLift);
     card->shadow->localPosition = lifted ? engine::Vec3{6, -12, 0} : engine::Vec3{2, -3, 0};
     card->shadow->size = {card->size.x + (lifted ? 18.f : 8.f), card->size.y + (lifted ? 18.f : 8.f)};
-    // Back on a pile, the pile decides which of its cards cast a shadow.
-    if (!lifted && card->stack) card->stack->UpdateShadows();
 }
 
 void MovingCards::SetMovingCardsPosition() {
@@ -81,7 +82,6 @@ void MovingCards::ReturnBack() {
 
 void MovingCards::Reset() {
     moveStarted = false;
-    for (Card* c : cardList) SetLifted(c, false);
     cardList.clear();
     if (dragLayer_) dragLayer_->localPosition = {0, 0, 0};
 }
