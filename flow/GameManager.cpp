@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <future>
 #include <limits>
 #include <optional>
 
@@ -14,6 +15,9 @@
 #include "engine/platform/Device.h"
 #include "flow/GameLogic.h"
 #include "flow/autoplay/AutoPlay.h"
+#include "flow/solver/TablePosition.h"
+#include "flow/solver/WinnableWatch.h"
+#include "solver/Solver.h"
 #include "flow/save/GameSaveHelper.h"
 #include "flow/table/GameController.h"
 #include "player/DataThemeList.h"
@@ -24,6 +28,9 @@
 #include "player/PrefsKey.h"
 #include "player/SettingManager.h"
 #include "rules/Brisko.h"
+#include "rules/Card.h"
+#include "rules/Game.h"
+#include "rules/Stack.h"
 #include "rules/GameScore.h"
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
@@ -86,9 +93,9 @@ void GameManager::RegisterHandlers() {
     bus.AddListener(MsgType::UI_Menu_Replay, [](const Message&) {
         if (GameLogic* l = GameLogic::Current()) l->ReplayGame();
     });
-    bus.AddListener(MsgType::UI_Menu_NewGame, [this](const Message&) {
-        StartNewGame(static_cast<GameSelected>(SettingManager::Instance().GetGameSelected()), engine::DateTime::Now(),
-                     GameType::Normal);
+    bus.AddListener(MsgType::UI_Menu_NewGame, [this](const Message&) { HandleNewGameRequest(); });
+    bus.AddListener(MsgType::UI_Setting_WinnableMark_Changed, [this](const Message&) {
+        controller_->SetWinnableOn(SettingManager::Instance().IsWinnableMark());
     });
     bus.AddListener(MsgType::Game_Card_Move, [this](const Message&) { HandleEventAfterCardMove(); });
     bus.AddListener(MsgType::UI_Setting_Orientation_Changed, [this](const Message& m) {
@@ -253,6 +260,12 @@ void GameManager::HandleEventAfterCardMove() {
     logic->TestIfWon();
     // Only the move that wins runs the win sequence: two runs can reach their
     // foundations together, and each announces its move.
+    if (!wasWon && logic->isWin && showingLine_) {
+        // The shown line's win: the table stays won, but it is not the player's.
+        controller_->StopAllHint();
+        controller_->StopTimer();
+        return;
+    }
     if (!wasWon && logic->isWin) {
         controller_->StopAllHint();
         GameWin();
@@ -286,6 +299,120 @@ void GameManager::GameWin() {
         return;
     }
     UIManager::Instance().Show("UIGameComplete", data);
+}
+
+void GameManager::HandleNewGameRequest() {
+    auto start = [] {
+        if (!GameManager::HasInstance()) return;
+        GameManager::Instance().StartNewGame(static_cast<GameSelected>(SettingManager::Instance().GetGameSelected()),
+                                             engine::DateTime::Now(), GameType::Normal);
+    };
+    // A player leaving a table with no move left is offered how it could have been won.
+    if (NoMoveLeft() && newGameOffer_) {
+        newGameOffer_(start);
+        return;
+    }
+    start();
+}
+
+bool GameManager::NoMoveLeft() const {
+    GameLogic* logic = GameLogic::Current();
+    Game* game = ShareData::currentGame;
+    if (!logic || !game || logic->isWin || game->isAutoPlay || logic->state != GameState::Playing) return false;
+    if (game->HintTest()) return false;
+    if (game->HasMainStacks())
+        for (int id : game->GetMainStackIDs())
+            if (id >= 0 && id < static_cast<int>(ShareData::stacks.size()) && !ShareData::stacks[id]->IsEmpty())
+                return false;
+    return true;
+}
+
+bool GameManager::CanUndoToLastWinnable() const {
+    if (!controller_ || controller_->Winnable().Current() != WinnableWatch::Verdict::Lost || IsAutoPlay()) return false;
+    const auto point = controller_->LastWinnableMoves();
+    return point && ShareData::recordList && *point < ShareData::recordList->Count();
+}
+
+void GameManager::UndoToLastWinnable() {
+    const auto point = controller_ ? controller_->LastWinnableMoves() : std::nullopt;
+    if (!point) return;
+    engine::Engine::Current().StartRoutine(DoUndoTo(*point), this);
+}
+
+namespace {
+bool TableAtRest() {
+    Game* game = ShareData::currentGame;
+    if (!game || game->RunningRoutines() != 0) return false;
+    for (const Card* c : ShareData::cards)
+        if (c && !c->IsIdel()) return false;
+    return true;
+}
+}  // namespace
+
+engine::Routine GameManager::DoUndoTo(std::size_t moves) {
+    // One undo at a time, each once the cards of the one before have settled.
+    const engine::Micros giveUp = engine::Engine::Current().Now() + engine::SecondsToMicros(60);
+    while (ShareData::recordList && ShareData::recordList->Count() > moves) {
+        if (engine::Engine::Current().Now() > giveUp) break;
+        if (TableAtRest()) {
+            const std::size_t before = ShareData::recordList->Count();
+            HandleEventUndo();
+            // An undo the game refused would be refused for ever.
+            if (ShareData::recordList->Count() == before && TableAtRest()) break;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+void GameManager::ShowWinningLine() {
+    GameLogic* logic = GameLogic::Current();
+    if (!logic || showingLine_ || IsAutoPlay() || logic->isWin) return;
+    if (logic->state != GameState::Playing && logic->state != GameState::Complete) return;
+    engine::Engine::Current().StartRoutine(DoShowWinningLine(), this);
+}
+
+engine::Routine GameManager::DoShowWinningLine() {
+    GameLogic* logic = GameLogic::Current();
+    if (!logic) co_return;
+    showingLine_ = true;
+    controller_->StopAllHint();
+    const int difficulty = GameSaveHelper::GetGameDifficulty();
+    if (!autoPlay_) autoPlay_ = std::make_unique<AutoPlay>();
+    std::optional<std::vector<MoveRecord>> records = autoPlay_->GetMoveRecords(logic->levelCode, difficulty);
+    if (!records || records->empty()) {
+        // No stored solution: the solver's, searched off the frame thread.
+        const std::vector<int> deal = logic->GetRandomCardIds();
+        const bool noDealOnEmpty = !ShareData::currentGame->IsBrisko() && ShareData::IsRestrictedDeal();
+        auto line = std::async(std::launch::async, [difficulty, deal, noDealOnEmpty] {
+            std::vector<solver::Move> moves;
+            try {
+                const solver::Variant variant = solver::VariantFor(difficulty);
+                if (!solver::CheckDeal(variant, deal).empty()) return moves;
+                solver::Position start = solver::OpeningPosition(variant, deal);
+                start.noDealOnEmpty = noDealOnEmpty;
+                solver::Solver s;
+                solver::SolveOptions options;
+                options.maxExpanded = solver::BudgetForSeconds(difficulty, 10);
+                const solver::SolveResult result = s.Solve(start, options);
+                if (result.solved) moves = result.moves;
+            } catch (const std::exception& e) {
+                engine::Log::Error("winning line: ", e.what());
+            }
+            return moves;
+        });
+        while (line.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await engine::NextFrame{};
+        records = RecordsOfLine(line.get());
+    }
+    if (records->empty() || GameLogic::Current() != logic) {
+        engine::Log::Error("winning line: none found for deal ", logic->levelCode);
+        showingLine_ = false;
+        co_return;
+    }
+    // The player did not win this one: it counts as lost before the line plays.
+    UpdateStatistics();
+    autoPlay_->AutoStart(std::move(*records));
+    while (autoPlay_->IsRunning()) co_await engine::NextFrame{};
+    showingLine_ = false;
 }
 
 void GameManager::HandleAutoPlay() {

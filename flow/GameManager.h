@@ -4,6 +4,8 @@
 // saving when the app leaves the foreground.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,6 +70,21 @@ public:
     void OnEscapeKeyDown();
     bool CloseTopUI();
 
+    // The table is proved lost and a point is known, earlier in this game,
+    // from which it was still winnable.
+    bool CanUndoToLastWinnable() const;
+    // Undoes back to that point, each undo as the undo button's.
+    void UndoToLastWinnable();
+    // Counts the game as lost, deals it again and plays a line that wins it:
+    // the library's stored solution, or the solver's.
+    void ShowWinningLine();
+    bool IsShowingLine() const { return showingLine_; }
+    // No rule move and no stock deal left on a running game.
+    bool NoMoveLeft() const;
+    // Asked, instead of starting at once, when a new game is requested on a
+    // table with no move left; given the start of the new game.
+    void SetNewGameOffer(std::function<void(std::function<void()>)> offer) { newGameOffer_ = std::move(offer); }
+
     bool CanReplayGame() const;
     bool IsAutoPlay() const;
     bool IsLandscape() const { return myOrientation == MyOrientation::Landscape; }
@@ -93,6 +110,9 @@ private:
     void HandleEventUndo();
     void HandleEventAfterCardMove();
     void HandleAutoPlay();
+    void HandleNewGameRequest();
+    engine::Routine DoUndoTo(std::size_t moves);
+    engine::Routine DoShowWinningLine();
     void SetupAdSdk();
 
     GameScene& scene_;
@@ -100,5 +120,7 @@ private:
     std::unique_ptr<AutoPlay> autoPlay_;
     bool started_ = false;
     bool initializing_ = false;
+    bool showingLine_ = false;
+    std::function<void(std::function<void()>)> newGameOffer_;  // a shown winning line is playing; its win is not the player's
     int screenOrientation_ = 1;  // the screen's current orientation kind (portrait 1 .. landscape right 4)
 };

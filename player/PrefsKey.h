@@ -31,6 +31,7 @@ SPIDER_KEY(Player_IsFirstCompleted);
 SPIDER_KEY(Player_GameSelected);
 SPIDER_KEY(Setting_GameSelected);
 SPIDER_KEY(Setting_AutoHint);
+SPIDER_KEY(Setting_WinnableMark);
 SPIDER_KEY(Setting_Difficulty);
 SPIDER_KEY(Setting_Sound);
 SPIDER_KEY(Setting_LeftHand);

@@ -28,6 +28,8 @@ void SettingManager::SetGameSelected(int selected) {
 int SettingManager::GetAutoHint() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_AutoHint, 1); }
 bool SettingManager::IsAutoHint() { return GetAutoHint() == 1; }
 void SettingManager::SetAutoHint(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_AutoHint, value); }
+bool SettingManager::IsWinnableMark() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_WinnableMark, 1) == 1; }
+void SettingManager::SetWinnableMark(bool on) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_WinnableMark, on ? 1 : 0); }
 int SettingManager::GetSound() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_Sound, 1); }
 bool SettingManager::IsPlaySound() { return GetSound() == 1; }
 void SettingManager::SetSound(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Sound, value); }

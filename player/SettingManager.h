@@ -18,6 +18,9 @@ public:
     int GetAutoHint();
     bool IsAutoHint();
     void SetAutoHint(int value);
+    // The top bar's "can this deal still be won" mark; off, no search runs.
+    bool IsWinnableMark();
+    void SetWinnableMark(bool on);
     int GetSound();
     bool IsPlaySound();
     void SetSound(int value);

@@ -118,8 +118,9 @@ bool AdLogicManager::CanShowQuit() const { return !AdSdk::IsShowingAd(); }
 
 void AdLogicManager::ShowQuit() {
     if (!CanShowQuit()) return;
-    if (quitPrompt_) quitPrompt_();
-    else UIManager::Instance().Show("KivQuitWindow");
+    UIManager& views = UIManager::Instance();
+    if (views.IsShown("KivQuitWindow")) views.CloseView("KivQuitWindow");
+    else views.Show("KivQuitWindow");
 }
 
 void AdLogicManager::ResetServices() {

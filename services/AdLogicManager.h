@@ -30,10 +30,9 @@ public:
     // Closes an open services dialog (an advertisement on screen); true when one was open.
     bool CloseSelfAdDialog();
     bool CanShowQuit() const;
-    // The exit prompt: the one the screens install, else shown through the
-    // view manager as "KivQuitWindow".
+    // The exit prompt: the quit window "KivQuitWindow" through the view
+    // manager; asked again while it is shown, it closes.
     void ShowQuit();
-    void SetQuitPrompt(std::function<void()> prompt) { quitPrompt_ = std::move(prompt); }
 
     // Drops every services singleton and stops the network (tests, shutdown).
     static void ResetServices();
@@ -48,5 +47,4 @@ private:
     bool checkCmpRemoteConfig_ = false;
     bool showBannerAfterLoaded_ = true;
     engine::Node* canvasGo_ = nullptr;
-    std::function<void()> quitPrompt_;
 };

@@ -212,7 +212,7 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
             Act();
             return Answer(cmd);
         }
-        static const char* const kTableCommands[] = {"newgame", "daily", "replay", "undo", "hint", "solve",
+        static const char* const kTableCommands[] = {"newgame", "daily", "replay", "undo", "hint", "solve", "showline",
                                                      "tap", "drag", "stock", "pause", "back"};
         if (std::find(std::begin(kTableCommands), std::end(kTableCommands), cmd) == std::end(kTableCommands))
             throw BadCommand{"unknown command"};
@@ -252,6 +252,14 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
             // A playback lasts about a second per move; let it run to its end.
             for (int i = 0; i < 60 && !host_.RunUntilQuiet(20); ++i) {
             }
+            return Answer(cmd);
+        } else if (cmd == "showline") {
+            args(0, 0);
+            GameManager::Instance().ShowWinningLine();
+            // The solver may search first, in real time; then the playback plays at its pace.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            while (GameManager::Instance().IsShowingLine() && std::chrono::steady_clock::now() < giveUp) host_.Frame();
+            host_.RunUntilQuiet(20);
             return Answer(cmd);
         } else if (cmd == "tap") {
             args(1, 2);
@@ -460,14 +468,25 @@ nlohmann::ordered_json CliDriver::AnswerJson(const std::string& cmd) {
     if (gm && gm->gameController()) {
         // The verdict is searched on a worker thread in real time; the budget
         // is counted in positions, so waiting for it keeps answers repeatable.
-        WinnableWatch& watch = gm->gameController()->Winnable();
-        watch.Poll();
-        watch.WaitForVerdict(std::chrono::seconds(60));
+        GameController& controller = *gm->gameController();
+        WinnableWatch& watch = controller.Winnable();
+        controller.PollWinnable();
+        if (controller.WinnableOn()) {
+            watch.WaitForVerdict(std::chrono::seconds(60));
+            controller.PollWinnable();  // notes the verdict as a frame would
+        }
         switch (watch.Current()) {
             case WinnableWatch::Verdict::Winnable: o["winnable"] = true; break;
             case WinnableWatch::Verdict::Lost: o["winnable"] = false; break;
             default: break;
         }
+        const auto point = controller.LastWinnableMoves();
+        o["winnableAt"] = point ? ordered_json(*point) : ordered_json(nullptr);
+        const auto next = controller.SolverHint();
+        o["winningMove"] = next ? ordered_json(next->ToMoveText()) : ordered_json(nullptr);
+    } else {
+        o["winnableAt"] = nullptr;
+        o["winningMove"] = nullptr;
     }
     ordered_json piles = ordered_json::array();
     for (Stack* s : ShareData::stacks) {

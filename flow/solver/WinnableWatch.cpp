@@ -39,7 +39,7 @@ WinnableWatch::~WinnableWatch() {
     if (worker_.joinable()) worker_.join();
 }
 
-void WinnableWatch::Poll() {
+void WinnableWatch::Poll(std::uint64_t tag) {
     const auto signature = TableSignature();
     if (!signature || (haveSignature_ && *signature == signature_)) return;
     if (refused_ && *signature == refusedSignature_) return;
@@ -52,6 +52,7 @@ void WinnableWatch::Poll() {
         return;
     }
     refused_ = false;
+    tag_ = tag;
     Submit(std::move(*position), *signature);
 }
 

@@ -38,8 +38,11 @@ public:
     WinnableWatch& operator=(const WinnableWatch&) = delete;
 
     // Frame thread, every frame: when the table is at rest and differs from
-    // the one last read, reads it and starts its search.
-    void Poll();
+    // the one last read, reads it and starts its search. `tag` is kept with
+    // the table read (the caller's count of moves, say) and told by Tag().
+    void Poll(std::uint64_t tag = 0);
+    // The tag given with the table last read; frame thread only.
+    std::uint64_t Tag() const { return tag_; }
     // The verdict on the table as last read.
     Verdict Current() const;
     // The winning line from the table as last read, when one is known.
@@ -68,6 +71,7 @@ private:
     bool haveSignature_ = false;
     std::uint64_t refusedSignature_ = 0;  // frame thread only
     bool refused_ = false;
+    std::uint64_t tag_ = 0;  // frame thread only
     Verdict verdict_ = Verdict::None;
     std::vector<solver::Move> line_;
 };

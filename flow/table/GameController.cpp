@@ -8,11 +8,13 @@
 #include "engine/scene/Canvas.h"
 #include "flow/GameLogic.h"
 #include "flow/save/GameSaveHelper.h"
+#include "flow/solver/TablePosition.h"
 #include "flow/solver/WinnableWatch.h"
 #include "flow/table/Hint.h"
 #include "flow/table/HintCards.h"
 #include "player/EventManager.h"
 #include "player/MsgType.h"
+#include "player/SettingManager.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/GameScore.h"
@@ -24,7 +26,9 @@
 #include "present/sound/SoundManager.h"
 
 GameController::GameController(engine::Node* sceneRoot)
-    : sceneRoot_(sceneRoot), winnable_(std::make_unique<WinnableWatch>()) {
+    : sceneRoot_(sceneRoot),
+      winnable_(std::make_unique<WinnableWatch>()),
+      winnableOn_(SettingManager::Instance().IsWinnableMark()) {
     cardTable_ = sceneRoot_->FindByTag(TAG_CARD_TABLE);
     dragLayer_ = sceneRoot_->FindByTag(TAG_DRAG_LAYER);
     hintLayer_ = sceneRoot_->FindByTag(TAG_HINT_LAYER);
@@ -47,6 +51,7 @@ void GameController::Init(std::unique_ptr<Game> game, bool isLandscape, bool loa
 void GameController::Reset() {
     StopAllHint();
     winnable_->Forget();
+    lastWinnable_.reset();
     if (cardTable_) cardTable_->DestroyChildren();
     onTapped.reset();
 }
@@ -237,7 +242,7 @@ void GameController::ResetTappedCard() {
 
 void GameController::Update(double deltaSeconds) {
     if (hintAuto) hintAuto->Update(deltaSeconds);
-    winnable_->Poll();
+    PollWinnable();
     // The clock waits while a dialog covers the table.
     if (!startTimer || UIManager::Instance().CoversTable()) return;
     timer -= deltaSeconds;
@@ -245,6 +250,35 @@ void GameController::Update(double deltaSeconds) {
         if (ShareData::gameScore) ShareData::gameScore->AddSecond();
         timer = 1;
     }
+}
+
+// ---- can the table still be won ----
+
+void GameController::SetWinnableOn(bool on) {
+    if (on == winnableOn_) return;
+    winnableOn_ = on;
+    // Off: the search under way stops and no verdict is shown; on: the table is read afresh.
+    winnable_->Forget();
+    lastWinnable_.reset();
+}
+
+void GameController::PollWinnable() {
+    if (!winnableOn_) return;
+    const std::size_t moves = ShareData::recordList ? ShareData::recordList->Count() : 0;
+    // Undone past the point: the table now is one the winning table was reached from.
+    if (lastWinnable_ && *lastWinnable_ > moves) lastWinnable_ = moves;
+    winnable_->Poll(moves);
+    if (winnable_->Current() == WinnableWatch::Verdict::Winnable) lastWinnable_ = static_cast<std::size_t>(winnable_->Tag());
+}
+
+std::optional<MoveRecord> GameController::SolverHint() const {
+    if (!winnableOn_ || winnable_->Current() != WinnableWatch::Verdict::Winnable) return std::nullopt;
+    // The line is about the table last read; it must still be the one on screen.
+    const std::size_t moves = ShareData::recordList ? ShareData::recordList->Count() : 0;
+    if (winnable_->Tag() != moves) return std::nullopt;
+    const std::vector<solver::Move> line = winnable_->Line();
+    if (line.empty()) return std::nullopt;
+    return RecordOfMove(line.front());
 }
 
 // ---- queries ----

@@ -11,6 +11,7 @@
 
 #include "engine/input/PointerInput.h"
 #include "engine/scene/Node.h"
+#include "flow/autoplay/MoveRecord.h"
 #include "rules/CardAndStack.h"
 
 class Card;
@@ -91,6 +92,16 @@ public:
     std::vector<HintRecord> TakeHintRecords();
     // Whether the table can still be won, decided off the frame thread.
     WinnableWatch& Winnable() const { return *winnable_; }
+    // The verdict is searched only while the player's setting asks for it.
+    void SetWinnableOn(bool on);
+    bool WinnableOn() const { return winnableOn_; }
+    // Frame thread: hands the table to the watch and notes the verdict.
+    void PollWinnable();
+    // Moves on the undo list after the last move from which the table was
+    // known to be winnable; none when no such point is known in this game.
+    std::optional<std::size_t> LastWinnableMoves() const { return lastWinnable_; }
+    // The next move of the known winning line from the table as it lies.
+    std::optional<MoveRecord> SolverHint() const;
 
     engine::Node* CardTable() const { return cardTable_; }
     engine::Node* DragLayer() const { return dragLayer_; }
@@ -113,4 +124,6 @@ private:
     engine::Image* dropTarget_ = nullptr;
     std::vector<HintRecord> hintRecords_;
     std::unique_ptr<WinnableWatch> winnable_;
+    bool winnableOn_ = true;
+    std::optional<std::size_t> lastWinnable_;
 };

@@ -5,6 +5,7 @@
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/Stack.h"
+#include "flow/autoplay/MoveRecord.h"
 
 namespace {
 std::vector<Card*> RunFrom(Card* card) {
@@ -33,7 +34,30 @@ void Hint::Start() {
     MoveCard();
 }
 
+// The next move of the winning line the watch found, as the table's cards;
+// false when no line is known or its move does not fit the table.
+bool Hint::SolverMove() {
+    auto record = gameController->SolverHint();
+    if (!record) return false;
+    const int count = static_cast<int>(ShareData::stacks.size());
+    if (record->type == MoveRecord::DealCard) {
+        Stack* stock = NextStock();
+        if (!stock || stock->id != record->fromStackId) return false;
+        showedFirstHint = true;
+        MakeHint(stock);
+        return true;
+    }
+    if (record->fromStackId < 0 || record->fromStackId >= count || record->toStackId < 0 || record->toStackId >= count)
+        return false;
+    Card* card = ShareData::stacks[record->fromStackId]->GetCard(record->fromStackIndex);
+    if (!card) return false;
+    showedFirstHint = true;
+    MakeHint(card, ShareData::stacks[record->toStackId]);
+    return true;
+}
+
 void Hint::MoveCard() {
+    if (SolverMove()) return;
     Game* g = ShareData::currentGame;
     auto move = g ? g->HintTest() : std::nullopt;
     if (move) {

@@ -17,6 +17,7 @@ public:
     void Stop() { isRunning = false; }
     bool IsRunning() const { return isRunning; }
     void MoveCard();
+    bool SolverMove();
     void MakeHint(Card* card, Stack* destination);
     void MakeHint(Stack* destination);
     Stack* MainStackHint() const;

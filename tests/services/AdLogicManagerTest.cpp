@@ -32,6 +32,9 @@ TEST_F(AdLogicManagerTest, TheExitPromptIsTheQuitViewAndNoServicesDialogIsOpen) 
     AdLogicManager::Instance().ShowQuit();
     EXPECT_TRUE(UIManager::Instance().IsShown("KivQuitWindow"));
     EXPECT_EQ(UIManager::Instance().TakeRequested(), std::vector<std::string>{"KivQuitWindow"});
+    // Asked again while it is up, the prompt goes away rather than stacking.
+    AdLogicManager::Instance().ShowQuit();
+    EXPECT_FALSE(UIManager::Instance().IsShown("KivQuitWindow"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/art/ArtSprites.h"
 
+#include <cstring>
+
 #include <cmath>
 
 #include "engine/resources/Resources.h"
@@ -372,14 +374,59 @@ void PaintFelt(engine::Bitmap& out, int n) {
 
 // --- menu and dialog pieces ---
 
-void PaintPanel(Raster& r) {
-    P c = Centre(r);
-    float rad = std::max(4.f, std::min(r.W(), r.H()) * 0.07f);
-    float sh = std::max(2.f, std::min(r.W(), r.H()) * 0.025f);
-    P h = Half(r, sh);
-    r.Shade([&](P p) { return Gray(0, 0.28f * (1 - Smooth(-sh, sh, SdRoundBox(p, {c.x, c.y + sh * 0.5f}, h, rad)))); });
-    r.Fill([&](P p) { return SdRoundBox(p, c, h, rad); }, [&](P p) { return Mix(Gray(1), Gray(0.95f), p.y / r.H()); });
-    r.Fill([&](P p) { return std::fabs(SdRoundBox(p, c, h, rad) + 0.5f) - 0.5f; }, [](P) { return Gray(0.8f, 0.8f); });
+// The dialog panel, written straight into the picture a row at a time: a
+// dialog's panel covers most of a large screen, and painting it through a
+// full float raster (three passes over every pixel) made its first showing
+// take a tenth of a second. Inside the rounded edge every pixel of a row is
+// the body's gradient at full cover, so only the rim is worked out.
+void PaintPanelDirect(engine::Bitmap& b) {
+    const int W = b.width, H = b.height;
+    const P c{W * 0.5f, H * 0.5f};
+    const float rad = std::max(4.f, std::min(W, H) * 0.07f);
+    const float sh = std::max(2.f, std::min(W, H) * 0.025f);
+    const P h{W * 0.5f - sh, H * 0.5f - sh};
+    const P shadowCentre{c.x, c.y + sh * 0.5f};
+    // Columns and rows this far inside the box's straight edges are past
+    // the rim's antialiasing, the border line and the corners.
+    const float margin = rad + 3;
+    const int inX0 = static_cast<int>(std::ceil(c.x - h.x + margin)), inX1 = static_cast<int>(std::floor(c.x + h.x - margin));
+    const int inY0 = static_cast<int>(std::ceil(c.y - h.y + margin)), inY1 = static_cast<int>(std::floor(c.y + h.y - margin));
+    auto over = [](Rgba& d, Rgba v) {
+        const float k = 1 - v.a;
+        d = {v.r + d.r * k, v.g + d.g * k, v.b + d.b * k, v.a + d.a * k};
+    };
+    auto store = [](std::uint8_t* o, Rgba v) {
+        const float a = Clamp01(v.a);
+        auto chan = [a](float x) { return static_cast<std::uint8_t>(std::lround(Clamp01(a > 0 ? x / a : 0) * 255)); };
+        o[0] = chan(v.r);
+        o[1] = chan(v.g);
+        o[2] = chan(v.b);
+        o[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+    };
+    const Rgba border = Gray(0.8f, 0.8f);
+    for (int y = 0; y < H; ++y) {
+        const float py = y + 0.5f;
+        const Rgba body = Mix(Gray(1), Gray(0.95f), py / H);
+        std::uint8_t interior[4];
+        store(interior, body);
+        const bool innerRow = y >= inY0 && y < inY1;
+        std::uint8_t* row = b.rgba.data() + static_cast<size_t>(y) * W * 4;
+        for (int x = 0; x < W; ++x) {
+            std::uint8_t* o = row + static_cast<size_t>(x) * 4;
+            if (innerRow && x >= inX0 && x < inX1) {
+                std::memcpy(o, interior, 4);
+                continue;
+            }
+            const P p{x + 0.5f, py};
+            Rgba d{0, 0, 0, 0};
+            const Rgba shade = Gray(0, 0.28f * (1 - Smooth(-sh, sh, SdRoundBox(p, shadowCentre, h, rad))));
+            if (shade.a > 0) over(d, shade);
+            const float sd = SdRoundBox(p, c, h, rad);
+            if (const float cov = Clamp01(0.5f - sd); cov > 0) over(d, Scale(body, cov));
+            if (const float cov = Clamp01(0.5f - (std::fabs(sd + 0.5f) - 0.5f)); cov > 0) over(d, Scale(border, cov));
+            store(o, d);
+        }
+    }
 }
 
 void PaintButton(Raster& r) {
@@ -604,7 +651,7 @@ ArtSprites::ArtSprites() {
                 Add(ThumbnailName(felt, back, style), {kThumbnailSheet, 200, 260, SpriteFit::Stretch, true, {},
                                                        [felt, back, style](engine::Bitmap& b) { PaintThumbnail(b, felt, back, style); }});
 
-    Add("ui_panel", {kUiSheet, 600, 400, SpriteFit::Stretch, false, paint(PaintPanel), {}});
+    Add("ui_panel", {kUiSheet, 600, 400, SpriteFit::Stretch, false, {}, PaintPanelDirect});
     Add("ui_button", {kUiSheet, 240, 80, SpriteFit::Stretch, false, paint(PaintButton), {}});
     Add("ui_button_round", {kUiSheet, 96, 96, SpriteFit::Stretch, false, paint(PaintCircleButton), {}});
     Add("ui_rect_round", {kUiSheet, 100, 100, SpriteFit::Stretch, false, [](Raster& r) { PaintRoundRect(r, 0.12f); }, {}});

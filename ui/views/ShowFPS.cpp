@@ -1,5 +1,7 @@
 #include "ui/views/ShowFPS.h"
 
+#include "rules/ShareData.h"
+
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -20,9 +22,15 @@ ShowFPS::~ShowFPS() {
 }
 
 void ShowFPS::Tick(double dt) {
-    // Shown in developer mode only, in the upper left corner below the top bar.
+    // Shown in developer mode only, in the upper left corner below the top
+    // bar; in landscape beside the menu's side bar rather than over it.
     SetActive(SettingManager::IsDeveloperMode());
-    if (const engine::Canvas* c = engine::CanvasOf(*this)) localPosition = {-c->size.x / 2 + 230, c->size.y / 2 - 230, 0};
+    if (const engine::Canvas* c = engine::CanvasOf(*this)) {
+        float inset = 230;
+        if (c->size.x > c->size.y) inset += static_cast<float>(ShareData::MENU_BAR_HEIGHT);
+        const float x = c->size.x / 2 - inset;
+        localPosition = {c->size.x > c->size.y && ShareData::IsLeftHand() ? x : -x, c->size.y / 2 - 230, 0};
+    }
     ++frames_;
     elapsed_ += dt;
     if (elapsed_ <= UPDATE_INTERVAL) return;

@@ -1,5 +1,7 @@
 #include "ui/views/UIDaily.h"
 
+#include <algorithm>
+
 #include "engine/scene/Button.h"
 #include "ui/views/DevHelper.h"
 #include "ui/views/UIGameComplete.h"
@@ -48,8 +50,10 @@ void UIDaily::InitDevInputCodeBtns() {
 void UIDaily::Layout() {
     SetActive(false);
     if (uiPanel) {
-        uiPanel->localPosition = isLandscape ? engine::Vec3{0, 0, 0} : engine::Vec3{4, 35, 0};
-        uiPanel->size = isLandscape ? engine::Vec2{1250, 715} : engine::Vec2{660, 1150};
+        // In landscape beside the menu's side bar, never over it.
+        const kit::FreeArea free = kit::LandscapeFreeArea(*this, 8);
+        uiPanel->localPosition = isLandscape ? engine::Vec3{free.centerX, 0, 0} : engine::Vec3{4, 35, 0};
+        uiPanel->size = isLandscape ? engine::Vec2{std::min(1250.f, free.width), 715} : engine::Vec2{660, 1150};
         const engine::Vec2 p = uiPanel->size;
         if (engine::Node* topBar = uiPanel->FindByName("TopBar")) {
             topBar->localPosition = {0, p.y / 2 - (isLandscape ? 50.f : 60.f), 0};
@@ -64,6 +68,12 @@ void UIDaily::Layout() {
     }
     itemP->SetActive(!isLandscape);
     itemL->SetActive(isLandscape);
+    // The landscape body is laid out for the full-width panel: shrunk evenly
+    // to the panel beside the side bar.
+    if (uiPanel) {
+        const float s = std::min(1.f, uiPanel->size.x / 1250.f);
+        itemL->localScale = {s, s, 1};
+    }
     UIDailyController* body = CurrentBody();
     body->Setup();
     // Turned while shown: the body of the new layout shows the month on display.
@@ -79,7 +89,6 @@ void UIDaily::Refresh() {
     const UDDaily* ud = std::any_cast<UDDaily>(&data);
     playing_ = false;
     CurrentBody()->Refresh(ud);
-    textFit_.Fit(uiPanel ? uiPanel->FindByName("TopBar") : nullptr);
 }
 
 void UIDaily::OnClose() {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "engine/scene/Text.h"
 #include "ui/views/UIDailyController.h"
-#include "ui/views/TextFit.h"
 #include "ui/views/UIDialog.h"
 
 namespace ui {
@@ -37,7 +37,6 @@ public:
 
 private:
     bool playing_ = false;
-    TextFit textFit_;
 };
 
 }  // namespace ui

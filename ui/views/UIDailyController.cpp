@@ -217,7 +217,6 @@ void UIDailyController::ShowMonthCalendar(int year, int month) {
             SetSelectedData(anchorCell);
         }
     }
-    textFit_.Fit(this);
 }
 
 void UIDailyController::UpdateMetalBar(int year, int month) {
@@ -256,8 +255,6 @@ void UIDailyController::UpdateStatisticsInfo(int year, int month, int day) {
     replayButton->SetActive(solved);
     statisticsStateImages[0]->SetActive(!solved);
     statisticsStateImages[1]->SetActive(solved);
-    textFit_.Fit(statisticsStateText);
-    textFit_.Fit(statisticsTotalText);
 }
 
 void UIDailyController::OnDayItemClick(engine::Node* cell) { SetSelectedData(dynamic_cast<UIDailyDayItem*>(cell)); }

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/Text.h"
 #include "engine/core/DateTime.h"
 #include "engine/routine/Routine.h"
 #include "ui/views/UDDaily.h"
 #include "ui/views/UIDailyDayItem.h"
 #include "ui/views/UIGetCrown.h"
 #include "ui/views/UIGetMedal.h"
-#include "ui/views/TextFit.h"
 #include "ui/views/UIViewOrientation.h"
 
 class DataDaily;
@@ -83,7 +83,6 @@ private:
     bool landscape_ = false;
     float barWidth_ = 0;
     std::uint64_t rewardRoutine_ = 0;
-    TextFit textFit_;
 };
 
 }  // namespace ui

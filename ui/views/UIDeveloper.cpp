@@ -17,13 +17,6 @@
 
 namespace ui {
 
-void DevSwitch::SetToggleOn(int index) {
-    for (size_t i = 0; i < toggles.size(); ++i) {
-        const bool on = static_cast<int>(i) == index;
-        toggles[i]->color = on ? kit::Rgba(0x2e7d32) : kit::Rgba(0xb0bec5);
-    }
-}
-
 UIDeveloper::UIDeveloper() : UIDialog(ClassName) {}
 
 std::unique_ptr<engine::Node> UIDeveloper::Build() {
@@ -40,7 +33,7 @@ std::unique_ptr<engine::Node> UIDeveloper::Build() {
     struct Row {
         const char* field;
         const char* caption;
-        DevSwitch UIDeveloper::*slot;
+        ToggleGroupExtension* UIDeveloper::*slot;
     };
     const Row rows[] = {{"winToggle", "dev.win", &UIDeveloper::winToggle},
                         {"moveCardToggle", "dev.moveCard", &UIDeveloper::moveCardToggle},
@@ -48,14 +41,17 @@ std::unique_ptr<engine::Node> UIDeveloper::Build() {
     for (const Row& r : rows) {
         engine::Node* line = Place(panel->CreateChild<engine::Node>(r.field), {600, 90}, {0, 0, 0});
         AddCaption(line, "Caption", r.caption, 26, {350, 60}, {-120, 0, 0}, Rgba(0x203040))->align = engine::TextAlign::Left;
-        DevSwitch& sw = view.get()->*(r.slot);
+        auto* group = line->CreateChild<ToggleGroupExtension>("Toggles");
+        view.get()->*(r.slot) = group;
         const char* keys[2] = {"common.on", "common.off"};
         for (int i = 0; i < 2; ++i) {
-            engine::Button* b = AddButton(line, std::string(r.field) + std::to_string(i), "ui_button", {110, 70},
-                                          {125.f + 120.f * static_cast<float>(i), 0, 0}, Rgba(0xb0bec5));
-            AddCaption(b, "Caption", keys[i], 24, {100, 50}, {0, 0, 0});
-            sw.toggles.push_back(b);
-            view->Bind(std::string(r.field) + "[" + std::to_string(i) + "]", b);
+            auto* t = Place(group->CreateChild<UIToggle>(std::string(r.field) + std::to_string(i), "ui_button"), {110, 70},
+                            {125.f + 120.f * static_cast<float>(i), 0, 0});
+            AddCaption(t, "Caption", keys[i], 24, {100, 50}, {0, 0, 0});
+            t->onStyle = [](UIToggle& self) { self.color = Rgba(self.isOn ? 0x2e7d32 : 0xb0bec5); };
+            t->Restyle();
+            group->Add(t);
+            view->Bind(std::string(r.field) + "[" + std::to_string(i) + "]", t);
         }
     }
     view->autoPlayCell = Place(panel->CreateChild<engine::Node>("autoPlayCell"), {600, 100}, {0, 0, 0});
@@ -77,15 +73,9 @@ void UIDeveloper::Init() {
 }
 
 void UIDeveloper::AddListener() {
-    winToggle.onChanged = [this](int i) { OnWinChanged(i); };
-    moveCardToggle.onChanged = [this](int i) { OnMoveCardChanged(i); };
-    playCardToggle.onChanged = [this](int i) { OnPlayCardChanged(i); };
-    for (DevSwitch* sw : {&winToggle, &moveCardToggle, &playCardToggle})
-        for (size_t i = 0; i < sw->toggles.size(); ++i)
-            sw->toggles[i]->AddListener([sw, i] {
-                sw->SetToggleOn(static_cast<int>(i));
-                if (sw->onChanged) sw->onChanged(static_cast<int>(i));
-            });
+    winToggle->AddListener([this](int i) { OnWinChanged(i); });
+    moveCardToggle->AddListener([this](int i) { OnMoveCardChanged(i); });
+    playCardToggle->AddListener([this](int i) { OnPlayCardChanged(i); });
     autoPlayButton->AddListener([this] { OnSolveClick(); });
     resetDataButton->AddListener([this] { OnResetDataClick(); });
     // No advertising network here, so there is no test screen to open.
@@ -130,10 +120,9 @@ void UIDeveloper::Refresh() {
     autoPlayButton->interactable = canSolve;
     autoPlayButton->color.a = canSolve ? 1.f : 0.4f;
     SettingManager& s = SettingManager::Instance();
-    winToggle.SetToggleOn(s.GetDeveloperWin());
-    moveCardToggle.SetToggleOn(s.GetDeveloperMoveCard());
-    playCardToggle.SetToggleOn(s.GetDeveloperPlayCard());
-    textFit_.Fit(this);
+    winToggle->SetToggleOn(s.GetDeveloperWin());
+    moveCardToggle->SetToggleOn(s.GetDeveloperMoveCard());
+    playCardToggle->SetToggleOn(s.GetDeveloperPlayCard());
 }
 
 void UIDeveloper::OnWinChanged(int index) { SettingManager::Instance().SetDeveloperWin(index); }

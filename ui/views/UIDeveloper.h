@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/views/TextFit.h"
+#include "engine/scene/Text.h"
+#include "ui/views/ToggleGroupExtension.h"
 #include "ui/views/UIDialog.h"
 
 namespace engine {
@@ -19,21 +20,16 @@ class Text;
 
 namespace ui {
 
-// A choice of two switches, index 0 on and index 1 off; pressing one
-// reports its index.
-struct DevSwitch {
-    std::vector<engine::Button*> toggles;
-    std::function<void(int)> onChanged;
-    void SetToggleOn(int index);
-};
-
 class UIDeveloper : public UIDialog {
 public:
     static constexpr const char* ClassName = "UIDeveloper";
     UIDeveloper();
 
     engine::Text* playInfoText = nullptr;
-    DevSwitch winToggle, moveCardToggle, playCardToggle;
+    // Each a choice of two: index 0 on, index 1 off.
+    ToggleGroupExtension* winToggle = nullptr;
+    ToggleGroupExtension* moveCardToggle = nullptr;
+    ToggleGroupExtension* playCardToggle = nullptr;
     engine::Node* autoPlayCell = nullptr;
     engine::Button* autoPlayButton = nullptr;
     engine::Button* resetDataButton = nullptr;
@@ -56,7 +52,6 @@ public:
     static std::unique_ptr<engine::Node> Build();
 
 private:
-    TextFit textFit_;
 };
 
 }  // namespace ui

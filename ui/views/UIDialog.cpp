@@ -1,10 +1,13 @@
 #include "ui/views/UIDialog.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Button.h"
 #include "engine/tween/Tween.h"
 #include "rules/ShareData.h"
 #include "present/sound/SoundManager.h"
+#include "ui/views/ViewKit.h"
 
 namespace ui {
 
@@ -25,8 +28,10 @@ void UIDialog::Layout() {
     SetActive(false);
     if (uiPanel) {
         if (isLandscape) {
-            uiPanel->localPosition = {4, 0, 0};
-            uiPanel->size = {1150, 650};
+            // Beside the menu's side bar, never over it.
+            const kit::FreeArea free = kit::LandscapeFreeArea(*this);
+            uiPanel->localPosition = {free.centerX, 0, 0};
+            uiPanel->size = {std::min(1150.f, free.width), 650};
         } else {
             uiPanel->localPosition = {4, 35, 0};
             uiPanel->size = {660, 1150};

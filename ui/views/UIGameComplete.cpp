@@ -148,7 +148,6 @@ void UIGameComplete::Refresh() {
         newGameButton->SetActive(true);
     }
     startAnim.Play(CLIP_START);
-    textFit_.Fit(this);
 }
 
 void UIGameComplete::UpdateDaily() {

@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "engine/scene/Text.h"
 #include "engine/scene/AnimationPlayer.h"
 #include "flow/GameManager.h"
 #include "ui/views/UDDaily.h"
-#include "ui/views/TextFit.h"
 #include "ui/views/UIView.h"
 
 namespace engine {
@@ -70,7 +70,6 @@ private:
     void ResetGame();
     UDGameScore record_;
     bool leavingByButton_ = false;
-    TextFit textFit_;
 };
 
 }  // namespace ui

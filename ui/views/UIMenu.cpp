@@ -248,8 +248,18 @@ void UIMenu::Layout() {
         itemL->TurnBody(right ? 90.f : -90.f);
         itemL->localPosition = {right ? screen.x / 2 - HALF_LENGTH : HALF_LENGTH - screen.x / 2, 0, 0};
     }
-    // Top left, below the top bar, in both layouts.
-    if (devButton) devButton->localPosition = {-screen.x / 2 + 50, screen.y / 2 - 110, 0};
+    // Top left, below the top bar in portrait; in landscape the pile row
+    // takes the top edge, so it stands low beside the mode label, above the
+    // score bar.
+    if (devButton) {
+        if (isLandscape) {
+            const float bar = static_cast<float>(ShareData::MENU_BAR_HEIGHT);
+            const float x = screen.x / 2 - bar - 300;
+            devButton->localPosition = {ShareData::IsLeftHand() ? x : -x, -screen.y / 2 + 110, 0};
+        } else {
+            devButton->localPosition = {-screen.x / 2 + 50, screen.y / 2 - 110, 0};
+        }
+    }
 }
 
 void UIMenu::UpdateGameSelected() {

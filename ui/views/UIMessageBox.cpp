@@ -43,12 +43,18 @@ void UIMessageBox::Show(UIMessageBoxStyle style, const std::string& message, std
 }
 
 std::unique_ptr<engine::Node> UIMessageBox::Build(UIMessageBoxStyle style) {
-    using namespace kit;
     auto view = std::make_unique<UIMessageBox>(TemplateName(style));
-    engine::Node* mask = AddImage(view.get(), "Mask", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0.5f));
+    BuildInto(*view, style);
+    return view;
+}
+
+void UIMessageBox::BuildInto(UIMessageBox& box, UIMessageBoxStyle style) {
+    using namespace kit;
+    UIMessageBox* view = &box;
+    engine::Node* mask = AddImage(view, "Mask", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0.5f));
     // Presses beside the box go nowhere: the question must be answered.
     AddButton(mask, "Blocker", "", {1280, 1280}, {0, 0, 0}, Rgba(0x000000, 0));
-    engine::Node* body = AddImage(view.get(), "messageBoxTrans", "ui_panel", {580, 380}, {0, 0, 0});
+    engine::Node* body = AddImage(view, "messageBoxTrans", "ui_panel", {580, 380}, {0, 0, 0});
     view->messageBoxTrans = body;
     view->contentText = AddText(body, "contentText", "", 30, {530, 190}, {0, 60, 0}, Rgba(0x203040));
     view->Bind("contentText", view->contentText);
@@ -71,7 +77,6 @@ std::unique_ptr<engine::Node> UIMessageBox::Build(UIMessageBoxStyle style) {
             break;
     }
     AddPopUpClips(view->uiAnimation, view->messageBoxTrans, CLIP_OPEN, CLIP_CLOSE);
-    return view;
 }
 
 void UIMessageBox::Init() {

@@ -57,6 +57,9 @@ public:
     void OnCancelClick() { CloseAnim(cancelCallback); }
 
     static std::unique_ptr<engine::Node> Build(UIMessageBoxStyle style);
+    // Lays the mask, the body, the text and the buttons of a style into a
+    // fresh box (shared with the boxes that ask a fixed question).
+    static void BuildInto(UIMessageBox& view, UIMessageBoxStyle style);
 
 private:
     engine::Routine DoClose(std::function<void()> callback);

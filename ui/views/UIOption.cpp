@@ -1,5 +1,7 @@
 #include "ui/views/UIOption.h"
 
+#include <algorithm>
+
 #include "engine/scene/Button.h"
 #include "flow/GameManager.h"
 #include "player/EventManager.h"
@@ -67,6 +69,9 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     auto [indexRow, indexLabel] = row("largeIndexRow", "option.largeIndex");
     view->largeIndexToggle = AddSwitch(indexRow, "largeIndexToggle", {0, 0, 0});
     view->rows_.push_back({indexRow, indexLabel, view->largeIndexToggle});
+    auto [winnableRow, winnableLabel] = row("winnableRow", "option.winnable");
+    view->winnableToggle = AddSwitch(winnableRow, "winnableToggle", {0, 0, 0});
+    view->rows_.push_back({winnableRow, winnableLabel, view->winnableToggle});
 
     auto [orientationRow, orientationLabel] = row("orientationRow", "option.orientation");
     view->orientationToggle = orientationRow->CreateChild<ToggleGroupExtension>("orientationToggle");
@@ -91,6 +96,7 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     view->Bind("soundToggle", view->soundToggle);
     view->Bind("fourColourToggle", view->fourColourToggle);
     view->Bind("largeIndexToggle", view->largeIndexToggle);
+    view->Bind("winnableToggle", view->winnableToggle);
     view->Bind("languageButton", view->languageButton);
     view->Bind("modeButton", view->modeButton);
     view->Bind("modeText", view->modeText);
@@ -108,6 +114,7 @@ void UIOption::AddListener() {
     soundToggle->onValueChanged.push_back([this](bool v) { OnSoundChanged(v); });
     fourColourToggle->onValueChanged.push_back([this](bool v) { OnCardFaceChanged(&SettingManager::SetFourColour, v); });
     largeIndexToggle->onValueChanged.push_back([this](bool v) { OnCardFaceChanged(&SettingManager::SetLargeIndex, v); });
+    winnableToggle->onValueChanged.push_back([this](bool v) { OnWinnableChanged(v); });
     languageButton->AddListener([this] { OnLanguageClick(); });
     orientationToggle->AddListener([this](int index) { OnOrientationChanged(index); });
     modeButton->AddListener([this] { OnModeClick(); });
@@ -123,28 +130,41 @@ void UIOption::Layout() {
     if (!uiPanel) return;
     kit::LayoutTopBar(uiPanel);
     const float top = uiPanel->size.y / 2;
-    const float width = uiPanel->size.x - 80;
+    const float fullWidth = uiPanel->size.x - 80;
     // Portrait: one row per setting, the orientation's choices on a row of
     // their own; landscape: the choices beside their label, and the on/off
-    // switches two to a row.
-    float y = top - (isLandscape ? 150.f : 175.f);
-    const float step = isLandscape ? 98.f : 115.f;
+    // switches two to a line.
+    const float header = isLandscape ? 150.f : 175.f;
+    float y = top - header;
+    float step = isLandscape ? 98.f : 115.f;
+    float extra = isLandscape ? 0.f : 80.f;  // the portrait row of orientation choices
+    auto paired = [this](const Row& r) { return isLandscape && dynamic_cast<UIToggle*>(r.widget) != nullptr; };
+    size_t lines = rows_.size();
+    if (isLandscape) lines -= static_cast<size_t>(std::count_if(rows_.begin(), rows_.end(), paired)) / 2;
+    // Rows that would run past the panel's foot are shrunk alike until they fit.
+    const float room = uiPanel->size.y - header - 44.f;
+    const float needed = step * static_cast<float>(lines - 1) + extra + 40.f;
+    const float scale = needed > room ? room / needed : 1.f;
+    step *= scale;
+    extra *= scale;
     int column = 0;
     for (const Row& r : rows_) {
-        const bool choices = r.widget == orientationToggle;
-        const bool paired = isLandscape && dynamic_cast<UIToggle*>(r.widget) != nullptr;
-        if (!paired && column == 1) {
+        const bool pair = paired(r);
+        if (!pair && column == 1) {
             column = 0;
             y -= step;
         }
-        const float rowWidth = paired ? (width - 60) / 2 : width;
-        const float rowX = paired ? (column == 0 ? -width / 2 + rowWidth / 2 : width / 2 - rowWidth / 2) : 0.f;
+        r.row->localScale = {scale, scale, 1};
+        const bool choices = r.widget == orientationToggle;
+        const float panelWidth = pair ? (fullWidth - 60) / 2 : fullWidth;
+        const float rowX = pair ? (column == 0 ? -fullWidth / 2 + panelWidth / 2 : fullWidth / 2 - panelWidth / 2) : 0.f;
+        const float width = panelWidth / scale;  // a row's own units before its scale
         r.row->localPosition = {rowX, y, 0};
-        r.row->size = {rowWidth, 80};
+        r.row->size = {width, 80};
         const float labelWidth =
-            choices && !isLandscape ? width : paired ? rowWidth - r.widget->size.x - 20 : width * (isLandscape ? 0.36f : 0.46f);
+            choices && !isLandscape ? width : pair ? width - r.widget->size.x - 20 : width * (isLandscape ? 0.36f : 0.46f);
         r.label->size = {labelWidth, 60};
-        r.label->localPosition = {-rowWidth / 2 + labelWidth / 2, 0, 0};
+        r.label->localPosition = {-width / 2 + labelWidth / 2, 0, 0};
         if (choices) {
             const float choiceWidth = isLandscape ? 200.f : 190.f, gap = isLandscape ? 14.f : 15.f;
             const float span = 3 * choiceWidth + 2 * gap;
@@ -152,11 +172,11 @@ void UIOption::Layout() {
             const float rowY = isLandscape ? 0.f : -80.f;
             for (size_t i = 0; i < orientationToggle->toggleGroup.size(); ++i)
                 orientationToggle->toggleGroup[i]->localPosition = {left + choiceWidth / 2 + (choiceWidth + gap) * i, rowY, 0};
-            if (!isLandscape) y -= 80;
+            if (!isLandscape) y -= extra;
         } else {
-            r.widget->localPosition = {rowWidth / 2 - r.widget->size.x / 2, 0, 0};
+            r.widget->localPosition = {width / 2 - r.widget->size.x / 2, 0, 0};
         }
-        if (paired && column == 0) {
+        if (pair && column == 0) {
             column = 1;
             continue;
         }
@@ -173,6 +193,7 @@ void UIOption::Refresh() {
     soundToggle->SetIsOn(settings.GetSound() == 1);
     fourColourToggle->SetIsOn(settings.IsFourColour());
     largeIndexToggle->SetIsOn(settings.IsLargeIndex());
+    winnableToggle->SetIsOn(settings.IsWinnableMark());
     orientationToggle->SetToggleOn(static_cast<int>(settings.GetScreenOrientation()));
     refreshing_ = false;
     // The mode of the game last started is shown, and wins over a stored
@@ -211,6 +232,10 @@ void UIOption::OnCardFaceChanged(void (SettingManager::*set)(bool), bool value) 
     if (refreshing_) return;
     (SettingManager::Instance().*set)(value);
     EventManager::Instance().PostMessage(MsgType::UI_Setting_CardFace_Changed);
+void UIOption::OnWinnableChanged(bool value) {
+    if (refreshing_) return;
+    SettingManager::Instance().SetWinnableMark(value);
+    EventManager::Instance().PostMessage(MsgType::UI_Setting_WinnableMark_Changed);
 }
 
 void UIOption::OnOrientationChanged(int index) {

@@ -27,6 +27,7 @@ public:
     UIToggle* soundToggle = nullptr;
     UIToggle* fourColourToggle = nullptr;  // clubs green, diamonds blue
     UIToggle* largeIndexToggle = nullptr;
+    UIToggle* winnableToggle = nullptr;  // the top bar's "can it still be won" mark
     engine::Button* languageButton = nullptr;
     engine::Button* modeButton = nullptr;
     ToggleGroupExtension* orientationToggle = nullptr;
@@ -44,6 +45,7 @@ public:
     void OnSoundChanged(bool value);
     // A card face switch: stored, and the table redraws its cards at once.
     void OnCardFaceChanged(void (SettingManager::*set)(bool), bool value);
+    void OnWinnableChanged(bool value);
     void OnOrientationChanged(int index);
     void OnLanguageClick();
     void OnModeClick();

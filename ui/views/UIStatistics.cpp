@@ -1,5 +1,7 @@
 #include "ui/views/UIStatistics.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Button.h"
@@ -128,13 +130,22 @@ void UIStatistics::Layout() {
 void UIStatistics::PlaceItems() {
     if (!gridTrans || !uiPanel) return;
     const float top = uiPanel->size.y / 2;
+    // Five columns side by side in landscape, shrunk evenly when the panel
+    // beside the side bar is narrower than they are.
+    const float step = std::min(224.f, (uiPanel->size.x - 24) / 5);
+    const float scale = step / 224.f;
     int i = 0;
     for (auto& child : gridTrans->Children()) {
         auto* item = dynamic_cast<UIStatisticsItem*>(child.get());
         if (!item) continue;
         item->Arrange(isLandscape);
-        if (isLandscape) item->localPosition = {-2 * 224.f + 224.f * i, top - 105 - 215, 0};
-        else item->localPosition = {0, top - 200 - 188.f * i, 0};
+        if (isLandscape) {
+            item->localPosition = {-2 * step + step * static_cast<float>(i), top - 105 - 215 * scale, 0};
+            item->localScale = {scale, scale, 1};
+        } else {
+            item->localPosition = {0, top - 200 - 188.f * i, 0};
+            item->localScale = {1, 1, 1};
+        }
         ++i;
     }
 }

@@ -99,7 +99,6 @@ void UITheme::Refresh() {
     }
     currentSelectedId = list.GetSelectId();
     UpdateItemSelected(currentSelectedId);
-    textFit_.Fit(this);
 }
 
 void UITheme::UpdateItemSelected(int id) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/views/TextFit.h"
+#include "engine/scene/Text.h"
 #include "ui/views/UIDialog.h"
 #include "ui/views/UIThemeItem.h"
 
@@ -51,7 +51,6 @@ public:
 private:
     void ShowMessage(const std::string& text);
     void BindItem(UIThemeItem* item);
-    TextFit textFit_;
 };
 
 }  // namespace ui

@@ -45,9 +45,12 @@ void UITipNewTheme::Layout() {
 
 void UITipNewTheme::Refresh() {
     if (const auto* t = std::any_cast<DataTheme>(&data)) theme_ = *t;
-    auto sprite = ResManager::LoadThemeSprite(theme_.thumbnail);
+    // Opened without a theme (never by the game itself): the one in use, so
+    // the picture is never looked up by an empty name.
+    if (theme_.thumbnail.empty())
+        if (auto current = PlayerManager::Instance().GetThemeList().GetCurrentTheme()) theme_ = *current;
+    auto sprite = theme_.thumbnail.empty() ? std::nullopt : ResManager::LoadThemeSprite(theme_.thumbnail);
     themeBg->sprite = sprite ? sprite->name : std::string();
-    textFit_.Fit(this);
 }
 
 void UITipNewTheme::OnApplayClick() {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "engine/scene/Text.h"
 #include "player/DataTheme.h"
-#include "ui/views/TextFit.h"
 #include "ui/views/UIDialog.h"
 
 namespace engine {
@@ -33,7 +33,6 @@ public:
 
 private:
     DataTheme theme_;
-    TextFit textFit_;
 };
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 #include "ui/views/ViewKit.h"
 
+#include "engine/scene/Canvas.h"
 #include "present/i18n/I18NManager.h"
+#include "rules/ShareData.h"
 
 namespace ui::kit {
 
@@ -21,6 +23,15 @@ void LayoutTopBar(engine::Node* panel) {
     topBar->size = {panel->size.x, 90};
     topBar->localPosition = {0, panel->size.y / 2 - 60, 0};
     if (engine::Node* close = topBar->FindByName("CloseButton")) close->localPosition = {panel->size.x / 2 - 60, 0, 0};
+}
+
+FreeArea LandscapeFreeArea(const engine::Node& view, float margin) {
+    const engine::Canvas* c = engine::CanvasOf(view);
+    const float width = c ? c->size.x : 1280.f;
+    const float bar = static_cast<float>(ShareData::MENU_BAR_HEIGHT);
+    // The bar stands on the left, or on the right for the left hand.
+    const float side = ShareData::IsLeftHand() ? -1.f : 1.f;
+    return {side * bar / 2, width - bar - 2 * margin};
 }
 
 std::string Caption(const std::string& key) {

@@ -61,6 +61,15 @@ engine::Node* AddDialogFrame(engine::Node* view, const std::string& titleKey);
 // Puts the top bar at the top of the panel's current size, the close button at its right end.
 void LayoutTopBar(engine::Node* panel);
 
+// In landscape the menu's side bar takes one edge of the screen: the middle
+// of the rest (x in the canvas, 0 at its centre) and the width a panel may
+// take there, a margin left on both sides.
+struct FreeArea {
+    float centerX;
+    float width;
+};
+FreeArea LandscapeFreeArea(const engine::Node& view, float margin = 16);
+
 // The localised text of a key, or the key itself where no text exists.
 std::string Caption(const std::string& key);
 

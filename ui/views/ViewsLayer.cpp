@@ -21,6 +21,7 @@
 #include "services/consent/ConsentManager.h"
 #include "ui/views/UIConsent.h"
 #include "ui/views/DevHelper.h"
+#include "ui/views/KivQuitWindow.h"
 #include "ui/views/ShowFPS.h"
 #include "ui/views/ThemeOrientation.h"
 #include "ui/views/UIDaily.h"
@@ -39,7 +40,6 @@
 #include "ui/views/UIRate.h"
 #include "ui/views/UIStatistics.h"
 #include "ui/views/UIToast.h"
-#include "ui/views/UIStandIn.h"
 #include "ui/views/UIStartGameBox.h"
 #include "ui/views/UITop.h"
 #include "ui/views/ViewKit.h"
@@ -54,7 +54,6 @@ engine::Node* gCanvas = nullptr;
 }  // namespace
 
 void ViewsLayer::RegisterTemplates() {
-    UIStandIn::RegisterTemplates();
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UITop::ClassName), [] { return UITop::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIMenu::ClassName), [] { return UIMenu::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIStartGameBox::ClassName), [] { return UIStartGameBox::Build(); });
@@ -76,6 +75,7 @@ void ViewsLayer::RegisterTemplates() {
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UITipNewTheme::ClassName), [] { return UITipNewTheme::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIDeveloper::ClassName), [] { return UIDeveloper::Build(); });
     engine::Resources::RegisterTemplate(UIThemeItem::PREFAB, [] { return UIThemeItem::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(KivQuitWindow::ClassName), [] { return KivQuitWindow::Build(); });
     UIGameBgItem::RegisterTemplates();
 }
 
@@ -110,11 +110,6 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 
     ViewManager* manager = ViewManager::Start(scene.normalRoot, scene.fixedRoot, scene.popupRoot);
     ::UIManager::Instance().SetBackend(manager);
-    // The back key with nothing open asks before the game goes.
-    AdLogicManager::Instance().SetQuitPrompt([] {
-        UIMessageBox::Show(UIMessageBoxStyle::YN, I18NManager::Instance().Localize("quit.confirm"),
-                           [] { engine::Device::RequestQuit(); }, nullptr);
-    });
     // The services ask for consent through our dialog.
     ConsentManager::presenter = [] { ::UIManager::Instance().Show(UIConsent::ClassName); };
 
@@ -167,7 +162,6 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
 }
 
 void ViewsLayer::Uninstall() {
-    AdLogicManager::Instance().SetQuitPrompt(nullptr);
     ConsentManager::presenter = nullptr;
     ViewManager::Shutdown();
     gWatcher = nullptr;

@@ -190,7 +190,7 @@ TEST_F(Cli, BriskoModeAndSolveNeedsDeveloper) {
     EXPECT_EQ(Sizes(brisko), (std::vector<size_t>{5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 6}));
     EXPECT_FALSE(r.answers[2]["ok"]);
     // Nothing to close: the quit question comes up over the bars.
-    EXPECT_EQ(r.answers[3]["views"], json::parse(R"(["UITop","UIMenu","UIMessageBoxYN"])"));
+    EXPECT_EQ(r.answers[3]["views"], json::parse(R"(["UITop","UIMenu","KivQuitWindow"])"));
 }
 
 TEST_F(Cli, EveryAnswerSaysWhetherTheTableCanStillBeWon) {
@@ -207,6 +207,117 @@ TEST_F(Cli, EveryAnswerSaysWhetherTheTableCanStillBeWon) {
     for (const json& a : m.answers) {
         ASSERT_TRUE(a.contains("winnable"));
         EXPECT_TRUE(a["winnable"].is_boolean() || a["winnable"].is_null());
+    }
+}
+
+// Switched off, from the store before the start or on the options screen
+// mid-game, no verdict is searched: every answer after it is null.
+struct MarkOffCase {
+    const char* name;
+    std::string script;
+    std::size_t firstOff;  // index of the first answer that must be null
+};
+
+void PrintTo(const MarkOffCase& c, std::ostream* os) { *os << c.name; }
+
+class CliMarkOff : public Cli, public ::testing::WithParamInterface<MarkOffCase> {};
+
+TEST_P(CliMarkOff, NoVerdictWhileTheMarkIsOff) {
+    const MarkOffCase& c = GetParam();
+    CliRun r = Exec(c.script + "stock\nhint\nstate\n");
+    ASSERT_GT(r.answers.size(), c.firstOff);
+    for (std::size_t k = c.firstOff; k < r.answers.size(); ++k) {
+        const json& a = r.answers[k];
+        EXPECT_TRUE(a["ok"]) << a;
+        EXPECT_TRUE(a["winnable"].is_null()) << a;
+        EXPECT_TRUE(a["winnableAt"].is_null()) << a;
+        EXPECT_TRUE(a["winningMove"].is_null()) << a;
+    }
+    // The rule hints still answer.
+    EXPECT_EQ(r.answers[r.answers.size() - 2]["hints"].size(), 1u);
+    if (c.firstOff > 1) {
+        EXPECT_EQ(r.answers[1]["winnable"], true) << "on before the switch";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setting, CliMarkOff,
+    testing::Values(MarkOffCase{"StoredBeforeStart", "set Setting_WinnableMark int 0\nstart\n", 0},
+                    MarkOffCase{"SwitchedInOptions",
+                                "start\nstock\nshow UIOption\npress UIOption.winnableToggle\nback\n", 3}),
+    [](const testing::TestParamInfo<MarkOffCase>& i) { return std::string(i.param.name); });
+
+// The hint follows the winning line the verdict found, move for move.
+TEST_F(Cli, TheHintShowsTheNextMoveOfTheWinningLine) {
+    for (const char* mode : {"1", "2", "3"}) {
+        CliRun r = Exec(std::string("start\nnewgame ") + mode + "\nstock\nhint\n");
+        ASSERT_EQ(r.answers.size(), 4u);
+        const json& before = r.answers[2];
+        ASSERT_EQ(before["winnable"], true) << mode;
+        const std::string line = before["winningMove"].get<std::string>();
+        const json& hints = r.answers[3]["hints"];
+        ASSERT_EQ(hints.size(), 1u) << mode;
+        int from = -1, index = -1, to = -1;
+        if (std::sscanf(line.c_str(), "T:%d-%d-%d", &from, &index, &to) == 3) {
+            std::vector<int> run;
+            for (std::size_t k = index; k < before["piles"][from].size(); ++k)
+                run.push_back(before["piles"][from][k]["id"].get<int>());
+            EXPECT_EQ(hints[0]["cards"], json(run)) << mode << " " << line;
+            EXPECT_EQ(hints[0]["to"], to) << mode << " " << line;
+        } else {
+            ASSERT_EQ(std::sscanf(line.c_str(), "M:%d", &from), 1) << line;
+            EXPECT_EQ(hints[0]["to"], from) << mode << " " << line;
+        }
+        std::filesystem::remove_all(dir / "data");
+    }
+}
+
+// Two suits with the whole stock dealt at once is mostly lost; a deal that is
+// not is dealt again. A press on the mark offers to undo back to the last
+// winnable table, each undo costing what the undo button's costs.
+TEST_F(Cli, TheLostMarkUndoesBackToTheLastWinnableTable) {
+    bool tried = false;
+    for (int attempt = 0; attempt < 8 && !tried; ++attempt) {
+        std::filesystem::remove_all(dir / "data");
+        CliRun r = Exec("start\nnewgame 3\nstock\nstock\nstock\nstock\nstock\n"
+                        "press UITop.winnableMark\npress UIMessageBoxYN.okButton\nstate\nundo\n");
+        ASSERT_EQ(r.answers.size(), 11u);
+        const json& lost = r.answers[6];
+        if (lost["winnable"] != false || lost["winnableAt"].is_null()) continue;
+        tried = true;
+        const int point = lost["winnableAt"].get<int>();
+        ASSERT_LT(point, lost["undo"].get<int>());
+        EXPECT_TRUE(r.answers[7]["views"].dump().find("UIMessageBoxYN") != std::string::npos) << r.answers[7];
+        const json& back = r.answers[9];
+        EXPECT_EQ(back["undo"], point);
+        EXPECT_EQ(back["winnable"], true);
+        EXPECT_EQ(back["piles"], r.answers[1 + point]["piles"]) << "the table as it was after that move";
+        const int undone = lost["undo"].get<int>() - point;
+        // One more undo by the button: the offer's undos each cost the same.
+        const json& more = r.answers[10];
+        if (point > 0) {
+            const int stepCost = more["step"].get<int>() - back["step"].get<int>();
+            const int scoreCost = back["score"].get<int>() - more["score"].get<int>();
+            EXPECT_EQ(back["step"].get<int>() - lost["step"].get<int>(), undone * stepCost);
+            EXPECT_EQ(lost["score"].get<int>() - back["score"].get<int>(), undone * scoreCost);
+        }
+    }
+    EXPECT_TRUE(tried) << "no lost table in eight deals";
+}
+
+// After a loss the deal is played again from its first table by a line that
+// wins it, whatever the variant; the shown win is not counted as the player's.
+TEST_F(Cli, TheWinningLineShownAfterALossWinsTheDeal) {
+    for (const char* mode : {"1", "2", "4"}) {
+        std::filesystem::remove_all(dir / "data");
+        CliRun r = Exec(std::string("start\nnewgame ") + mode + "\nstock\nshowline\n");
+        ASSERT_EQ(r.answers.size(), 4u);
+        const json& shown = r.answers[3];
+        EXPECT_TRUE(shown["ok"]) << shown;
+        EXPECT_EQ(shown["isWin"], true) << mode;
+        EXPECT_EQ(shown["autoPlay"], false) << mode;
+        EXPECT_GT(shown["step"].get<int>(), 0) << mode;
+        EXPECT_TRUE(shown["views"].dump().find("UIGameComplete") == std::string::npos) << shown["views"];
     }
 }
 

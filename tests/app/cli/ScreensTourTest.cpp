@@ -61,7 +61,7 @@ const std::vector<Shot>& Tour() {
         {"ny", {"back", "show UIMessageBoxNY ..."}, "UIMessageBoxNY", {"common.yes", "common.no"}},
         {"rate", {"back", "show UIRate"}, "UIRate", {"rate.title", "rate.message", "rate.later"}},
         {"toast", {"back", "show UIToast ..."}, "UIToast", {}},
-        {"quit", {"wait 2", "back"}, "UIMessageBoxYN", {"quit.confirm", "common.yes", "common.no"}},
+        {"quit", {"wait 2", "back"}, "KivQuitWindow", {"quit.confirm", "common.yes", "common.no"}},
     };
     return tour;
 }
@@ -204,7 +204,7 @@ TEST_P(ScreensTour, EveryScreenShowsItsTextsFittedAndNoKeyIsMissing) {
                 EXPECT_TRUE(drawn.count(name)) << where << ": " << name;
         }
         // A dialog's panel is light where its title stands.
-        if (*shot->view && std::string(shot->view).rfind("UIMessageBox", 0) != 0 && !shot->keys.empty()) {
+        if (*shot->view && std::string(shot->view).rfind("UIMessageBox", 0) != 0 && std::string(shot->view) != "KivQuitWindow" && !shot->keys.empty()) {
             const json& r = (*drawn[Text(shot->keys[0], tc.language)])["drawn"];
             app_test::Pixel panel = app_test::At(image, r["x"].get<float>() - 4, r["y"].get<float>() - 4);
             EXPECT_GT(panel.r + panel.g + panel.b, 600) << where << ": " << app_test::Show(panel);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "app/common/AppHost.h"
 #include "app/common/FramePacer.h"
@@ -21,6 +23,7 @@
 #include "engine/platform/Device.h"
 #include "flow/GameLogic.h"
 #include "flow/GameManager.h"
+#include "flow/solver/WinnableWatch.h"
 #include "flow/table/GameController.h"
 #include "player/EventManager.h"
 #include "player/MsgType.h"
@@ -208,6 +211,13 @@ TEST_P(QuietTable, DrawsNothingOnceSettled) {
     Loop(8);
     ASSERT_NE(GameLogic::Current(), nullptr);
     ASSERT_EQ(GameLogic::Current()->state, c.state) << c.table;
+    // The solver's verdict comes from its worker in real time and changes
+    // the top bar's mark once: wait for it, then let that frame be drawn.
+    WinnableWatch& watch = GameManager::Instance().gameController()->Winnable();
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         watch.Current() == WinnableWatch::Verdict::Pending && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Loop(1);
     drawn = rounds = 0;
     Loop(10);
     EXPECT_EQ(drawn, 0) << c.table;

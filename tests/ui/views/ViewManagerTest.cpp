@@ -2,6 +2,10 @@
 // scene with the real view templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "ui/views/ViewKit.h"
+
 #include <string>
 #include <vector>
 
@@ -124,14 +128,18 @@ TEST_F(ViewManager, TurningRelaysAShownDialogAtOnceAndAHiddenOneWhenReopened) {
     ASSERT_NE(dialog->uiPanel, nullptr);
     EXPECT_EQ(dialog->uiPanel->size.x, 660);
     m->ChangeUIOrientation(true);
-    EXPECT_EQ(dialog->uiPanel->size.x, 1150);
+    // As wide as the room beside the menu's side bar allows, and there.
+    const ui::kit::FreeArea free = ui::kit::LandscapeFreeArea(*dialog);
+    const float wide = std::min(1150.f, free.width);
+    EXPECT_EQ(dialog->uiPanel->size.x, wide);
+    EXPECT_EQ(dialog->uiPanel->localPosition.x, free.centerX);
     EXPECT_EQ(dialog->uiPanel->size.y, 650);
     EXPECT_TRUE(dialog->ActiveSelf());
 
     ASSERT_TRUE(m->Close());
     Run(0.4);
     m->ChangeUIOrientation(false);
-    EXPECT_EQ(dialog->uiPanel->size.x, 1150);  // hidden: untouched until opened
+    EXPECT_EQ(dialog->uiPanel->size.x, wide);  // hidden: untouched until opened
     m->Show("UIModelSelect", {});
     EXPECT_EQ(dialog->uiPanel->size.x, 660);
 }

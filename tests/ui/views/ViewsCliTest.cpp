@@ -69,7 +69,7 @@ TEST_F(ViewsCli, TheStartButtonOpensTheBoxAndNewGameClosesItAndDeals) {
     EXPECT_EQ(a[2]["step"], 0);
 }
 
-TEST_F(ViewsCli, StandInScreensOpenFromTheMenuAndCloseWithTheBackKey) {
+TEST_F(ViewsCli, OptionAndThemeScreensOpenFromTheMenuAndClose) {
     auto a = Run("start\npress UIMenu.optionButton\nback\npress UIMenu.themeButton\npress UITheme.closeButton\n");
     ASSERT_EQ(a.size(), 5u);
     for (auto& x : a) EXPECT_TRUE(x["ok"]) << x.dump();
@@ -105,10 +105,10 @@ TEST_F(ViewsCli, PressNamesWhatIsWrong) {
 namespace {
 
 TEST_F(ViewsCli, TheQuitQuestionNoKeepsTheGameAndYesEndsTheDriver) {
-    auto a = Run("start\nback\npress UIMessageBoxYN.cancelButton\nback\npress UIMessageBoxYN.okButton\nstate\n");
+    auto a = Run("start\nback\npress KivQuitWindow.cancelButton\nback\npress KivQuitWindow.okButton\nstate\n");
     // Nothing answers after the yes: the driver has gone, as the window does.
     ASSERT_EQ(a.size(), 5u);
-    EXPECT_EQ(a[1]["views"], json::parse(R"(["UITop","UIMenu","UIMessageBoxYN"])"));
+    EXPECT_EQ(a[1]["views"], json::parse(R"(["UITop","UIMenu","KivQuitWindow"])"));
     EXPECT_EQ(a[2]["views"], json::parse(R"(["UITop","UIMenu"])"));
     EXPECT_TRUE(a[4]["ok"]);
 }

@@ -3,12 +3,17 @@
 // and the selection rules. Today is 23 December 2026 (the fixture's clock).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/platform/Device.h"
+
 #include "engine/scene/Button.h"
 #include "flow/GameLogic.h"
 #include "rules/GameScore.h"
 #include "present/i18n/I18NManager.h"
 #include "ui/views/UIDaily.h"
 #include "ui/views/UIGameComplete.h"
+#include "ui/views/UIMenu.h"
 #include "support/ProgressFixture.h"
 
 namespace {
@@ -283,7 +288,20 @@ TEST_F(Calendar, TheLandscapeBodyShowsTheSameMonth) {
     EXPECT_TRUE(l->ActiveInHierarchy());
     EXPECT_FALSE(p->ActiveSelf());
     EXPECT_EQ(l->monthTitleText->text, "November");
-    EXPECT_EQ(d->uiPanel->size.x, 1250);
+    // The panel stands beside the menu's side bar, inside the screen.
+    const engine::Rect panel = engine::ScreenRectOf(*d->uiPanel);
+    auto* menu = Views().GetUIView<ui::UIMenu>();
+    ASSERT_NE(menu, nullptr);
+    float barEdge = 0;
+    for (engine::Node* b : {static_cast<engine::Node*>(menu->itemL->startButton), static_cast<engine::Node*>(menu->itemL->dailyButton),
+                            static_cast<engine::Node*>(menu->itemL->optionButton)}) {
+        const engine::Rect r = engine::ScreenRectOf(*b);
+        barEdge = std::max(barEdge, r.x + r.width);
+    }
+    const float screen = static_cast<float>(engine::Device::ScreenWidth());
+    EXPECT_GE(panel.x, barEdge) << "over the side bar";
+    EXPECT_LE(panel.x + panel.width, screen + 0.5f);
+    EXPECT_GT(panel.width, 0.8f * (screen - barEdge));
     EXPECT_EQ(d->uiPanel->size.y, 715);
 }
 

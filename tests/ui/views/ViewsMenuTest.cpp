@@ -8,6 +8,7 @@
 #include "rules/Stack.h"
 #include "player/MsgType.h"
 #include "player/PrefsKey.h"
+#include "player/SettingManager.h"
 #include "player/PlayerPrefsHelper.h"
 #include "ui/views/LoadingScene.h"
 #include "ui/views/UIMenu.h"
@@ -118,7 +119,57 @@ TEST_P(MenuSlide, TheTopBarFollowsOnlyInLandscape) {
 }
 INSTANTIATE_TEST_SUITE_P(Layouts, MenuSlide,
                          ::testing::Values(SlideCase{MyOrientation::Portrait, 720, 1280, false, 0},
-                                           SlideCase{MyOrientation::Landscape, 1280, 720, true, 100}));
+                                           SlideCase{MyOrientation::Landscape, 1280, 720, true, -100}));
+
+// Both screen shapes: the score bar lies inside the screen, clear of every
+// menu button, and so does the developer button.
+struct BarsCase {
+    MyOrientation orientation;
+    int width, height;
+};
+class BarsApart : public ViewsApp, public ::testing::WithParamInterface<BarsCase> {};
+
+TEST_P(BarsApart, TheScoreBarAndTheDeveloperButtonStayClearOfTheMenu) {
+    const BarsCase& c = GetParam();
+    Open(c.width, c.height);
+    SettingManager::Instance().SetScreenOrientation(c.orientation);
+    Launch(c.width, c.height);
+    SettingManager::SetDeveloperMode(true);
+    auto* menu = Views().GetUIView<ui::UIMenu>();
+    auto* top = Views().GetUIView<ui::UITop>();
+    ASSERT_TRUE(menu && top);
+    menu->Active();
+    Quiet();
+    ASSERT_TRUE(menu->devButton->ActiveInHierarchy());
+    ui::UIMenuItem* body = menu->isLandscape ? menu->itemL : menu->itemP;
+    const engine::Rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+    const engine::Rect bar = engine::ScreenRectOf(*top);
+    const engine::Rect dev = engine::ScreenRectOf(*menu->devButton);
+    auto inside = [&](const engine::Rect& r) {
+        return r.x >= screen.x - 0.5f && r.y >= screen.y - 0.5f && r.x + r.width <= screen.width + 0.5f &&
+               r.y + r.height <= screen.height + 0.5f;
+    };
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f || a.y + a.height <= b.y + 0.5f ||
+               b.y + b.height <= a.y + 0.5f;
+    };
+    EXPECT_TRUE(inside(bar));
+    EXPECT_TRUE(inside(dev));
+    EXPECT_TRUE(apart(bar, dev));
+    for (engine::Node* b : {static_cast<engine::Node*>(body->startButton), static_cast<engine::Node*>(body->hitButton),
+                            static_cast<engine::Node*>(body->undoButton), static_cast<engine::Node*>(body->themeButton),
+                            static_cast<engine::Node*>(body->optionButton), static_cast<engine::Node*>(body->dailyButton),
+                            body->menuGameSelected}) {
+        const engine::Rect r = engine::ScreenRectOf(*b);
+        EXPECT_TRUE(apart(bar, r)) << b->Name() << " under the score bar";
+        EXPECT_TRUE(apart(dev, r)) << b->Name() << " under the developer button";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Layouts, BarsApart,
+                         ::testing::Values(BarsCase{MyOrientation::Portrait, 720, 1280},
+                                           BarsCase{MyOrientation::Portrait, 1080, 1920},
+                                           BarsCase{MyOrientation::Landscape, 1280, 720},
+                                           BarsCase{MyOrientation::Landscape, 1920, 1080}));
 
 TEST_F(ViewsApp, TheStartButtonPulsesOnlyWhileNoGameHasStarted) {
     Launch();
@@ -237,10 +288,10 @@ TEST_F(ViewsApp, TheBackKeyClosesTheStartBoxBeforeAskingToQuit) {
     host->Back();
     Quiet();
     EXPECT_FALSE(Views().IsShown("UIStartGameBox"));
-    EXPECT_FALSE(Views().IsShown("UIMessageBoxYN"));
+    EXPECT_FALSE(Views().IsShown("KivQuitWindow"));
     host->Back();
     Quiet();
-    EXPECT_TRUE(Views().IsShown("UIMessageBoxYN"));
+    EXPECT_TRUE(Views().IsShown("KivQuitWindow"));
 }
 
 TEST_F(ViewsApp, MenuCommandsDoNothingDuringPlaybackButHintAndUndoStillPost) {

@@ -296,16 +296,16 @@ TEST_F(Settings, TheBackKeyWithNothingOpenAsksBeforeQuitting) {
     Launch();
     host->Back();
     Quiet();
-    ASSERT_TRUE(Views().IsShown("UIMessageBoxYN"));
-    EXPECT_EQ(TextOf("UIMessageBoxYN", "contentText"), I18NManager::Instance().Localize("quit.confirm"));
+    ASSERT_TRUE(Views().IsShown("KivQuitWindow"));
+    EXPECT_EQ(TextOf("KivQuitWindow", "contentText"), I18NManager::Instance().Localize("quit.confirm"));
     // The game was saved before the question.
     EXPECT_EQ(PlayerPrefsHelper::GetInt(PrefsKey::GameData_State, -1), static_cast<int>(GameLogic::Current()->state));
-    Click("UIMessageBoxYN", "cancelButton");
+    Click("KivQuitWindow", "cancelButton");
     Quiet();
     EXPECT_FALSE(engine::Device::QuitRequested());
     host->Back();
     Quiet();
-    Click("UIMessageBoxYN", "okButton");
+    Click("KivQuitWindow", "okButton");
     Quiet();
     EXPECT_TRUE(engine::Device::QuitRequested());
 }

@@ -10,6 +10,8 @@
 #include "ui/views/UDMessageBox.h"
 #include "ui/views/UITheme.h"
 #include "ui/views/UITipNewTheme.h"
+#include "present/core/UIManager.h"
+#include "engine/core/Log.h"
 #include "support/ProgressFixture.h"
 
 namespace {
@@ -152,6 +154,23 @@ TEST_F(Themes, AWinThatReachesAThresholdUnlocksOneThemeWithItsTip) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt(PrefsKey::Setting_ThemeId, 1), 5);
     ExpectCards("card_back_4", 1);
     EXPECT_EQ(TableBg()->Name(), "table_bg_2");
+}
+
+TEST_F(Themes, ATipOpenedWithoutAThemeShowsTheOneInUseAndLooksUpNoEmptyName) {
+    Launch();
+    std::vector<std::string> warnings;
+    engine::Log::SetMinLevel(engine::LogLevel::Warning);
+    engine::Log::SetSink([&](engine::LogLevel level, const std::string& text) {
+        if (level >= engine::LogLevel::Warning) warnings.push_back(text);
+    });
+    ::UIManager::Instance().Show("UITipNewTheme");
+    Quiet();
+    engine::Log::SetSink({});
+    engine::Log::SetMinLevel(engine::LogLevel::None);
+    ASSERT_TRUE(Shown("UITipNewTheme"));
+    auto* tip = Views().GetUIView<ui::UITipNewTheme>();
+    EXPECT_EQ(tip->themeBg->sprite, PlayerManager::Instance().GetThemeList().GetCurrentTheme()->thumbnail);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST_F(Themes, TheTipsCloseButtonAppliesNothingAndAWinWithoutThresholdOpensNothing) {
