@@ -232,6 +232,8 @@ void UIOption::OnCardFaceChanged(void (SettingManager::*set)(bool), bool value) 
     if (refreshing_) return;
     (SettingManager::Instance().*set)(value);
     EventManager::Instance().PostMessage(MsgType::UI_Setting_CardFace_Changed);
+}
+
 void UIOption::OnWinnableChanged(bool value) {
     if (refreshing_) return;
     SettingManager::Instance().SetWinnableMark(value);
