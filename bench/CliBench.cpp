@@ -1,12 +1,18 @@
 // Real time and peak memory of spider-cli on a scripted session: start-up,
 // 200 moves chosen from the answers (drags between tableau tops, or a stock
-// deal when none is left), then 100 undos.
+// deal when none is left), then 100 undos. Then the start-up alone, from the
+// process's launch to the answer of `start` on a fresh data folder, on a quiet
+// disk and while another thread writes and syncs a file beside the store.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +89,60 @@ void Report(const char* what, std::vector<double> v) {
                 sum / v.size(), v[v.size() / 2], v[v.size() * 95 / 100], v.back());
 }
 
+// Milliseconds from the launch of spider-cli to its answer of `start`, each
+// run on a fresh data folder under `root`.
+std::vector<double> StartUps(const std::string& exe, const std::filesystem::path& root, int runs) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        auto data = root / ("run-" + std::to_string(i));
+        std::filesystem::remove_all(data);
+        auto t0 = Clock::now();
+        Child c = Spawn(exe, data.string());
+        double us = 0;
+        json a = Ask(c, "start", us);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!a.value("ok", false)) std::printf("start failed: %s\n", a.dump().substr(0, 200).c_str());
+        std::fclose(c.in);
+        waitpid(c.pid, nullptr, 0);
+        std::fclose(c.out);
+        std::filesystem::remove_all(data);
+    }
+    return ms;
+}
+
+// A busy disk: 1 MB writes to a file beside the stores, each followed by fdatasync.
+class ParallelWriter {
+public:
+    explicit ParallelWriter(const std::filesystem::path& file) : thread_([this, file] {
+        int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) return;
+        std::vector<char> block(1 << 20, 'x');
+        long written = 0;
+        while (!stop_) {
+            if (::write(fd, block.data(), block.size()) < 0) break;
+            ::fdatasync(fd);
+            if ((written += 1) % 64 == 0) ::lseek(fd, 0, SEEK_SET);  // keep the file at 64 MB
+        }
+        ::close(fd);
+        std::filesystem::remove(file);
+    }) {}
+    ~ParallelWriter() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+void ReportMs(const char* what, std::vector<double> v) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    std::printf("%-34s n=%3zu  median %7.1f ms  p95 %7.1f ms  max %7.1f ms\n", what, v.size(), v[v.size() / 2],
+                v[v.size() * 95 / 100], v.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,5 +186,16 @@ int main(int argc, char** argv) {
     std::printf("peak memory of spider-cli: %.1f MB\n", ru.ru_maxrss / 1024.0);
     std::printf("targets: start-up < 100 ms, move command < 200 us, peak memory < 40 MB\n");
     std::filesystem::remove_all(data);
+
+    const std::filesystem::path root = data + "-startups";
+    std::filesystem::create_directories(root);
+    ReportMs("start-up, quiet disk", StartUps(exe, root, 20));
+    {
+        ParallelWriter writer(root / "busy.bin");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the writer fill the queue
+        ReportMs("start-up, disk busy (parallel writer)", StartUps(exe, root, 20));
+    }
+    std::printf("targets: start-up < 20 ms on a quiet disk, < 50 ms while the disk is busy\n");
+    std::filesystem::remove_all(root);
     return 0;
 }

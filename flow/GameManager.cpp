@@ -1,9 +1,8 @@
 #include "flow/GameManager.h"
 
+#include "engine/store/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
-
 #include "rules/Card.h"
-
 #include "rules/Stack.h"
 
 #include <cmath>
@@ -109,6 +108,7 @@ void GameManager::RegisterHandlers() {
         if (o) ChangeOrientationOnSetting(*o);
         else if (v && *v >= 0 && *v <= 2) ChangeOrientationOnSetting(static_cast<MyOrientation>(*v));
     });
+    bus.AddListener(MsgType::UI_Setting_CardFace_Changed, [this](const Message&) { UpdateCardStyle(); });
     bus.AddListener(MsgType::UI_Setting_LeftHand_Changed, [this](const Message&) { ChangeOrientation(myOrientation); });
     bus.AddListener(MsgType::UI_Setting_AutoHint_Changed, [this](const Message&) {
         controller_->StopAllHint();
@@ -132,25 +132,31 @@ void GameManager::RegisterHandlers() {
 
 engine::Routine GameManager::DoInitGame() {
     initializing_ = true;
-    // Orientation set-up.
-    myOrientation = SettingManager::Instance().GetScreenOrientation();
-    screenOrientation_ = myOrientation == MyOrientation::Landscape ? kLandscapeLeft : kPortrait;
-    engine::Device::SetScreenOrientation(screenOrientation_);
-    co_await engine::WaitSeconds{1};
-    UIManager::Instance().ChangeUIOrientation(IsLandscape());
-    UpdateReferenceResolution();
-    SetupGameTableSize(true);
+    {
+        // The start-up's writes (the defaults, the first deal, statistics) are
+        // committed together when the table is ready; one durable commit keeps a
+        // busy disk from slowing the start.
+        engine::SaveBatch batch;
+        // Orientation set-up.
+        myOrientation = SettingManager::Instance().GetScreenOrientation();
+        screenOrientation_ = myOrientation == MyOrientation::Landscape ? kLandscapeLeft : kPortrait;
+        engine::Device::SetScreenOrientation(screenOrientation_);
+        co_await engine::WaitSeconds{1};
+        UIManager::Instance().ChangeUIOrientation(IsLandscape());
+        UpdateReferenceResolution();
+        SetupGameTableSize(true);
 
-    UpdateGameTheme();
-    bool firstPlay = PlayerManager::Instance().IsFirstPlay();
-    if (firstPlay) InitGameController(false);
-    else InitGameControllerResuming();
-    UIManager::Instance().Show("UITop");
-    UIManager::Instance().Show("UIMenu");
-    if (firstPlay)
-        StartNewGame(static_cast<GameSelected>(SettingManager::Instance().GetGameSelected()), engine::DateTime::Now(),
-                     GameType::Normal);
-    initializing_ = false;
+        UpdateGameTheme();
+        bool firstPlay = PlayerManager::Instance().IsFirstPlay();
+        if (firstPlay) InitGameController(false);
+        else InitGameControllerResuming();
+        UIManager::Instance().Show("UITop");
+        UIManager::Instance().Show("UIMenu");
+        if (firstPlay)
+            StartNewGame(static_cast<GameSelected>(SettingManager::Instance().GetGameSelected()), engine::DateTime::Now(),
+                         GameType::Normal);
+        initializing_ = false;
+    }
     co_await engine::WaitSeconds{1};
     SetupAdSdk();
 }

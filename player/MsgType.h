@@ -22,6 +22,7 @@ SPIDER_MSG(UI_Setting_LeftHand_Changed);
 SPIDER_MSG(UI_Setting_AutoHint_Changed);
 SPIDER_MSG(UI_Setting_WinnableMark_Changed);
 SPIDER_MSG(UI_Setting_Language_Changed);
+SPIDER_MSG(UI_Setting_CardFace_Changed);
 SPIDER_MSG(UI_Backdrop_Changed);
 SPIDER_MSG(UI_Daily_Open);
 SPIDER_MSG(UI_RestrictedDeal_Tip);

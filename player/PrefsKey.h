@@ -39,6 +39,8 @@ SPIDER_KEY(Setting_LeftHand);
 SPIDER_KEY(Setting_Language);
 SPIDER_KEY(Setting_Orientation);
 SPIDER_KEY(Setting_RestrictedDeal);
+SPIDER_KEY(Setting_FourColour);  // 1: clubs green and diamonds blue
+SPIDER_KEY(Setting_LargeIndex);  // 1: the rank and suit in the corner drawn larger
 SPIDER_KEY(Setting_ThemeId);
 SPIDER_KEY(Setting_ThemeUnLockIds);
 SPIDER_KEY(Setting_DeveloperWin);

@@ -41,6 +41,10 @@ bool SettingManager::IsRestrictedDeal() { return GetRestrictedDeal() == 0; }
 void SettingManager::SetRestrictedDeal(int value) {
     PlayerPrefsHelper::SaveInt(PrefsKey::Setting_RestrictedDeal, value);
 }
+bool SettingManager::IsFourColour() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_FourColour, 0) == 1; }
+void SettingManager::SetFourColour(bool on) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_FourColour, on ? 1 : 0); }
+bool SettingManager::IsLargeIndex() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_LargeIndex, 0) == 1; }
+void SettingManager::SetLargeIndex(bool on) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_LargeIndex, on ? 1 : 0); }
 
 MyOrientation SettingManager::GetScreenOrientation() {
     if (!PlayerPrefsHelper::HasKey(PrefsKey::Setting_Orientation))

@@ -30,6 +30,11 @@ public:
     int GetRestrictedDeal();
     bool IsRestrictedDeal();
     void SetRestrictedDeal(int value);
+    // The card faces' legibility switches, both off by default.
+    bool IsFourColour();
+    void SetFourColour(bool on);
+    bool IsLargeIndex();
+    void SetLargeIndex(bool on);
     // The first read stores the default (landscape on a tablet) for good.
     MyOrientation GetScreenOrientation();
     void SetScreenOrientation(MyOrientation orientation);

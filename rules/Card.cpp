@@ -10,6 +10,7 @@
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
 #include "engine/scene/Canvas.h"
+#include "player/SettingManager.h"
 
 using engine::Vec3;
 
@@ -87,7 +88,8 @@ std::unique_ptr<Card> Card::BuildDefault() {
     card->cardBackImage->size = full;
     card->cardImmovable = card->face->CreateChild<engine::Image>("Immovable", "card_immovable");
     card->cardImmovable->size = full;
-    card->cardImmovable->color = {0, 0, 0, 0.35f};
+    // A cool, light veil: the card reads as out of play while its inks stay clean.
+    card->cardImmovable->color = {0.16f, 0.22f, 0.42f, 0.24f};
     card->cardImmovable->SetActive(false);
     card->SetupClips();
     return card;
@@ -145,19 +147,32 @@ void Card::SetColor(int value) {
     SetCardImage();
 }
 
+const char* Card::InkFor(int color, bool fourColour) {
+    if (fourColour && color == 3) return "#17803A";  // clubs green
+    if (fourColour && color == 4) return "#1A5FC8";  // diamonds blue
+    return color % 2 == 1 ? "#0A0A14" : "#DC1E3C";
+}
+
 void Card::SetCardImage() {
     if (!rankImage) return;
+    SettingManager& settings = SettingManager::Instance();
+    const bool four = settings.IsFourColour(), large = settings.IsLargeIndex();
     colorSmallImage->sprite = FormatPattern(cardColorSmall, {1, Color});
     rankImage->sprite = FormatPattern(cardNum, {1, Rank});
-    engine::Color tint = engine::Color::FromHtml(Color % 2 == 1 ? "#0A0A14" : "#DC1E3C");
+    engine::Color tint = engine::Color::FromHtml(InkFor(Color, four));
     colorSmallImage->color = tint;
     colorBigImage->color = tint;
     rankImage->color = tint;
+    // The large index fills the strip a covered card shows.
+    rankImage->size = large ? engine::Vec2{40, 46} : engine::Vec2{30, 34};
+    rankImage->localPosition = large ? Vec3{-22, 39, 0} : Vec3{-27, 44, 0};
+    colorSmallImage->size = large ? engine::Vec2{32, 32} : engine::Vec2{22, 22};
+    colorSmallImage->localPosition = large ? Vec3{23, 42, 0} : Vec3{27, 46, 0};
     colorBigImage->SetActive(false);
     colorBigPattern->SetActive(false);
-    if (Style == 2 && Rank >= 11) {
+    if (Rank >= 11) {
         colorBigPattern->SetActive(true);
-        colorBigPattern->sprite = FormatPattern(cardColorPattern, {Style, Color, Rank});
+        colorBigPattern->sprite = FormatPattern(cardColorPattern, {Style == 2 ? 2 : 1, Color, Rank}) + (four ? "_4c" : "");
     } else {
         colorBigImage->SetActive(true);
         colorBigImage->sprite = FormatPattern(cardColorBig, {1, Color});

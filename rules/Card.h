@@ -62,7 +62,11 @@ public:
 
     void Set(int id, int rank, int color, int style);
     void SetColor(int value);
+    // Picks the face's sprites and inks from the rank, suit, face style and
+    // the legibility settings (four colours, large index).
     void SetCardImage();
+    // The ink of a suit's signs, as "#RRGGBB".
+    static const char* InkFor(int color, bool fourColour);
     void SetCardBackStyle(const std::string& sprite);
 
     void Flip(bool flip, bool anim);
@@ -106,6 +110,8 @@ public:
     engine::Vec3 oldPosition;
     engine::Node* oldParent = nullptr;
     State state = State::Idle;
+    bool lifted = false;            // held in a drag: the shadow is the lifted one
+    bool shadowBeforeLift = false;  // the pile's shadow, given back when put down
     engine::Node* face = nullptr;  // the animated part: everything drawn but the shadow
     engine::Image* faceBackground = nullptr;
     engine::Image* colorSmallImage = nullptr;

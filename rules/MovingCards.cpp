@@ -28,6 +28,18 @@ void MovingCards::Add(Card* card, engine::Vec2 startPosition) {
 void MovingCards::SetMoveStarted(bool started) {
     moveStarted = started;
     if (started) SetMovingCardsPosition();
+    for (Card* c : cardList) SetLifted(c, started);
+}
+
+void MovingCards::SetLifted(Card* card, bool lifted) {
+    // A held run floats above the table: its shadow falls further off and
+    // softer. Put down, the card gets back the shadow its pile gave it.
+    if (!card || !card->shadow || card->lifted == lifted) return;
+    if (lifted) card->shadowBeforeLift = card->shadow->ActiveSelf();
+    card->lifted = lifted;
+    card->shadow->SetActive(lifted || card->shadowBeforeLift);
+    card->shadow->localPosition = lifted ? engine::Vec3{6, -12, 0} : engine::Vec3{2, -3, 0};
+    card->shadow->size = {card->size.x + (lifted ? 18.f : 8.f), card->size.y + (lifted ? 18.f : 8.f)};
 }
 
 void MovingCards::SetMovingCardsPosition() {
@@ -50,6 +62,7 @@ void MovingCards::MoveToDestination(Stack* destination, bool anim) {
     if (cardList.empty() || !destination) return;
     Stack* origin = cardList.front()->stack;
     std::vector<Card*> cards = cardList;
+    for (Card* c : cards) SetLifted(c, false);
     ShareData::MoveToStack(cards, destination, anim);
     if (origin && !origin->IsEmpty() && ShareData::currentGame && origin->id <= ShareData::currentGame->GetLastTableauId()) {
         Card* top = origin->GetTopCard();
@@ -59,7 +72,10 @@ void MovingCards::MoveToDestination(Stack* destination, bool anim) {
 }
 
 void MovingCards::ReturnBack() {
-    for (Card* c : cardList) c->ReturnToOldPosition();
+    for (Card* c : cardList) {
+        SetLifted(c, false);
+        c->ReturnToOldPosition();
+    }
     cardList.clear();
     if (dragLayer_) dragLayer_->localPosition = {0, 0, 0};
 }

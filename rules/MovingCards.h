@@ -19,6 +19,8 @@ public:
     bool MoveStarted() const { return moveStarted; }
     void SetMoveStarted(bool started);
     void SetMovingCardsPosition();
+    // Shows or hides the lifted shadow of a card in hand.
+    static void SetLifted(Card* card, bool lifted);
     void Move(engine::Vec2 offset);
     void MoveToDestination(Stack* destination, bool anim);
     void ReturnBack();

@@ -110,6 +110,9 @@ void AppHost::StopWaitingForStore() {
 
 void AppHost::StartGame() {
     started_ = true;
+    // Everything the start-up stores (defaults, the first deal, the clock)
+    // goes to disk in one transaction: one durable commit instead of one per setting.
+    engine::SaveBatch batch;
     // The stored language, else the device's (the environment or --lang),
     // before any view reads a text.
     I18NManager::Instance().InitLanguage();

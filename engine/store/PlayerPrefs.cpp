@@ -13,7 +13,28 @@ std::unique_ptr<PrefStore>& Current() {
     return store;
 }
 
+int gBatchDepth = 0;
+bool gFlushDue = false;
+
 }  // namespace
+
+bool PlayerPrefs::Save() {
+    if (gBatchDepth > 0) {
+        gFlushDue = true;
+        return true;
+    }
+    return Store().Flush();
+}
+
+SaveBatch::SaveBatch() { ++gBatchDepth; }
+
+SaveBatch::~SaveBatch() {
+    if (--gBatchDepth > 0 || !gFlushDue) return;
+    gFlushDue = false;
+    PlayerPrefs::Store().Flush();  // a failure is logged and the changes stay pending for the next save
+}
+
+bool SaveBatch::Open() { return gBatchDepth > 0; }
 
 void PlayerPrefs::Open(const std::string& path) {
     // Close the old store first so two connections never share one file.

@@ -27,10 +27,25 @@ public:
     static bool HasKey(const std::string& key) { return Store().HasKey(key); }
     static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
-    static bool Save() { return Store().Flush(); }
+    // Flushes the store, or, while a SaveBatch lives, notes that a flush is due.
+    static bool Save();
     // The store waits for a file another program holds locked.
     static bool Waiting() { return Store().Waiting(); }
     static bool RetryOpen() { return Store().RetryOpen(); }
+};
+
+// Gathers the saves of a burst of work (the start-up) into one durable
+// commit: while a batch lives, PlayerPrefs::Save() only notes that a flush is
+// due; the outermost batch flushes once when it ends. Work that must be on
+// disk before the batch ends calls PlayerPrefs::Store().Flush() itself.
+class SaveBatch {
+public:
+    SaveBatch();
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+    // A batch is open.
+    static bool Open();
 };
 
 }  // namespace engine

@@ -74,6 +74,11 @@ std::function<void(int)>& StatementHook() {
     return hook;
 }
 
+std::function<void(const std::string&)>& CommitHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
 std::string Describe(sqlite3* db, int rc, const char* what) {
     std::string text = what;
     text += ": ";
@@ -282,6 +287,7 @@ bool PrefStore::RetryOpen() {
 }
 
 void PrefStore::SetStatementHook(std::function<void(int)> hook) { StatementHook() = std::move(hook); }
+void PrefStore::SetCommitHook(std::function<void(const std::string&)> hook) { CommitHook() = std::move(hook); }
 
 PrefStore::~PrefStore() {
     if (!dirty_.empty() || clearAll_) {
@@ -413,6 +419,7 @@ bool PrefStore::WritePending(std::string& error) {
 
     next();
     if ((rc = Exec(db_, "COMMIT")) != SQLITE_OK) return failed("commit");
+    if (CommitHook()) CommitHook()(path_);
     return true;
 }
 

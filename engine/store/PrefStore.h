@@ -66,6 +66,8 @@ public:
     // (the transaction's begin, each row, the commit), to stop a process
     // between any two of them. Empty to remove.
     static void SetStatementHook(std::function<void(int)> hook);
+    // Test hook: called after each durable commit, with the file's path. Empty to remove.
+    static void SetCommitHook(std::function<void(const std::string&)> hook);
 
 private:
     // A row of a kind this store never writes (real, blob, null, an integer

@@ -1,5 +1,7 @@
 #include "flow/table/GameController.h"
 
+#include "engine/scene/Image.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Pick.h"
@@ -118,14 +120,36 @@ void GameController::OnBeginDrag(const engine::PointerEvent&) {
 }
 
 void GameController::OnDrag(const engine::PointerEvent& e) {
-    if (movingCards && movingCards->moveStarted) movingCards->Move(e.delta);
+    if (!movingCards || !movingCards->moveStarted) return;
+    movingCards->Move(e.delta);
+    Card* lowest = movingCards->First();
+    ShowDropTarget(lowest ? GetIntersectingStack(lowest, e.position) : nullptr);
 }
 
 void GameController::OnEndDrag(const engine::PointerEvent&) {
     if (movingCards) movingCards->moveStarted = false;
+    ShowDropTarget(nullptr);
+}
+
+void GameController::ShowDropTarget(Stack* target) {
+    if (!hintLayer_) return;
+    if (!dropTarget_ && target) {
+        // One frame, made once and kept on the hint layer; hidden between drags.
+        dropTarget_ = hintLayer_->CreateChild<engine::Image>("DropTarget", "card_hint_frame");
+        dropTarget_->size = {static_cast<float>(ShareData::CARD_WIDTH) + 14, static_cast<float>(ShareData::CARD_HEIGHT) + 14};
+        dropTarget_->color = engine::Color::FromHtml("#7DF9C4");
+    }
+    if (!dropTarget_) return;
+    dropTarget_->SetActive(target != nullptr);
+    if (!target) return;
+    const float c = Card::scale > 0 ? Card::scale : 1;
+    dropTarget_->localScale = {c, c, 1};
+    engine::Vec3 at = target->IsEmpty() ? target->GetHintCardPosition() : target->GetTopCard()->GetHintPosition();
+    dropTarget_->localPosition = {at.x, at.y, 1};
 }
 
 void GameController::OnPointerUp(const engine::PointerEvent& e) {
+    ShowDropTarget(nullptr);
     StartAutoHint();
     if (!movingCards) return;
     if (movingCards->moveStarted) {

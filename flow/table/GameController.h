@@ -23,6 +23,9 @@ class HintAuto;
 class HintCards;
 class TableKeys;
 class WinnableWatch;
+namespace engine {
+class Image;
+}
 
 // An overlay the table showed, as the automation driver reports it.
 struct HintRecord {
@@ -60,6 +63,9 @@ public:
     Card* GetTapCardOnStack(Card* card);
     Stack* OnTapStack(const engine::PointerEvent& e);
     Stack* GetIntersectingStack(Card* card, engine::Vec2 position);
+    // Lights the pile a dragged run would land on (none: nothing lit).
+    void ShowDropTarget(Stack* target);
+    engine::Image* DropTarget() const { return dropTarget_; }
     bool DoubleTapCalculation(engine::Vec2 point);
     void Shake(Card* card);
     void ResetTappedCard();
@@ -122,6 +128,7 @@ private:
     engine::Node* cardTable_;
     engine::Node* dragLayer_;
     engine::Node* hintLayer_;
+    engine::Image* dropTarget_ = nullptr;
     std::vector<HintRecord> hintRecords_;
     std::unique_ptr<TableKeys> keys_;
     std::unique_ptr<WinnableWatch> winnable_;

@@ -16,8 +16,8 @@ std::unique_ptr<HintCards> HintCards::BuildDefault() {
     h->size = {static_cast<float>(ShareData::CARD_WIDTH), static_cast<float>(ShareData::CARD_HEIGHT)};
     h->cardHolder = h->CreateChild<engine::Node>("Cards");
     h->frame = h->CreateChild<engine::Node>("Frame");
-    h->frameBaseHeight = static_cast<float>(ShareData::CARD_HEIGHT) + 6;
-    h->frame->size = {static_cast<float>(ShareData::CARD_WIDTH) + 6, h->frameBaseHeight};
+    h->frameBaseHeight = static_cast<float>(ShareData::CARD_HEIGHT) + 14;
+    h->frame->size = {static_cast<float>(ShareData::CARD_WIDTH) + 14, h->frameBaseHeight};
     h->frameImage = h->frame->CreateChild<engine::Image>("FrameImage", "card_hint_frame");
     h->frameImage->size = h->frame->size;
     h->frameImage->color = engine::Color::FromHtml("#FFE45C");
@@ -53,7 +53,11 @@ void HintCards::StretchFrame(float by) {
 
 void HintCards::StartFade() {
     if (!frameImage) return;
-    engine::Tweens::Color(frameImage, {1, 1, 1, 0}, 1.3).SetLoops(-1).SetEase(engine::Ease::Linear);
+    // The glow breathes: it fades out and back in, never blinking off at once.
+    frameImage->color.a = 1;
+    engine::Tweens::Color(frameImage, {frameImage->color.r, frameImage->color.g, frameImage->color.b, 0.25f}, 0.65)
+        .SetLoops(-1, true)
+        .SetEase(engine::Ease::InOutQuad);
 }
 
 void HintCards::MoveCards(std::vector<Card*> cards, Stack* destinationStack, std::function<void()> callback) {

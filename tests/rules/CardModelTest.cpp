@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/CardEncoding.h"
+#include "player/SettingManager.h"
 #include "support/TableFixture.h"
 
 using namespace testing_support;
@@ -72,10 +73,50 @@ TEST_F(CardColours, FaceIsComposedFromStyleColourAndRank) {
     EXPECT_EQ(ten->colorBigImage->sprite, "card_color_s1_3_big");
     EXPECT_EQ(ten->colorSmallImage->color, engine::Color::FromHtml("#0A0A14"));
 
+    // Face style 1 draws the court cards' figures too, never a bare pip.
     queen->Style = 1;
     queen->SetCardImage();
-    EXPECT_FALSE(queen->colorBigPattern->ActiveSelf());
-    EXPECT_TRUE(queen->colorBigImage->ActiveSelf());
+    EXPECT_TRUE(queen->colorBigPattern->ActiveSelf());
+    EXPECT_FALSE(queen->colorBigImage->ActiveSelf());
+    EXPECT_EQ(queen->colorBigPattern->sprite, "card_color_s1_2_12");
+}
+
+// The legibility settings: four colours give clubs and diamonds their own
+// inks (and the court pictures their four-colour variants), the large index
+// grows the corner signs.
+TEST_F(CardColours, FourColoursAndLargeIndexFollowTheSettings) {
+    Install<Spider>(4);
+    struct Case {
+        int suit, rank;
+        bool four, large;
+        const char* ink;
+        const char* picture;  // "" when the card shows its big pip
+    };
+    const Case cases[] = {
+        {1, 5, true, false, "#0A0A14", ""},          {2, 5, true, false, "#DC1E3C", ""},
+        {3, 5, true, false, "#17803A", ""},          {4, 5, true, false, "#1A5FC8", ""},
+        {3, 5, false, false, "#0A0A14", ""},         {4, 5, false, true, "#DC1E3C", ""},
+        {3, 13, true, true, "#17803A", "card_color_s1_3_13_4c"}, {4, 11, false, false, "#DC1E3C", "card_color_s1_4_11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("suit " + std::to_string(c.suit) + " rank " + std::to_string(c.rank));
+        SettingManager::Instance().SetFourColour(c.four);
+        SettingManager::Instance().SetLargeIndex(c.large);
+        Card* card = nullptr;
+        for (Card* k : ShareData::cards)
+            if (k && k->Color == c.suit && k->Rank == c.rank) card = k;
+        ASSERT_NE(card, nullptr);
+        card->Style = 1;
+        card->SetCardImage();
+        EXPECT_EQ(card->rankImage->color, engine::Color::FromHtml(c.ink));
+        EXPECT_EQ(card->colorSmallImage->color, engine::Color::FromHtml(c.ink));
+        EXPECT_EQ(card->colorBigPattern->ActiveSelf(), c.picture[0] != 0);
+        if (c.picture[0]) {
+            EXPECT_EQ(card->colorBigPattern->sprite, c.picture);
+        }
+        EXPECT_GT(card->rankImage->size.y, c.large ? 40.f : 30.f);
+        EXPECT_LT(card->rankImage->size.y, c.large ? 50.f : 36.f);
+    }
 }
 
 TEST_F(CardColours, SaveStateAndLoad) {

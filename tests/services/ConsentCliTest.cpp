@@ -2,6 +2,8 @@
 // advertisement request, answered with its buttons, not asked elsewhere.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "support/CliProcess.h"
@@ -27,10 +29,11 @@ protected:
         server.Content().Write("ads.json", R"({"interstitial":[{"id":"i1","duration":3}]})");
         ASSERT_TRUE(server.Start());
     }
-    std::vector<std::string> Run(const std::string& region, const std::vector<std::string>& commands) {
+    std::vector<std::string> Run(const std::string& region, const std::vector<std::string>& commands,
+                                 std::function<bool()> settle = [] { return true; }) {
         return RunCliAndKill({"--data", game.path, "--services", server.Url(), "--services-key-file", server.KeyFile(),
                               "--region", region},
-                             commands, [] { return true; });
+                             commands, settle);
     }
     ServicesServerProcess server;
     TempDir game{"consent-game"};
@@ -58,11 +61,10 @@ TEST_F(ConsentCli, OutsideTheConsentRegionsNoDialogIsShown) {
 TEST_F(ConsentCli, TheDialogComesBeforeTheFirstAdvertisementRequest) {
     Run("FR", {"start", "wait 15", "state"});
     EXPECT_EQ(server.Status()["adRequests"], 0) << "killed while the dialog was open";
-    Run("FR", {"start", "wait 15", "press UIConsent.acceptButton", "wait 2"});
-    // Requests go out from worker threads: wait for the server to see them.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (server.Status()["adRequests"] == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Requests go out from worker threads: the driver is kept alive until
+    // the server has seen one (or the deadline passes).
+    Run("FR", {"start", "wait 15", "press UIConsent.acceptButton", "wait 2"},
+        [this] { return server.Status()["adRequests"].get<int>() > 0; });
     EXPECT_GT(server.Status()["adRequests"].get<int>(), 0);
 }
 

@@ -124,14 +124,16 @@ void PaintShadow(Raster& r) {
     });
 }
 
+// A bright line on the card's edge with a glow around it: the frame spans
+// the card and 7 units more on every side, so the glow spreads both ways.
 void PaintHintFrame(Raster& r) {
-    float u = Unit(r, 96);
-    P c = Centre(r), h = Half(r, 3.5f * u);
+    float u = Unit(r, 104);
+    P c = Centre(r), h = Half(r, 7 * u);
     float rad = std::max(2.f, 8 * u);
     r.Shade([&](P p) {
         float d = std::fabs(SdRoundBox(p, c, h, rad));
-        float glow = std::exp(-(d * d) / (4.5f * u * u)) * 0.75f;
-        float core = Clamp01(1.3f * u + 0.5f - d);
+        float glow = std::exp(-(d * d) / (14.f * u * u)) * 0.85f;
+        float core = Clamp01(2.6f * u + 0.5f - d);
         return Gray(1, std::max(glow, core));
     });
 }
@@ -175,13 +177,123 @@ void PaintSuit(Raster& r, int color, float shadeBottom) {
     DrawSuit(r, color, (r.W() - side) * 0.5f, (r.H() - side) * 0.5f, side, Gray(1), Gray(shadeBottom));
 }
 
-Rgba SuitInk(int color) { return color % 2 == 1 ? Hex(0x1E2440) : Hex(0xC81E3A); }
+// The suit's ink: two colours, or four (spades black, hearts red, clubs green, diamonds blue).
+Rgba SuitInk(int color, bool fourColour = false) {
+    if (fourColour && color == 3) return Hex(0x17803A);
+    if (fourColour && color == 4) return Hex(0x1A5FC8);
+    return color % 2 == 1 ? Hex(0x1E2440) : Hex(0xC81E3A);
+}
+
+// Jack, Queen and King of face style 1: a figure from the chest up, its robe in
+// the suit's ink, a crown (King, with a beard), a tiara over long hair (Queen)
+// or a feathered cap (Jack), and the suit on a gold medallion on the chest.
+void PaintFigure(Raster& r, int color, int rank, bool fourColour) {
+    float u = std::min(r.W() / 80.f, r.H() / 90.f);
+    float ox = (r.W() - 80 * u) * 0.5f, oy = (r.H() - 90 * u) * 0.5f;
+    auto at = [&](float x, float y) { return P{ox + x * u, oy + y * u}; };
+    Rgba ink = SuitInk(color, fourColour), inkDark = Scale(ink, 0.7f);
+    inkDark.a = 1;
+    Rgba gold = Hex(0xE9B93C), goldDark = Hex(0x9C6E12), skin = Hex(0xF6D7B8), line = Hex(0x3A2A20);
+    Rgba hair = rank == 12 ? Hex(0x8A4B1C) : Hex(0x5A3A22);
+    float lw = std::max(0.8f, 1.1f * u);
+    auto outline = [&](auto&& sd) { r.Fill([&](P p) { return std::fabs(sd(p)) - lw * 0.5f; }, [&](P) { return line; }); };
+
+    // Long hair behind the Queen's head.
+    if (rank == 12) {
+        auto locks = [&](P p) { return SdRoundBox(p, at(40, 40), {15 * u, 17 * u}, 10 * u); };
+        r.Fill(locks, [&](P) { return hair; });
+        outline(locks);
+    }
+    // Robe: a wide bell over the shoulders with a gold collar.
+    auto robe = [&](P p) {
+        float body = SdRoundBox(p, at(40, 82), {30 * u, 26 * u}, 15 * u);
+        return std::max(body, p.y - at(0, 89).y);
+    };
+    r.Fill(robe, [&](P p) { return Mix(ink, inkDark, Clamp01((p.y - at(0, 56).y) / (33 * u))); });
+    outline(robe);
+    // Trim down the front of the robe.
+    r.Fill([&](P p) { return std::max(SdRoundBox(p, at(40, 80), {4 * u, 22 * u}, 1 * u), robe(p)); }, [&](P) { return gold; });
+    auto collar = [&](P p) { return std::max(SdCircle(p, at(40, 52), 13 * u), -(SdCircle(p, at(40, 49), 8.5f * u))); };
+    r.Fill([&](P p) { return std::max(collar(p), robe(p) - 2 * u); }, [&](P) { return gold; });
+    // Neck and head.
+    r.Fill([&](P p) { return SdRoundBox(p, at(40, 50), {4.5f * u, 5 * u}, 2 * u); }, [&](P) { return Scale(skin, 0.93f); });
+    auto head = [&](P p) { return SdRoundBox(p, at(40, 37), {10 * u, 12 * u}, 9.5f * u); };
+    r.Fill(head, [&](P) { return skin; });
+    outline(head);
+    // King: a full beard; Jack: short hair at the sides.
+    if (rank == 13) {
+        auto beard = [&](P p) { return std::max(SdCircle(p, at(40, 41), 10.5f * u), at(0, 40).y - p.y); };
+        r.Fill(beard, [&](P) { return Hex(0xCFC6BA); });
+        outline(beard);
+        r.Fill([&](P p) { return SdSegment(p, at(35.5f, 42), at(44.5f, 42)) - 1.2f * u; }, [&](P) { return Hex(0x8F857A); });
+    } else if (rank == 11) {
+        for (float x : {30.5f, 49.5f})
+            r.Fill([&](P p) { return SdRoundBox(p, at(x, 34), {2 * u, 6 * u}, 2 * u); }, [&](P) { return hair; });
+    }
+    // Eyes, brows and mouth.
+    for (float x : {36.f, 44.f}) {
+        r.Fill([&](P p) { return SdCircle(p, at(x, 35), 1.3f * u); }, [&](P) { return line; });
+        r.Fill([&](P p) { return SdSegment(p, at(x - 2, 31.5f), at(x + 2, 31.5f)) - 0.55f * u; }, [&](P) { return line; });
+    }
+    if (rank != 13) {
+        std::vector<P> smile;
+        Arc(smile, at(40, 39.5f), 3.2f * u, 2.4f * u, 30, 150, 8);
+        r.Fill([&](P p) { return SdPolyline(p, smile) - 0.6f * u; }, [&](P) { return Hex(0xB8434A); });
+        for (float x : {34.5f, 45.5f}) r.Fill([&](P p) { return SdCircle(p, at(x, 39), 2 * u); }, [&](P) { return Hex(0xF0A8A0, 0.5f); });
+    }
+    auto goldPaint = [&](float top, float base) {
+        return [=](P p) { return Mix(Hex(0xF8DA70), goldDark, Clamp01((p.y - top) / std::max(base - top, 1.f))); };
+    };
+    if (rank == 13 || rank == 12) {
+        // Crown: five tall points; tiara: three low points with pearls.
+        const int points = rank == 13 ? 5 : 3;
+        const float half = (rank == 13 ? 13.f : 10.f) * u, base = at(0, rank == 13 ? 27.f : 27.5f).y;
+        const float top = at(0, rank == 13 ? 9.f : 17.f).y;
+        const float cx = at(40, 0).x;
+        std::vector<P> poly = {{cx - half, base}, {cx + half, base}};
+        for (int i = points - 1; i >= 0; --i) {
+            float x = cx - half + 2 * half * (i + 0.5f) / points;
+            poly.push_back({x + half / points, base - (base - top) * 0.45f});
+            poly.push_back({x, top + (i == points / 2 ? 0 : 2.5f * u)});
+            poly.push_back({x - half / points, base - (base - top) * 0.45f});
+        }
+        auto crown = [&](P p) { return SdPolygon(p, poly); };
+        r.Fill(crown, goldPaint(top, base));
+        outline(crown);
+        auto band = [&](P p) { return SdRoundBox(p, {cx, base}, {half + 1 * u, 2.4f * u}, 1.2f * u); };
+        r.Fill(band, goldPaint(base - 2.4f * u, base + 2.4f * u));
+        outline(band);
+        for (int i = 0; i < points; ++i) {
+            float x = cx - half + 2 * half * (i + 0.5f) / points, y = top + (i == points / 2 ? 0 : 2.5f * u);
+            r.Fill([&](P p) { return SdCircle(p, {x, y}, 1.7f * u); }, [&](P) { return rank == 12 ? Hex(0xFFFFFF) : ink; });
+        }
+        r.Fill([&](P p) { return SdCircle(p, {cx, base}, 1.6f * u); }, [&](P) { return ink; });
+    } else {
+        // Cap: a dome in the suit's ink with a gold band and a feather sweeping back.
+        const P c = at(40, 28);
+        std::vector<P> feather;
+        Arc(feather, at(58, 30), 12 * u, 16 * u, 200, 262, 12);
+        r.Fill([&](P p) { return SdPolyline(p, feather) - 1.8f * u; }, [&](P) { return gold; });
+        auto cap = [&](P p) { return std::max(SdCircle(p, c, 11.5f * u), p.y - c.y); };
+        r.Fill(cap, [&](P) { return ink; });
+        outline(cap);
+        auto brim = [&](P p) { return SdRoundBox(p, {c.x, c.y}, {13.5f * u, 2.2f * u}, 1.5f * u); };
+        r.Fill(brim, goldPaint(c.y - 2.2f * u, c.y + 2.2f * u));
+        outline(brim);
+    }
+    // The suit on a medallion on the chest.
+    const P m = at(40, 70);
+    r.Fill([&](P p) { return SdCircle(p, m, 8.5f * u); }, [&](P) { return Hex(0xFFF6DC); });
+    r.Fill([&](P p) { return std::fabs(SdCircle(p, m, 8.5f * u)) - 0.9f * u; }, [&](P) { return gold; });
+    const float side = 10 * u;
+    DrawSuit(r, color, m.x - side * 0.5f, m.y - side * 0.5f, side, ink, inkDark);
+}
 
 // Jack, Queen and King of face style 2: a framed crest with a crown and a monogram.
-void PaintFace(Raster& r, int color, int rank) {
+void PaintFace(Raster& r, int color, int rank, bool fourColour = false) {
     float u = Unit(r, 80);
     P c = Centre(r), h = Half(r, 0.5f);
-    Rgba ink = SuitInk(color), gold = Hex(0xE0B23A), goldDark = Hex(0xA8791A);
+    Rgba ink = SuitInk(color, fourColour), gold = Hex(0xE0B23A), goldDark = Hex(0xA8791A);
     Rgba paper = color % 2 == 1 ? Hex(0xEEF1F8) : Hex(0xFCEFEA);
     float rad = 7 * u;
     r.Fill([&](P p) { return SdRoundBox(p, c, h, rad); }, [&](P p) { return Mix(paper, Hex(0xFFFFFF), 1 - p.y / r.H()); });
@@ -443,7 +555,7 @@ void Composite(Raster& dst, Raster& src, int ox, int oy, Rgba tint = Gray(1)) {
         }
 }
 
-// A face-up King of hearts in face style 1 (rank, suit, a large suit) or 2 (a crest).
+// A face-up King of hearts in face style 1 (a figure) or 2 (a crest).
 void PaintThumbFace(Raster& card, int style) {
     PaintFront(card);
     const int color = 2;
@@ -456,17 +568,13 @@ void PaintThumbFace(Raster& card, int style) {
     Raster small(sw, sw);
     PaintSuit(small, color, 1);
     Composite(card, small, static_cast<int>(card.W() * 0.70f), static_cast<int>(card.H() * 0.07f), ink);
-    if (style == 2) {
-        int fw = static_cast<int>(card.W() * 0.80f), fh = static_cast<int>(card.H() * 0.62f);
-        Raster face(std::max(4, fw), std::max(4, fh));
+    int fw = static_cast<int>(card.W() * 0.80f), fh = static_cast<int>(card.H() * 0.62f);
+    Raster face(std::max(4, fw), std::max(4, fh));
+    if (style == 2)
         PaintFace(face, color, 13);
-        Composite(card, face, (card.W() - fw) / 2, static_cast<int>(card.H() * 0.32f));
-    } else {
-        int bw = static_cast<int>(card.W() * 0.58f);
-        Raster big(std::max(4, bw), std::max(4, bw));
-        PaintSuit(big, color, 1);
-        Composite(card, big, (card.W() - bw) / 2, static_cast<int>(card.H() * 0.40f), ink);
-    }
+    else
+        PaintFigure(face, color, 13, false);
+    Composite(card, face, (card.W() - fw) / 2, static_cast<int>(card.H() * 0.32f));
 }
 
 void PaintThumbnail(engine::Bitmap& out, int felt, int back, int style) {
@@ -514,7 +622,7 @@ ArtSprites::ArtSprites() {
     Add("card_front", {kCardSheet, 90, 130, SpriteFit::Stretch, true, paint(PaintFront), {}});
     Add("card_shadow", {kCardSheet, 98, 138, SpriteFit::Stretch, false, paint(PaintShadow), {}});
     Add("card_immovable", {kCardSheet, 90, 130, SpriteFit::Stretch, false, [](Raster& r) { PaintRoundRect(r, 0.085f * 130 / 90 * 0.69f); }, {}});
-    Add("card_hint_frame", {kCardSheet, 96, 136, SpriteFit::Stretch, false, paint(PaintHintFrame), {}});
+    Add("card_hint_frame", {kCardSheet, 104, 144, SpriteFit::Stretch, false, paint(PaintHintFrame), {}});
     Add("stack_placeholder", {kCardSheet, 90, 130, SpriteFit::Stretch, false, paint(PaintPlaceholder), {}});
     for (int n = 1; n <= 4; ++n)
         Add("card_back_" + std::to_string(n), {kCardSheet, 90, 130, SpriteFit::Stretch, true, [n](Raster& r) { PaintBack(r, n); }, {}});
@@ -524,9 +632,15 @@ ArtSprites::ArtSprites() {
         std::string s = std::to_string(c);
         Add("card_color_s1_" + s + "_small", {kCardSheet, 22, 22, SpriteFit::Stretch, false, [c](Raster& r) { PaintSuit(r, c, 0.88f); }, {}});
         Add("card_color_s1_" + s + "_big", {kCardSheet, 56, 56, SpriteFit::Stretch, false, [c](Raster& r) { PaintSuit(r, c, 0.80f); }, {}});
+        // Court cards of both styles, in the two-colour inks and (suffix "_4c") the four-colour ones.
         for (int rank = 11; rank <= 13; ++rank)
-            Add("card_color_s2_" + s + "_" + std::to_string(rank),
-                {kCardSheet, 80, 90, SpriteFit::Stretch, false, [c, rank](Raster& r) { PaintFace(r, c, rank); }, {}});
+            for (bool four : {false, true}) {
+                const std::string tail = "_" + std::to_string(rank) + (four ? "_4c" : "");
+                Add("card_color_s1_" + s + tail,
+                    {kCardSheet, 80, 90, SpriteFit::Stretch, false, [c, rank, four](Raster& r) { PaintFigure(r, c, rank, four); }, {}});
+                Add("card_color_s2_" + s + tail,
+                    {kCardSheet, 80, 90, SpriteFit::Stretch, false, [c, rank, four](Raster& r) { PaintFace(r, c, rank, four); }, {}});
+            }
     }
     for (int n = 1; n <= 4; ++n)
         Add("table_bg_" + std::to_string(n), {kThemeSheet, 720, 1280, SpriteFit::FillScreen, true, {}, [n](engine::Bitmap& b) { PaintFelt(b, n); }});

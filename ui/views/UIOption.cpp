@@ -68,6 +68,12 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     auto [spokenRow, spokenLabel] = row("spokenRow", "option.spokenPlay");
     view->spokenToggle = AddSwitch(spokenRow, "spokenToggle", {0, 0, 0});
     view->rows_.push_back({spokenRow, spokenLabel, view->spokenToggle});
+    auto [fourRow, fourLabel] = row("fourColourRow", "option.fourColour");
+    view->fourColourToggle = AddSwitch(fourRow, "fourColourToggle", {0, 0, 0});
+    view->rows_.push_back({fourRow, fourLabel, view->fourColourToggle});
+    auto [indexRow, indexLabel] = row("largeIndexRow", "option.largeIndex");
+    view->largeIndexToggle = AddSwitch(indexRow, "largeIndexToggle", {0, 0, 0});
+    view->rows_.push_back({indexRow, indexLabel, view->largeIndexToggle});
     auto [winnableRow, winnableLabel] = row("winnableRow", "option.winnable");
     view->winnableToggle = AddSwitch(winnableRow, "winnableToggle", {0, 0, 0});
     view->rows_.push_back({winnableRow, winnableLabel, view->winnableToggle});
@@ -94,6 +100,8 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     view->Bind("hintToggle", view->hintToggle);
     view->Bind("soundToggle", view->soundToggle);
     view->Bind("spokenToggle", view->spokenToggle);
+    view->Bind("fourColourToggle", view->fourColourToggle);
+    view->Bind("largeIndexToggle", view->largeIndexToggle);
     view->Bind("winnableToggle", view->winnableToggle);
     view->Bind("languageButton", view->languageButton);
     view->Bind("modeButton", view->modeButton);
@@ -113,6 +121,8 @@ void UIOption::AddListener() {
     spokenToggle->onValueChanged.push_back([this](bool v) {
         if (!refreshing_) Announcer::SetEnabled(v);
     });
+    fourColourToggle->onValueChanged.push_back([this](bool v) { OnCardFaceChanged(&SettingManager::SetFourColour, v); });
+    largeIndexToggle->onValueChanged.push_back([this](bool v) { OnCardFaceChanged(&SettingManager::SetLargeIndex, v); });
     winnableToggle->onValueChanged.push_back([this](bool v) { OnWinnableChanged(v); });
     languageButton->AddListener([this] { OnLanguageClick(); });
     orientationToggle->AddListener([this](int index) { OnOrientationChanged(index); });
@@ -131,24 +141,37 @@ void UIOption::Layout() {
     const float top = uiPanel->size.y / 2;
     const float fullWidth = uiPanel->size.x - 80;
     // Portrait: one row per setting, the orientation's choices on a row of
-    // their own; landscape: the choices beside their label.
+    // their own; landscape: the choices beside their label, and the on/off
+    // switches two to a line.
     const float header = isLandscape ? 150.f : 175.f;
     float y = top - header;
     float step = isLandscape ? 98.f : 115.f;
     float extra = isLandscape ? 0.f : 80.f;  // the portrait row of orientation choices
+    auto paired = [this](const Row& r) { return isLandscape && dynamic_cast<UIToggle*>(r.widget) != nullptr; };
+    size_t lines = rows_.size();
+    if (isLandscape) lines -= static_cast<size_t>(std::count_if(rows_.begin(), rows_.end(), paired)) / 2;
     // Rows that would run past the panel's foot are shrunk alike until they fit.
     const float room = uiPanel->size.y - header - 44.f;
-    const float needed = step * static_cast<float>(rows_.size() - 1) + extra + 40.f;
+    const float needed = step * static_cast<float>(lines - 1) + extra + 40.f;
     const float scale = needed > room ? room / needed : 1.f;
     step *= scale;
     extra *= scale;
-    const float width = fullWidth / scale;  // a row's own units before its scale
+    int column = 0;
     for (const Row& r : rows_) {
+        const bool pair = paired(r);
+        if (!pair && column == 1) {
+            column = 0;
+            y -= step;
+        }
         r.row->localScale = {scale, scale, 1};
         const bool choices = r.widget == orientationToggle;
-        r.row->localPosition = {0, y, 0};
+        const float panelWidth = pair ? (fullWidth - 60) / 2 : fullWidth;
+        const float rowX = pair ? (column == 0 ? -fullWidth / 2 + panelWidth / 2 : fullWidth / 2 - panelWidth / 2) : 0.f;
+        const float width = panelWidth / scale;  // a row's own units before its scale
+        r.row->localPosition = {rowX, y, 0};
         r.row->size = {width, 80};
-        const float labelWidth = choices && !isLandscape ? width : width * (isLandscape ? 0.36f : 0.46f);
+        const float labelWidth =
+            choices && !isLandscape ? width : pair ? width - r.widget->size.x - 20 : width * (isLandscape ? 0.36f : 0.46f);
         r.label->size = {labelWidth, 60};
         r.label->localPosition = {-width / 2 + labelWidth / 2, 0, 0};
         if (choices) {
@@ -162,6 +185,11 @@ void UIOption::Layout() {
         } else {
             r.widget->localPosition = {width / 2 - r.widget->size.x / 2, 0, 0};
         }
+        if (pair && column == 0) {
+            column = 1;
+            continue;
+        }
+        column = 0;
         y -= step;
     }
 }
@@ -173,6 +201,8 @@ void UIOption::Refresh() {
     hintToggle->SetIsOn(settings.GetAutoHint() == 1);
     soundToggle->SetIsOn(settings.GetSound() == 1);
     spokenToggle->SetIsOn(Announcer::Enabled());
+    fourColourToggle->SetIsOn(settings.IsFourColour());
+    largeIndexToggle->SetIsOn(settings.IsLargeIndex());
     winnableToggle->SetIsOn(settings.IsWinnableMark());
     orientationToggle->SetToggleOn(static_cast<int>(settings.GetScreenOrientation()));
     refreshing_ = false;
@@ -206,6 +236,12 @@ void UIOption::OnHintChanged(bool value) {
 
 void UIOption::OnSoundChanged(bool value) {
     if (!refreshing_) SettingManager::Instance().SetSound(value ? 1 : 0);
+}
+
+void UIOption::OnCardFaceChanged(void (SettingManager::*set)(bool), bool value) {
+    if (refreshing_) return;
+    (SettingManager::Instance().*set)(value);
+    EventManager::Instance().PostMessage(MsgType::UI_Setting_CardFace_Changed);
 }
 
 void UIOption::OnWinnableChanged(bool value) {

@@ -1,4 +1,5 @@
-// The options screen: automatic hint, sound, the orientation choice, the
+// The options screen: automatic hint, sound, the card faces' four colours and
+// large index, the orientation choice, the
 // language and the mode. A switch takes effect at once and tells the game;
 // the language and the mode open their own dialogs.
 #pragma once
@@ -6,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "player/SettingManager.h"
 #include "ui/views/ToggleGroupExtension.h"
 #include "ui/views/UIDialog.h"
 
@@ -24,6 +26,8 @@ public:
     UIToggle* hintToggle = nullptr;
     UIToggle* soundToggle = nullptr;
     UIToggle* spokenToggle = nullptr;  // spoken play (accessibility)
+    UIToggle* fourColourToggle = nullptr;  // clubs green, diamonds blue
+    UIToggle* largeIndexToggle = nullptr;
     UIToggle* winnableToggle = nullptr;  // the top bar's "can it still be won" mark
     engine::Button* languageButton = nullptr;
     engine::Button* modeButton = nullptr;
@@ -40,6 +44,8 @@ public:
     void AddListener();
     void OnHintChanged(bool value);
     void OnSoundChanged(bool value);
+    // A card face switch: stored, and the table redraws its cards at once.
+    void OnCardFaceChanged(void (SettingManager::*set)(bool), bool value);
     void OnWinnableChanged(bool value);
     void OnOrientationChanged(int index);
     void OnLanguageClick();

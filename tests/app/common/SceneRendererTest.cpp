@@ -221,7 +221,10 @@ std::vector<std::string> NamedSprites() {
     for (int c = 1; c <= 4; ++c) {
         names.push_back(FormatPattern("card_color_s{0}_{1}_small", {1, c}));
         names.push_back(FormatPattern("card_color_s{0}_{1}_big", {1, c}));
-        for (int r = 11; r <= 13; ++r) names.push_back(FormatPattern("card_color_s{0}_{1}_{2}", {2, c, r}));
+        for (int style = 1; style <= 2; ++style)
+            for (int r = 11; r <= 13; ++r)
+                for (const char* inks : {"", "_4c"})
+                    names.push_back(FormatPattern("card_color_s{0}_{1}_{2}", {style, c, r}) + inks);
     }
     std::ifstream in(std::string(SPIDER_SOURCE_DIR) + "/assets/Theme/theme.json");
     nlohmann::json themes = nlohmann::json::parse(in, nullptr, false);
@@ -276,6 +279,62 @@ TEST(Art, RankSignsDifferFromEachOther) {
             for (size_t k = 3; k < signs[i].rgba.size(); k += 4) diff += std::abs(signs[i].rgba[k] - signs[j].rgba[k]) > 100;
             EXPECT_GT(diff, 12) << "ranks " << i + 1 << " and " << j + 1 << " look alike at the smallest size";
         }
+}
+
+// The court cards' pictures in both face styles: J, Q and K are told apart
+// by their figures, and the four-colour inks paint clubs green and
+// diamonds blue while spades and hearts keep theirs.
+TEST(Art, CourtFiguresDifferByRankAndTakeTheSuitsInk) {
+    const auto& art = art::ArtSprites::Instance();
+    auto render = [&](const std::string& name) {
+        engine::Bitmap b;
+        EXPECT_TRUE(art.Render(name, 80, 90, b)) << name;
+        return b;
+    };
+    auto countInk = [](const engine::Bitmap& b, bool (*is)(Pixel)) {
+        int n = 0;
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                if (b.At(x, y)[3] > 200) n += is(At(b, static_cast<float>(x), static_cast<float>(y)));
+        return n;
+    };
+    auto green = [](Pixel p) { return p.g > p.r + 40 && p.g > p.b + 20; };
+    auto blue = [](Pixel p) { return p.b > p.r + 60 && p.b > p.g + 30; };
+    auto red = [](Pixel p) { return p.r > p.g + 70 && p.r > p.b + 50; };
+    for (int style = 1; style <= 2; ++style) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        const std::string prefix = "card_color_s" + std::to_string(style) + "_";
+        for (int c = 1; c <= 4; ++c) {
+            engine::Bitmap j = render(prefix + std::to_string(c) + "_11"), q = render(prefix + std::to_string(c) + "_12"),
+                           k = render(prefix + std::to_string(c) + "_13");
+            auto differ = [](const engine::Bitmap& a, const engine::Bitmap& b) {
+                int d = 0;
+                for (size_t i = 0; i < a.rgba.size(); ++i) d += std::abs(a.rgba[i] - b.rgba[i]) > 60;
+                return d;
+            };
+            EXPECT_GT(differ(j, q), 300) << "suit " << c;
+            EXPECT_GT(differ(q, k), 300) << "suit " << c;
+            EXPECT_GT(differ(j, k), 300) << "suit " << c;
+        }
+        struct InkCase {
+            int color;
+            bool (*four)(Pixel);
+            bool (*two)(Pixel);
+        };
+        for (const InkCase& ic : {InkCase{3, green, nullptr}, InkCase{4, blue, red}, InkCase{2, red, red}}) {
+            for (int rank = 11; rank <= 13; ++rank) {
+                const std::string name = prefix + std::to_string(ic.color) + "_" + std::to_string(rank);
+                engine::Bitmap two = render(name), four = render(name + "_4c");
+                EXPECT_GT(countInk(four, ic.four), 150) << name << "_4c";
+                if (ic.two) {
+                    EXPECT_GT(countInk(two, ic.two), 150) << name;
+                }
+                if (ic.four != ic.two) {
+                    EXPECT_LT(countInk(two, ic.four), 20) << name;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the game clock, and both hints.
 #include <gtest/gtest.h>
 
+#include "engine/scene/Image.h"
 #include "flow/table/Hint.h"
 #include "support/AppFixture.h"
 
@@ -67,6 +68,49 @@ TEST_F(GameControllerTest, DropsGoToTheLowestOverlappingLegalPile) {
     EXPECT_EQ(ShareData::gameScore->GetStep(), 1);
     EXPECT_FLOAT_EQ(ShareData::cards[five]->localPosition.x, 0);
     EXPECT_EQ(ShareData::cards[five]->Parent(), ShareData::stacks[3]->holder);
+}
+
+// While a run is held it casts the lifted shadow, and the pile under it is
+// lit only while it can take the run; after the drop both are gone.
+TEST_F(GameControllerTest, AHeldRunLiftsAndLightsOnlyAPileThatCanTakeIt) {
+    int five = SpiderId(2, 5);
+    ArrangeTable({{0, {five}}, {3, {SpiderId(3, 6)}}, {5, {SpiderId(1, 9)}}, {18, {Down(99)}}});
+    GameController* gc = GameManager::Instance().gameController();
+    Card* held = ShareData::cards[five];
+    struct Aim {
+        int pile;
+        bool lit;
+    };
+    for (Aim aim : {Aim{3, true}, Aim{5, false}}) {
+        SCOPED_TRACE("over pile " + std::to_string(aim.pile));
+        const bool shadowBefore = held->shadow->ActiveSelf();
+        engine::Rect r = engine::ScreenRectOf(*held);
+        engine::Vec2 start = r.Center(), end = start + (PileCentre(aim.pile) - r.Center());
+        pointer.Press(start);
+        for (int k = 1; k <= 4; ++k) {
+            pointer.Move(start + (end - start) * (k / 4.0f));
+            engine::Engine::Current().RunFrames(1);
+        }
+        EXPECT_TRUE(held->lifted);
+        EXPECT_TRUE(held->shadow->ActiveSelf());
+        engine::Image* lit = gc->DropTarget();
+        EXPECT_EQ(lit != nullptr && lit->ActiveInHierarchy(), aim.lit);
+        if (aim.lit) {
+            ASSERT_NE(lit, nullptr);
+            engine::Vec2 c = engine::ScreenRectOf(*lit).Center(), top = PileCentre(aim.pile);
+            EXPECT_NEAR(c.x, top.x, 2);
+            EXPECT_NEAR(c.y, top.y, 2);
+        }
+        pointer.Release(end);
+        Quiet();
+        EXPECT_FALSE(held->lifted);
+        if (!aim.lit) {
+            EXPECT_EQ(held->shadow->ActiveSelf(), shadowBefore) << "flown back: the pile's own shadow";
+        }
+        EXPECT_TRUE(gc->DropTarget() == nullptr || !gc->DropTarget()->ActiveInHierarchy());
+        // The legal drop landed; the refused one flew back home.
+        EXPECT_EQ(held->stack->id, 3);
+    }
 }
 
 TEST_F(GameControllerTest, StockIsIgnoredDuringTheDealAndCountsAStepAfter) {
