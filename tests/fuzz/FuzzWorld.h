@@ -45,6 +45,11 @@ inline void FreshWorld() {
     GameLogic::SetRandomSeed(11);
 }
 
-inline void Quiet() { engine::Log::SetMinLevel(engine::LogLevel::None); }
+// No log lines, and no speech server: spoken play switched on by a key would
+// otherwise load the speech library for every input, as the driver never does.
+inline void Quiet() {
+    engine::Log::SetMinLevel(engine::LogLevel::None);
+    setenv("SPIDER_NO_SPEECH", "1", 0);
+}
 
 }  // namespace fuzz_support
