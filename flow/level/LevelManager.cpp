@@ -43,6 +43,21 @@ std::string ErrorText(sqlite3* db, int rc) {
     return text;
 }
 
+// The statement stepped onto the one row whose code is bound to its only
+// parameter; none when there is no such row or the lookup failed (then
+// `failed` is told SQLite's code).
+template <typename OnFailure>
+Stmt RowOfCode(sqlite3* db, const std::string& sql, int code, OnFailure failed) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+    Stmt stmt(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt.get(), 1, code);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) return stmt;
+    if (rc != SQLITE_DONE) failed(rc);
+    return nullptr;
+}
+
 }  // namespace
 
 int LevelRandom::Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
@@ -179,19 +194,11 @@ std::optional<std::string> LevelManager::SolutionTableName(int difficult) {
 std::optional<std::string> LevelManager::GetSolution(int difficult, int code) {
     const std::optional<std::string> table = SolutionTableName(difficult);
     if (!table || !db_ || !solutionTables_.contains(difficult)) return std::nullopt;
-    const std::string sql = "SELECT S.Moves FROM " + *table + " S WHERE S.Code = ?";
-
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
-    Stmt stmt(raw);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt.get(), 1, code);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) {
+    Stmt stmt = RowOfCode(db_.get(), "SELECT S.Moves FROM " + *table + " S WHERE S.Code = ?", code, [&](int rc) {
         ReportFailure("cannot look up the solution of code " + std::to_string(code) + " in " + *table + ": " +
                       ErrorText(db_.get(), rc));
-        return std::nullopt;
-    }
+    });
+    if (!stmt) return std::nullopt;
     const void* bytes = sqlite3_column_blob(stmt.get(), 0);
     const int size = sqlite3_column_bytes(stmt.get(), 0);
     if (!bytes || size <= 0) return std::string{};
@@ -232,19 +239,12 @@ void LevelManager::CacheLevel(int difficult) {
 std::optional<Level> LevelManager::GetLevel(int difficult, int code) {
     const std::optional<std::string> table = TableName(difficult);
     if (!table || !db_ || !tables_.contains(difficult)) return std::nullopt;
-    const std::string sql = "SELECT W.Id, W.Code, W.Cards FROM " + *table + " W WHERE W.Code = ?";
-
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr);
-    Stmt stmt(raw);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt.get(), 1, code);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) {
-        ReportFailure("cannot look up code " + std::to_string(code) + " in " + *table + ": " +
-                      ErrorText(db_.get(), rc));
-        return std::nullopt;
-    }
+    Stmt stmt = RowOfCode(db_.get(), "SELECT W.Id, W.Code, W.Cards FROM " + *table + " W WHERE W.Code = ?", code,
+                          [&](int rc) {
+                              ReportFailure("cannot look up code " + std::to_string(code) + " in " + *table + ": " +
+                                            ErrorText(db_.get(), rc));
+                          });
+    if (!stmt) return std::nullopt;
     Level level;
     level.Id = sqlite3_column_int(stmt.get(), 0);
     level.Code = sqlite3_column_int(stmt.get(), 1);

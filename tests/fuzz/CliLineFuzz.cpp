@@ -45,21 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A screenshot writes a file wherever its line says, and a wait of an
     // hour is 216000 frames: neither says anything about the reading of lines.
     if (text.find("screenshot") != std::string::npos || text.find("wait") != std::string::npos) return -1;
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
+    const std::vector<std::string> lines = fuzz_support::SplitLines(text);
     if (lines.size() > kMaxLines) return -1;
 
     fuzz_support::FreshWorld();
     {
-        AppOptions options;
-        options.dataDir = fuzz_support::ScratchDir();
-        options.levelsFile = fuzz_support::ScratchDir() + "/no-levels.db";
-        CliDriver driver(options);
+        CliDriver driver(fuzz_support::ScratchOptions());
         engine::PlayerPrefs::UseMemory();
         for (const std::string& line : lines) {
             std::optional<std::string> answer = driver.Execute(line);

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/common/AppOptions.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "flow/GameLogic.h"
@@ -50,6 +52,27 @@ inline void FreshWorld() {
 inline void Quiet() {
     engine::Log::SetMinLevel(engine::LogLevel::None);
     setenv("SPIDER_NO_SPEECH", "1", 0);
+}
+
+// The input's lines, split at each newline (a last line may lack one).
+inline std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A game on the scratch folder with no level library: every deal is the
+// seeded shuffle.
+inline AppOptions ScratchOptions() {
+    AppOptions options;
+    options.dataDir = ScratchDir();
+    options.levelsFile = ScratchDir() + "/no-levels.db";
+    return options;
 }
 
 }  // namespace fuzz_support

@@ -116,21 +116,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
+    const std::vector<std::string> lines = fuzz_support::SplitLines(text);
     if (lines.size() > kMaxLines) return -1;
 
     fuzz_support::FreshWorld();
     {
-        AppOptions options;
-        options.dataDir = fuzz_support::ScratchDir();
-        options.levelsFile = fuzz_support::ScratchDir() + "/no-levels.db";
-        AppHost host(options);
+        AppHost host(fuzz_support::ScratchOptions());
         engine::PlayerPrefs::UseMemory();
         engine::PlayerPrefs::SetInt(PrefsKey::GameData_State, 2);
         engine::PlayerPrefs::SetInt(PrefsKey::Player_IsFirstPlay, 0);
