@@ -12,6 +12,7 @@
 #include "engine/core/DateTime.h"
 #include "services/LogCapture.h"
 #include "services/ServicesFixture.h"
+#include "support/CliProcess.h"
 
 using engine::DateTime;
 using testing_support::ServicesTest;
@@ -217,6 +218,28 @@ TEST_F(NotificationManagerTest, APlayerWithFewGamesGetsNoRemindersFromTheStartUp
     ASSERT_TRUE(FramesUntil([] { return AdLogicManager::Instance().AdsStarted(); }, 2));
     Frames(1);
     EXPECT_FALSE(NotificationManager::HasInstance());
+}
+
+// The game's own start-up, in the driver: reminders once two games were started.
+TEST(NotificationGame, TheStartUpSchedulesRemindersOnceTwoGamesWereStarted) {
+    TempDir game("notify-game");
+    auto reminders = [&](const std::vector<std::string>& play) {
+        std::vector<std::string> commands = play;
+        commands.push_back("get Notification_Pending");
+        auto answers = testing_support::RunCliAndKill({"--data", game.path}, commands, [] { return true; });
+        nlohmann::json a = answers.size() == commands.size() ? nlohmann::json::parse(answers.back(), nullptr, false)
+                                                             : nlohmann::json();
+        return a.is_object() && a["text"].is_string() ? nlohmann::json::parse(a["text"].get<std::string>(), nullptr, false)
+                                                      : nlohmann::json();
+    };
+    EXPECT_TRUE(reminders({"start", "newgame 2", "newgame 2", "wait 3"}).is_null()) << "a new player gets none yet";
+    nlohmann::json later = reminders({"start", "wait 3"});
+    ASSERT_TRUE(later.is_array());
+    EXPECT_EQ(later.size(), 6u);
+    for (const auto& r : later) {
+        EXPECT_EQ(r["title"], "Spider Solitaire");
+        EXPECT_EQ(r["unit"], "") << "the driver never makes a system timer";
+    }
 }
 
 }  // namespace
