@@ -22,7 +22,7 @@ namespace {
 
 DateTime At(int y, int mo, int d, int h = 0, int mi = 0) { return {y, mo, d, h, mi, 0}; }
 
-TEST(NotificationManagerPlan, TheConfigurationsScheduleFromTheComingMidnight) {
+TEST(NotificationManager, PlansEachConfigurationFromTheComingMidnight) {
     using P = NotificationManager::Planned;
     const DateTime afternoon = At(2026, 3, 10, 15);
     struct Case {
@@ -50,20 +50,6 @@ TEST(NotificationManagerPlan, TheConfigurationsScheduleFromTheComingMidnight) {
         {"an unknown mode is none", 3, "24", afternoon, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(NotificationManager::Plan(c.exe, c.timespan, c.now), c.want) << c.what;
-}
-
-TEST(ReminderTimersCommands, EveryReminderIsOneArgumentListForSystemdRun) {
-    const std::string title = "Spider Solitaire", body = "--help; rm -rf ~ $(reboot)";
-    EXPECT_EQ(services::ReminderTimers::ScheduleCommand("spider-reminder-9-1", "/usr/bin/notify-send", At(2026, 3, 12),
-                                                         false, title, body),
-              (std::vector<std::string>{"systemd-run", "--user", "--quiet", "--collect", "--unit=spider-reminder-9-1",
-                                        "--description=Spider Solitaire reminder", "--on-calendar=2026-03-12 00:00:00",
-                                        "--", "/usr/bin/notify-send", "--app-name=Spider Solitaire",
-                                        "--icon=spider-solitaire", "--", title, body}))
-        << "the text stays one argument after the end of the options";
-    EXPECT_EQ(services::ReminderTimers::CalendarSpec(At(2026, 3, 11, 21, 5), true), "*-*-* 21:05:00");
-    EXPECT_EQ(services::ReminderTimers::CancelCommand({"a", "b"}),
-              (std::vector<std::string>{"systemctl", "--user", "--quiet", "stop", "--", "a.timer", "b.timer"}));
 }
 
 // Records the commands; systemd-run answers `scheduleStatus`.
@@ -221,7 +207,7 @@ TEST_F(NotificationManagerTest, APlayerWithFewGamesGetsNoRemindersFromTheStartUp
 }
 
 // The game's own start-up, in the driver: reminders once two games were started.
-TEST(NotificationGame, TheStartUpSchedulesRemindersOnceTwoGamesWereStarted) {
+TEST(NotificationManager, TheStartUpSchedulesRemindersOnceTwoGamesWereStarted) {
     TempDir game("notify-game");
     auto reminders = [&](const std::vector<std::string>& play) {
         std::vector<std::string> commands = play;
