@@ -95,11 +95,17 @@ struct Game {
     void ApplyTransfer(State& s, int f, int t, int k) const {
         const int ef = s.end[f];
         const int et = s.end[t];
+        // The moved cards go through a buffer and the cards between the two
+        // piles shift by k: two plain copies, cheaper than a general rotate.
+        std::uint8_t moved[MAX_CARDS];
+        std::memcpy(moved, s.c + ef - k, static_cast<std::size_t>(k));
         if (f < t) {
-            std::rotate(s.c + ef - k, s.c + ef, s.c + et);
+            std::memmove(s.c + ef - k, s.c + ef, static_cast<std::size_t>(et - ef));
+            std::memcpy(s.c + et - k, moved, static_cast<std::size_t>(k));
             for (int p = f; p < t; ++p) s.end[p] = static_cast<std::uint8_t>(s.end[p] - k);
         } else {
-            std::rotate(s.c + et, s.c + ef - k, s.c + ef);
+            std::memmove(s.c + et + k, s.c + et, static_cast<std::size_t>(ef - k - et));
+            std::memcpy(s.c + et, moved, static_cast<std::size_t>(k));
             for (int p = t; p < f; ++p) s.end[p] = static_cast<std::uint8_t>(s.end[p] + k);
         }
         FlipTop(s, f);

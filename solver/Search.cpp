@@ -218,28 +218,95 @@ std::vector<Weights> WeightingsFor(const Game& g) {
     return {{12, 5, 3, 5, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 0}, {12, 4, 3, 3, 10, 40, 1, 8}};
 }
 
-// The rank is a sum of one term per pile plus the stock and foundation terms,
-// so a move re-evaluates only the piles it touches.
-int PileScore(const Game& g, const State& s, int p, const Weights& w) {
-    const int st = g.Start(s, p);
-    const int e = s.end[p];
-    if (e == st) return -w.empty;
-    int brk = 0, rankOnly = 0, runs = 1;
-    for (int i = st + s.down[p] + 1; i < e; ++i) {
-        if (InSuit(s.c[i - 1], s.c[i])) continue;
-        ++runs;
-        if (InRank(s.c[i - 1], s.c[i])) {
-            ++rankOnly;
-        } else {
-            ++brk;
-        }
-    }
-    return w.faceDown * s.down[p] + w.brk * brk + w.rankOnly * rankOnly + (s.down[p] > 0 ? w.cover * runs : 0);
-}
-
+// The rank is a sum of one term per pile (PileSums::Score: face-down cards,
+// broken links, runs over face-down cards, empty piles) plus the stock and
+// foundation terms, so a move re-evaluates only the piles it touches.
 int GlobalScore(const Game& g, const State& s, const Weights& w) {
     return w.stock * (g.stockDeals - s.deals) * g.piles - w.found * s.found;
 }
+
+// Running sums along every pile of the position being expanded: the hash
+// keys and the two kinds of broken links below each height. A child shares
+// each pile's lower part with its parent (a move takes cards off the top or
+// puts them on), so its pile terms and scores cost only the cards above that
+// shared part instead of a walk over the whole pile.
+class PileSums {
+public:
+    void Build(const Game& g, const State& s) {
+        const auto& keys = Game::CardKeys();
+        int st = 0;
+        for (int p = 0; p < g.piles; ++p) {
+            const int e = s.end[p];
+            const int at = st + p;  // each pile has len + 1 entries
+            base_[p] = at;
+            len_[p] = e - st;
+            down_[p] = s.down[p];
+            std::uint64_t key = 0;
+            int brk = 0, rankOnly = 0;
+            key_[at] = 0;
+            brk_[at] = rank_[at] = 0;
+            for (int i = st; i < e; ++i) {
+                const int h = i - st;
+                key += keys[static_cast<std::size_t>(h)][s.c[i] & 63];
+                if (h > s.down[p] && !InSuit(s.c[i - 1], s.c[i])) {
+                    if (InRank(s.c[i - 1], s.c[i])) {
+                        ++rankOnly;
+                    } else {
+                        ++brk;
+                    }
+                }
+                key_[at + h + 1] = key;
+                brk_[at + h + 1] = static_cast<std::uint8_t>(brk);
+                rank_[at + h + 1] = static_cast<std::uint8_t>(rankOnly);
+            }
+            st = e;
+        }
+    }
+
+    // Pile p of `s`, a child of the position built from (or that position itself).
+    std::uint64_t Term(const Game& g, const State& s, int p, bool symmetric) const {
+        const int st = g.Start(s, p);
+        const int n = s.end[p] - st;
+        const int shared = std::min(n, len_[p]);
+        const auto& keys = Game::CardKeys();
+        std::uint64_t ph = key_[base_[p] + shared];
+        for (int h = shared; h < n; ++h) ph += keys[static_cast<std::size_t>(h)][s.c[st + h] & 63];
+        ph ^= (static_cast<std::uint64_t>(s.down[p]) << 56) ^ (static_cast<std::uint64_t>(n) << 48);
+        if (!symmetric) ph += static_cast<std::uint64_t>(p + 1) * 0x632BE59BD9B4E019ULL;
+        return Game::Mix(ph);
+    }
+
+    // PileScore of pile p of `s`, computed the same way.
+    int Score(const Game& g, const State& s, int p, const Weights& w) const {
+        const int st = g.Start(s, p);
+        const int n = s.end[p] - st;
+        if (n == 0) return -w.empty;
+        const int down = s.down[p];
+        int brk = 0, rankOnly = 0;
+        // A card turned up leaves a single face-up card and no links to count.
+        if (down == down_[p]) {
+            const int shared = std::min(n, len_[p]);
+            brk = brk_[base_[p] + shared];
+            rankOnly = rank_[base_[p] + shared];
+            for (int h = std::max(shared, down + 1); h < n; ++h) {
+                const std::uint8_t lower = s.c[st + h - 1], upper = s.c[st + h];
+                if (InSuit(lower, upper)) continue;
+                if (InRank(lower, upper)) {
+                    ++rankOnly;
+                } else {
+                    ++brk;
+                }
+            }
+        }
+        const int runs = 1 + brk + rankOnly;
+        return w.faceDown * down + w.brk * brk + w.rankOnly * rankOnly + (down > 0 ? w.cover * runs : 0);
+    }
+
+private:
+    int base_[MAX_PILES]{}, len_[MAX_PILES]{}, down_[MAX_PILES]{};
+    std::uint64_t key_[MAX_CARDS + MAX_PILES]{};
+    std::uint8_t brk_[MAX_CARDS + MAX_PILES]{}, rank_[MAX_CARDS + MAX_PILES]{};
+};
 
 class SeenSet {
 public:
@@ -337,6 +404,7 @@ struct Solver::Impl {
     std::vector<std::vector<std::uint64_t>> buckets;
     SeenSet seen;
     std::vector<Code> moves;
+    PileSums sums;
     // At most one move per (from, to) pair plus the stock deal.
     static constexpr std::size_t MAX_CHILDREN = MAX_PILES * (MAX_PILES - 1) + 1;
     State children[MAX_CHILDREN];
@@ -454,11 +522,12 @@ bool Solver::Impl::Search(const Game& g, const State& start, const Weights& w, s
         // Terms of the parent once; each child changes at most two piles
         // (a stock deal changes all of them and is scored in full).
         const bool symmetric = g.Symmetric(s, false);
+        sums.Build(g, s);
         std::uint64_t termSum = 0;
         int scoreSum = 0;
         for (int p = 0; p < g.piles; ++p) {
-            pileTerm[p] = g.PileTerm(s, p, symmetric);
-            pileScore[p] = PileScore(g, s, p, w);
+            pileTerm[p] = sums.Term(g, s, p, symmetric);
+            pileScore[p] = sums.Score(g, s, p, w);
             termSum += pileTerm[p];
             scoreSum += pileScore[p];
         }
@@ -473,15 +542,20 @@ bool Solver::Impl::Search(const Game& g, const State& start, const Weights& w, s
             g.Apply(child, m);
             ++stats.generated;
             if (m == DEAL) {
-                childHash[k] = g.Hash(child, false);
+                const bool childSymmetric = g.Symmetric(child, false);
+                std::uint64_t sum = 0;
                 childRank[k] = GlobalScore(g, child, w);
-                for (int p = 0; p < g.piles; ++p) childRank[k] += PileScore(g, child, p, w);
+                for (int p = 0; p < g.piles; ++p) {
+                    sum += sums.Term(g, child, p, childSymmetric);
+                    childRank[k] += sums.Score(g, child, p, w);
+                }
+                childHash[k] = Game::Finish(child, sum);
             } else {
                 const int f = FromOf(m), t = ToOf(m);
                 childHash[k] = Game::Finish(child, termSum - pileTerm[f] - pileTerm[t] +
-                                                       g.PileTerm(child, f, symmetric) + g.PileTerm(child, t, symmetric));
+                                                       sums.Term(g, child, f, symmetric) + sums.Term(g, child, t, symmetric));
                 childRank[k] = GlobalScore(g, child, w) + scoreSum - pileScore[f] - pileScore[t] +
-                               PileScore(g, child, f, w) + PileScore(g, child, t, w);
+                               sums.Score(g, child, f, w) + sums.Score(g, child, t, w);
             }
             seen.Prefetch(childHash[k]);
         }
