@@ -381,6 +381,19 @@ TEST_F(I18NManagerTest, OverrideStandsInForTheDeviceButNotForTheStoredChoice) {
     EXPECT_EQ(I18NManager::DeviceLanguage(), "German");
 }
 
+TEST_F(I18NManagerTest, TheDevicesTextNeitherChoosesNorStoresALanguage) {
+    // What shows while the store cannot be read yet.
+    I18NManager::SetDeviceLanguageOverride("German");
+    I18NManager& i18n = Restart();
+    SettingManager::Instance().SetLanguage("");
+    I18NManager::SetDeviceLanguageOverride("Russian");
+    EXPECT_EQ(i18n.LocalizeForDevice("common.ok"), "ОК");
+    I18NManager::SetDeviceLanguageOverride("Klingon");
+    EXPECT_EQ(i18n.LocalizeForDevice("common.ok"), "OK");
+    EXPECT_EQ(i18n.GetLanguage(), "German");
+    EXPECT_EQ(Stored(), "");
+}
+
 TEST_F(I18NManagerTest, LocaleVariablesFollowPosixPrecedence) {
     setenv("LANG", "fr_FR.UTF-8", 1);
     EXPECT_EQ(I18NManager::DeviceLanguage(), "French");
