@@ -49,6 +49,7 @@ World::Slot& World::Enter(std::unique_ptr<Slot> slot) {
 
 void World::TearDownSlot(Slot& slot) {
     if (slot.place.windDown && slot.object.load()) slot.place.windDown();
+    if (slot.kept) return;
     // Gone for everyone before its destructor runs, as a reset pointer is.
     void* object = slot.object.exchange(nullptr);
     if (!object) return;

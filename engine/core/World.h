@@ -31,10 +31,12 @@ public:
     // Game pieces live and die with the process; outside pieces stand for
     // what a restart keeps (the store on disk, the device, the clock).
     enum class Kind { Game, Outside };
-    // How a slot is torn down: dropped (built again on next use), or built
+    // How a slot is torn down: dropped (built again on next use); built
     // fresh at once at the same address, for state that code holds by
-    // reference (the table's shared data).
-    enum class Life { Dropped, Rebuilt };
+    // reference (the table's shared data); or kept, its wind-down putting it
+    // back as new, for a piece other threads may reach at any time (the
+    // connection its workers answer through).
+    enum class Life { Dropped, Rebuilt, Kept };
 
     struct Place {
         const char* name;
@@ -63,6 +65,16 @@ public:
             return Put<T>(std::make_unique<T>());
         }
     }
+    // T, built by `make` (a function answering std::unique_ptr<T>) if it is
+    // not there: for a constructor with arguments or a private one.
+    template <typename T, typename Make>
+    static T& Get(Make&& make) {
+        Slot& s = SlotOf<T>();
+        if (void* p = s.object.load(std::memory_order_acquire)) return *static_cast<T*>(p);
+        std::lock_guard<std::recursive_mutex> lock(BuildMutex());
+        if (void* p = s.object.load(std::memory_order_acquire)) return *static_cast<T*>(p);
+        return Put<T>(make());
+    }
     // T if it is built (and not being torn down), else null.
     template <typename T>
     static T* Find() {
@@ -81,7 +93,7 @@ public:
     // arguments, or a private one); one that was there is dropped first.
     template <typename T>
     static T& Put(std::unique_ptr<T> object) {
-        static_assert(T::kWorldPlace.life == Life::Dropped, "a rebuilt slot is built by the world");
+        static_assert(T::kWorldPlace.life != Life::Rebuilt, "a rebuilt slot is built by the world");
         Slot& s = SlotOf<T>();
         TearDownSlot(s);
         T* built = object.release();
@@ -110,6 +122,7 @@ private:
         void (*build)(void*) = nullptr;    // a rebuilt slot: builds a fresh object in its storage
         std::size_t size = 0, align = 0;   // a rebuilt slot's storage
         void* storage = nullptr;
+        bool kept = false;
         int dying = 0;
     };
 
@@ -129,6 +142,8 @@ private:
             s->build = [](void* p) { ::new (p) T(); };
             s->size = sizeof(T);
             s->align = alignof(T);
+        } else if constexpr (T::kWorldPlace.life == Life::Kept) {
+            s->kept = true;
         } else {
             s->destroy = [](void* p) { delete static_cast<T*>(p); };
         }
