@@ -90,14 +90,18 @@ public:
         return SlotOf<T>().dying > 0;
     }
     // Hands the world an object its owner built (a constructor with
-    // arguments, or a private one); one that was there is dropped first.
+    // arguments, or a private one). One that was there goes as a replaced
+    // pointer's would: after the new one took its place.
     template <typename T>
     static T& Put(std::unique_ptr<T> object) {
         static_assert(T::kWorldPlace.life != Life::Rebuilt, "a rebuilt slot is built by the world");
         Slot& s = SlotOf<T>();
-        TearDownSlot(s);
         T* built = object.release();
-        s.object.store(built, std::memory_order_release);
+        if (void* old = s.object.exchange(built, std::memory_order_acq_rel)) {
+            ++s.dying;
+            s.destroy(old);
+            --s.dying;
+        }
         return *built;
     }
     // T goes now; the next Get builds it fresh (a rebuilt slot is built at once).
@@ -142,10 +146,9 @@ private:
             s->build = [](void* p) { ::new (p) T(); };
             s->size = sizeof(T);
             s->align = alignof(T);
-        } else if constexpr (T::kWorldPlace.life == Life::Kept) {
-            s->kept = true;
         } else {
             s->destroy = [](void* p) { delete static_cast<T*>(p); };
+            s->kept = T::kWorldPlace.life == Life::Kept;
         }
         return s;
     }
