@@ -42,6 +42,7 @@ public:
     using AdCreateAdItemCallback = std::function<std::unique_ptr<AdBase>(const std::string& adProvider)>;
 
     // Object-style access for callers that prefer it; every operation is static.
+    // Stateless: the advertising state lives in the world.
     static AdSdk& Instance();
 
     static void Init(engine::Node* canvas, AdCreateAdItemCallback factory, bool autoShowBanner);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+// Stateless class: what it remembers (sent once, the first-player flag) lives in the world.
 class SolitaireAnalytics {
 public:
     static void Init();

@@ -48,16 +48,16 @@ World::Slot& World::Enter(std::unique_ptr<Slot> slot) {
 }
 
 void World::TearDownSlot(Slot& slot) {
-    if (slot.place.windDown && slot.object.load()) slot.place.windDown();
-    if (slot.kept) return;
-    // Gone for everyone before its destructor runs, as a reset pointer is.
-    void* object = slot.object.exchange(nullptr);
-    if (!object) return;
+    if (slot.dying > 0) return;  // a wind-down or a destructor asked for the piece's own end
     ++slot.dying;
-    slot.destroy(object);
-    if (slot.build) {
-        slot.build(slot.storage);
-        slot.object = slot.storage;
+    if (slot.place.windDown && slot.object.load()) slot.place.windDown();
+    // Gone for everyone before its destructor runs, as a reset pointer is.
+    if (void* object = slot.kept ? nullptr : slot.object.exchange(nullptr)) {
+        slot.destroy(object);
+        if (slot.build) {
+            slot.build(slot.storage);
+            slot.object = slot.storage;
+        }
     }
     --slot.dying;
 }

@@ -84,7 +84,7 @@ public:
     static bool Has() {
         return Find<T>() != nullptr;
     }
-    // True while T's destructor runs (Find answers null then).
+    // True while T winds down and while its destructor runs (Find answers null then).
     template <typename T>
     static bool TearingDown() {
         return SlotOf<T>().dying > 0;
