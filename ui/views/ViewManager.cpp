@@ -22,17 +22,17 @@ std::map<std::string, UIView*>& ViewManager::viewDict = V().dict;
 std::vector<UIView*>& ViewManager::viewList = V().list;
 
 ViewManager* ViewManager::Start(engine::Node* normal, engine::Node* fixed, engine::Node* popup) {
-    ViewManager* gManager = &engine::World::Put(std::unique_ptr<ViewManager>(new ViewManager()));
-    gManager->normalRoot = normal;
-    gManager->fixedRoot = fixed;
-    gManager->popupRoot = popup;
+    ViewManager* manager = &engine::World::Put(std::unique_ptr<ViewManager>(new ViewManager()));
+    manager->normalRoot = normal;
+    manager->fixedRoot = fixed;
+    manager->popupRoot = popup;
     // Bars lie beneath the dialogs, pop-ups above everything.
     if (fixed && normal && fixed->Parent() == normal->Parent() && fixed->SiblingIndex() > normal->SiblingIndex())
         fixed->SetSiblingIndex(normal->SiblingIndex());
-    gManager->PreLoad(normal);
-    gManager->PreLoad(fixed);
-    gManager->PreLoad(popup);
-    return gManager;
+    manager->PreLoad(normal);
+    manager->PreLoad(fixed);
+    manager->PreLoad(popup);
+    return manager;
 }
 
 ViewManager& ViewManager::Instance() { return *engine::World::Find<ViewManager>(); }
