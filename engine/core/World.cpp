@@ -100,6 +100,13 @@ void World::TearDown(bool outsideToo) {
 void World::Reset() { TearDown(true); }
 void World::Restart() { TearDown(false); }
 
+std::vector<std::string> World::Live() {
+    std::vector<std::string> names;
+    for (const Slot* s : InTearDownOrder())
+        if (!s->build && !s->kept && s->object.load()) names.push_back(s->place.name);
+    return names;
+}
+
 std::vector<std::string> World::PartNames() {
     std::vector<std::string> names;
     for (const Slot* s : InTearDownOrder()) names.push_back(s->place.name);

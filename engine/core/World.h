@@ -117,6 +117,9 @@ public:
 
     // The pieces that have been used, in tear-down order.
     static std::vector<std::string> PartNames();
+    // The dropped pieces built now, in tear-down order: what a reset would
+    // free (rebuilt and kept pieces are always there).
+    static std::vector<std::string> Live();
 
 private:
     struct Slot {

@@ -122,10 +122,12 @@ TEST(World, ResetTearsDownFromTheTopFloorAndByStepWithinAFloor) {
     for (const std::string& n : Ours(World::PartNames()))
         if (std::find(order.begin(), order.end(), n) != order.end()) named.push_back(n);
     EXPECT_EQ(named, order);
+    EXPECT_EQ(Ours(World::Live()), order);
     World::Reset();
     EXPECT_EQ(Ours(gTorn), order);
     EXPECT_FALSE(World::Has<Screens>());
     EXPECT_FALSE(World::Has<Store>());
+    EXPECT_TRUE(Ours(World::Live()).empty());
 }
 
 TEST(World, RestartKeepsWhatStandsForTheOutside) {
