@@ -59,7 +59,7 @@ public:
             return *static_cast<T*>(s.storage);  // always built, even while it is rebuilt
         } else {
             if (void* p = s.object.load(std::memory_order_acquire)) return *static_cast<T*>(p);
-            // First use may come from two threads at once (a worker's first log of the store).
+            // First use may come from two threads at once (a worker and the main thread).
             std::lock_guard<std::recursive_mutex> lock(BuildMutex());
             if (void* p = s.object.load(std::memory_order_acquire)) return *static_cast<T*>(p);
             return Put<T>(std::make_unique<T>());
