@@ -46,6 +46,7 @@ public:
     // Before what it uses on its floor.
     static constexpr engine::World::Place kWorldPlace{"GameManager", engine::World::Floor::Flow,
                                                       engine::World::Kind::Game, 1};
+    ~GameManager();
 
     // The first frame: handlers and the start-up routine.
     void Start();
