@@ -50,19 +50,17 @@
 #include "player/Difficulty.h"
 
 namespace {
-std::unique_ptr<GameManager> gInstance;
 
 constexpr int kPortrait = engine::ToKind(engine::ScreenOrientation::Portrait);
 constexpr int kLandscapeLeft = engine::ToKind(engine::ScreenOrientation::LandscapeLeft);
 }  // namespace
 
 GameManager* GameManager::Create(GameScene& scene) {
-    gInstance.reset(new GameManager(scene));
-    return gInstance.get();
+    return &engine::World::Put(std::unique_ptr<GameManager>(new GameManager(scene)));
 }
-GameManager& GameManager::Instance() { return *gInstance; }
-bool GameManager::HasInstance() { return gInstance != nullptr; }
-void GameManager::Destroy() { gInstance.reset(); }
+GameManager& GameManager::Instance() { return *engine::World::Find<GameManager>(); }
+bool GameManager::HasInstance() { return engine::World::Has<GameManager>(); }
+void GameManager::Destroy() { engine::World::Drop<GameManager>(); }
 
 GameManager::GameManager(GameScene& scene) : scene_(scene) {
     engine::Log::Debug("LoadingScene show");
@@ -647,13 +645,3 @@ std::string GameManager::GetGameSelectedName() const {
     if (gameSelected == GameSelected::Simple || gameSelected == GameSelected::Nomal) return "QUICKER";
     return "menu.classics";
 }
-
-namespace {
-// Joins the world: GameManager.
-const engine::World::Part kWorldPart{"GameManager", engine::World::Floor::Flow, engine::World::Kind::Game,
-                                 [] {
-                                     GameManager::Destroy();
-                                     GameSaveHelper::SetGameSelectedProvider(nullptr);  // installed by the manager
-                                 },
-                                 1};
-}  // namespace

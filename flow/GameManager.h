@@ -4,6 +4,8 @@
 // saving when the app leaves the foreground.
 #pragma once
 
+#include "engine/core/World.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -41,6 +43,9 @@ public:
     static GameManager& Instance();
     static bool HasInstance();
     static void Destroy();
+    // Before what it uses on its floor.
+    static constexpr engine::World::Place kWorldPlace{"GameManager", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Game, 1};
     ~GameManager();
 
     // The first frame: handlers and the start-up routine.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/core/World.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -69,15 +71,14 @@ bool IsDamage(int rc) {
 // Another connection holds the file: nothing is wrong with it, only busy.
 bool IsLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
-std::function<void(int)>& StatementHook() {
-    static std::function<void(int)> hook;
-    return hook;
-}
-
-std::function<void(const std::string&)>& CommitHook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
+// What tests listen to: each statement, each commit.
+struct Probes {
+    static constexpr World::Place kWorldPlace{"the store's probes", World::Floor::Engine, World::Kind::Outside};
+    std::function<void(int)> statement;
+    std::function<void(const std::string&)> commit;
+};
+std::function<void(int)>& StatementHook() { return World::Get<Probes>().statement; }
+std::function<void(const std::string&)>& CommitHook() { return World::Get<Probes>().commit; }
 
 std::string Describe(sqlite3* db, int rc, const char* what) {
     std::string text = what;

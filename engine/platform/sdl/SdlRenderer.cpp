@@ -20,7 +20,8 @@
 namespace engine::sdl {
 namespace {
 
-// TTF and IMG are process-wide; keep them up while any renderer lives.
+// TTF and IMG are process-wide; keep them up while any renderer lives. Not
+// game state: a count of the live renderers, which the world does not own.
 int g_libUsers = 0;
 void AcquireLibs() {
     if (g_libUsers++ == 0) {
