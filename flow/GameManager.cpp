@@ -64,6 +64,11 @@ GameManager& GameManager::Instance() { return *gInstance; }
 bool GameManager::HasInstance() { return gInstance != nullptr; }
 void GameManager::Destroy() { gInstance.reset(); }
 
+GameManager::~GameManager() {
+    // The future's own destructor then waits only for the search to notice.
+    *lineCancel_ = true;
+}
+
 GameManager::GameManager(GameScene& scene) : scene_(scene) {
     engine::Log::Debug("LoadingScene show");
     SolitaireAnalytics::Init();
@@ -448,28 +453,38 @@ engine::Routine GameManager::DoShowWinningLine() {
         // No stored solution: the solver's, searched off the frame thread.
         const std::vector<int> deal = logic->GetRandomCardIds();
         const bool noDealOnEmpty = !ShareData::currentGame->IsBrisko() && ShareData::IsRestrictedDeal();
-        auto line = std::async(std::launch::async, [difficulty, deal, noDealOnEmpty] {
-            std::vector<solver::Move> moves;
+        const std::uint64_t budget = lineBudget_ > 0 ? lineBudget_ : solver::BudgetForSeconds(difficulty, 10);
+        std::shared_ptr<std::atomic<bool>> cancel = lineCancel_;
+        lineSearch_ = std::async(std::launch::async, [difficulty, deal, noDealOnEmpty, budget, cancel] {
+            std::vector<MoveRecord> line;
             try {
                 const solver::Variant variant = solver::VariantFor(difficulty);
-                if (!solver::CheckDeal(variant, deal).empty()) return moves;
+                if (!solver::CheckDeal(variant, deal).empty()) return line;
                 solver::Position start = solver::OpeningPosition(variant, deal);
                 start.noDealOnEmpty = noDealOnEmpty;
                 solver::Solver s;
                 solver::SolveOptions options;
-                options.maxExpanded = solver::BudgetForSeconds(difficulty, 10);
+                options.maxExpanded = budget;
+                options.cancel = cancel.get();
                 const solver::SolveResult result = s.Solve(start, options);
-                if (result.solved) moves = result.moves;
+                if (result.solved) line = RecordsOfLine(result.moves);
             } catch (const std::exception& e) {
                 engine::Log::Error("winning line: ", e.what());
             }
-            return moves;
+            return line;
         });
-        while (line.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await engine::NextFrame{};
-        records = RecordsOfLine(line.get());
+        while (lineSearch_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await engine::NextFrame{};
+        records = lineSearch_.get();
     }
-    if (records->empty() || GameLogic::Current() != logic) {
+    if (GameLogic::Current() != logic) {
+        showingLine_ = false;
+        co_return;
+    }
+    if (records->empty()) {
+        // The deal may still be winnable; the search only ran out of budget.
         engine::Log::Error("winning line: none found for deal ", logic->levelCode);
+        const std::string note = I18NManager::Instance().Localize("winnable.noLine");
+        if (!note.empty()) UIManager::Instance().Show("UIToast", note);
         showingLine_ = false;
         co_return;
     }
@@ -478,6 +493,10 @@ engine::Routine GameManager::DoShowWinningLine() {
     autoPlay_->AutoStart(std::move(*records));
     while (autoPlay_->IsRunning()) co_await engine::NextFrame{};
     showingLine_ = false;
+}
+
+void GameManager::WaitForLineSearch() const {
+    if (lineSearch_.valid()) lineSearch_.wait();
 }
 
 void GameManager::HandleAutoPlay() {
