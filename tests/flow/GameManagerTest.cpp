@@ -7,6 +7,7 @@
 
 #include "flow/save/GameSaveHelper.h"
 #include "present/i18n/I18NManager.h"
+#include "solver/Solver.h"
 #include "support/AppFixture.h"
 
 using namespace testing_support;
@@ -318,4 +319,26 @@ TEST_F(GameManagerTest, AWinningLineNotFoundInTimeIsToldAndTheGameGoesOn) {
     EXPECT_FALSE(Logic().isWin);
     EXPECT_EQ(Piles(), piles);
     EXPECT_EQ(PlayerManager::Instance().GetStatistics().GetSuitStatistics(4)->gamePlayed, 0);
+}
+
+// The game closes while the solver still looks for the line: the search is
+// stopped, not waited for (with this budget it would run for many minutes).
+TEST_F(GameManagerTest, ClosingTheGameStopsTheLineSearch) {
+    // A two-suit Brisko deal that no line wins: the search spends its whole budget.
+    const std::vector<int> lost = solver::SeededDeal(solver::VariantFor(11), 2024, 42);
+    std::string cards;
+    for (int id : lost) cards += (cards.empty() ? "" : ",") + std::to_string(id);
+    WriteLevelDb(dbPath, 11, {{5000, cards}});
+    Launch();
+    SettingManager::Instance().SetGameSelected(5);
+    Post(MsgType::UI_Menu_NewGame);
+    ASSERT_EQ(Logic().levelCode, 5000);
+    TapStock();
+    gm->SetLineSearchBudget(2000000000);
+    gm->ShowWinningLine();
+    engine::Engine::Current().RunFrames(2);
+    ASSERT_TRUE(gm->IsShowingLine());
+    GameManager::Destroy();
+    gm = nullptr;
+    EXPECT_FALSE(GameManager::HasInstance());
 }
