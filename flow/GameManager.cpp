@@ -64,11 +64,6 @@ GameManager& GameManager::Instance() { return *gInstance; }
 bool GameManager::HasInstance() { return gInstance != nullptr; }
 void GameManager::Destroy() { gInstance.reset(); }
 
-GameManager::~GameManager() {
-    // The future's own destructor then waits only for the search to notice.
-    *lineCancel_ = true;
-}
-
 GameManager::GameManager(GameScene& scene) : scene_(scene) {
     engine::Log::Debug("LoadingScene show");
     SolitaireAnalytics::Init();
@@ -79,6 +74,15 @@ GameManager::GameManager(GameScene& scene) : scene_(scene) {
     GameSaveHelper::SetGameSelectedProvider([] {
         return GameManager::HasInstance() ? GameManager::Instance().gameSelected : GameSelected::Medium;
     });
+}
+
+GameManager::~GameManager() {
+    // The line search's future, destroyed with the members, then waits only
+    // for the search to notice.
+    *lineCancel_ = true;
+    // Its routines run on this object, so they end with it; a start-up cut
+    // short by a quit still commits what it stored while the store is open.
+    if (auto* e = engine::Engine::CurrentOrNull()) e->scheduler.StopOwner(this);
 }
 
 void GameManager::Start() {

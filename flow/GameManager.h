@@ -46,7 +46,8 @@ public:
     static GameManager& Instance();
     static bool HasInstance();
     static void Destroy();
-    // Stops a winning-line search under way and waits for it (a few ms).
+    // Ends its routines and stops a winning-line search under way, waiting
+    // only for the search to notice (a few ms).
     ~GameManager();
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;

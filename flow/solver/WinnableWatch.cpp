@@ -9,11 +9,6 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -39,14 +34,6 @@ std::optional<std::uint64_t> TableSignature() {
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
-#endif
-}
-
-// The search is background work: on a busy machine the frames go first.
-void LowerThisThreadsPriority() {
-#if defined(__linux__)
-    // On Linux a nice value belongs to the thread, not the process.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
 }
 
@@ -129,7 +116,6 @@ void WinnableWatch::WaitForVerdict() const {
 }
 
 void WinnableWatch::Run() {
-    LowerThisThreadsPriority();
     for (;;) {
         solver::Position position;
         std::uint64_t generation;
