@@ -25,6 +25,9 @@ struct DrawItem {
     float angle = 0;       // degrees, clockwise on screen
     bool flipX = false, flipY = false;
     Color color;
+    // The part of the scale that an animation gives for a moment (from the
+    // nodes whose scale is animated): w, h and fontPx include it.
+    float motionX = 1, motionY = 1;
     // Texts
     const Text* text = nullptr;
     float fontPx = 0;

@@ -76,6 +76,10 @@ public:
     Vec3 localPosition;
     Vec3 localScale{1, 1, 1};
     float localRotation = 0;  // degrees about z, counter-clockwise
+    // The scale is an animation's, passing (a box popping up): a backend may
+    // draw the subtree from its pictures at scale 1, stretched, instead of
+    // painting them anew at every size the animation passes through.
+    bool scaleIsAnimated = false;
     Vec2 size;                // rectangle size in local units, centred on the pivot
 
     void SetLocalPosition(Vec3 p) { localPosition = p; }

@@ -336,6 +336,41 @@ struct SdlRenderer::Impl {
         return &it->second;
     }
 
+    // The picture drawn into, where its pixels can be written directly (the
+    // offscreen surface, a software-rendered window's surface), in one of the
+    // 32-bit formats with blue in the lowest byte; else null.
+    SDL_Surface* DirectTarget() {
+        SDL_Surface* t = surface ? surface : (window && keepsPicture ? SDL_GetWindowSurface(window) : nullptr);
+        if (!t || !t->pixels || SDL_MUSTLOCK(t)) return nullptr;
+        const Uint32 f = t->format->format;
+        return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? t : nullptr;
+    }
+
+    // A translucent flat rectangle (a dimming veil over the whole screen)
+    // blended straight into the picture, two channels a step: SDL's blend of
+    // a filled rectangle or of a texture costs several times as much per
+    // pixel. False where the target's pixels cannot be reached.
+    bool BlendFlat(SDL_Rect r, const SDL_Rect* clip, const Uint8 rgba[4]) {
+        SDL_Surface* t = DirectTarget();
+        if (!t) return false;
+        const SDL_Rect area{0, 0, t->w, t->h};
+        if ((clip && !SDL_IntersectRect(&r, clip, &r)) || !SDL_IntersectRect(&r, &area, &r)) return true;
+        SDL_RenderFlush(renderer);  // what was drawn before lies beneath
+        const Uint32 a = rgba[3], k = 255 - a;
+        // Source lanes, premultiplied: red and blue, alpha and green.
+        const Uint32 rb = (rgba[0] * a) << 16 | (rgba[2] * a), ag = (255 * a) << 16 | (rgba[1] * a);
+        // x / 255 in each 16-bit lane, rounded; a lane never exceeds 255 * 255.
+        auto lanes = [](Uint32 x) { return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu; };
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(t->pixels) + static_cast<size_t>(y) * t->pitch) + r.x;
+            for (int x = 0; x < r.w; ++x) {
+                const Uint32 d = row[x];
+                row[x] = lanes((d & 0x00FF00FFu) * k + rb) | lanes(((d >> 8) & 0x00FF00FFu) * k + ag) << 8;
+            }
+        }
+        return true;
+    }
+
     // `a` without `hole`: up to four rectangles.
     static int Subtract(const SDL_Rect& a, const SDL_Rect& hole, SDL_Rect out[4]) {
         SDL_Rect in;
@@ -637,16 +672,30 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         return SDL_Rect{static_cast<int>(std::floor(cx - w * 0.5f)) - 2, static_cast<int>(std::floor(cy - h * 0.5f)) - 2,
                         static_cast<int>(std::ceil(w)) + 4, static_cast<int>(std::ceil(h)) + 4};
     };
+    // A text's picture and where it goes. While an animation scales it, the
+    // picture of its size at rest is stretched: every size the animation
+    // passes through would otherwise be laid out and drawn anew.
+    auto placeText = [&](const DrawItem& it, SDL_Rect& dst) -> const Impl::Cached* {
+        const bool moving = (it.motionX != 1 || it.motionY != 1) && it.motionX > 0 && it.motionY > 0;
+        const float mx = moving ? it.motionX : 1, my = moving ? it.motionY : 1;
+        int px = std::max(4, static_cast<int>(std::lround(it.fontPx / my)));
+        const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w / mx)), std::max(0, static_cast<int>(it.h / my)));
+        if (!c) return nullptr;
+        const int w = moving ? std::max(1, static_cast<int>(std::lround(c->w * mx))) : c->w;
+        const int h = moving ? std::max(1, static_cast<int>(std::lround(c->h * my))) : c->h;
+        float left = it.cx - w * 0.5f;
+        if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
+        if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - w;
+        dst = {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(it.cy - h * 0.5f)), w, h};
+        return c;
+    };
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& it = m.items[i];
         SDL_Rect b{0, 0, 0, 0};
         if (it.kind == DrawItem::Kind::Text) {
-            int px = std::max(4, static_cast<int>(std::lround(it.fontPx)));
-            if (const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)), std::max(0, static_cast<int>(it.h)))) {
-                float left = it.cx - c->w * 0.5f;
-                if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
-                if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - c->w;
-                b = around(left + c->w * 0.5f, it.cy, static_cast<float>(c->w), static_cast<float>(c->h), 0);
+            SDL_Rect dst;
+            if (placeText(it, dst)) {
+                b = around(dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f, static_cast<float>(dst.w), static_cast<float>(dst.h), 0);
                 if (it.angle != 0) {
                     // Turned about the item's centre: the circle around the text.
                     float r = std::hypot(std::max(std::fabs(b.x - it.cx), std::fabs(b.x + b.w - it.cx)),
@@ -746,13 +795,9 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             }
             Uint8 cr = toByte(it.color.r), cg = toByte(it.color.g), cb = toByte(it.color.b), ca = toByte(it.color.a);
             if (it.kind == DrawItem::Kind::Text) {
-                int px = std::max(4, static_cast<int>(std::lround(it.fontPx)));
-                const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)), std::max(0, static_cast<int>(it.h)));
+                SDL_Rect dst;
+                const Impl::Cached* c = placeText(it, dst);
                 if (!c) continue;
-                float left = it.cx - c->w * 0.5f;
-                if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
-                if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - c->w;
-                SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(it.cy - c->h * 0.5f)), c->w, c->h};
                 if (dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > outW || dst.y > outH) {
                     ++stats_.hidden;
                     continue;
@@ -799,6 +844,18 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - dst.y, 1, dh);
             const Impl::Cached* c = nullptr;
             Uint8 mod[4] = {cr, cg, cb, ca};
+            // Scaled for a moment by an animation: the picture of its size at
+            // rest, stretched (see placeText).
+            if (quarterTurn && quarter == 0 && !fill && (it.motionX != 1 || it.motionY != 1) && it.motionX > 0 && it.motionY > 0 &&
+                sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite)) {
+                const int rw = std::max(1, static_cast<int>(std::lround(w / it.motionX)));
+                const int rh = std::max(1, static_cast<int>(std::lround(h / it.motionY)));
+                if (const Impl::Cached* rest = m.Sprite(*sprites_, it.sprite, rw, rh, 0, it.flipY, mod)) {
+                    SDL_RenderCopy(m.renderer, rest->texture, nullptr, &dst);
+                    ++stats_.drawn;
+                    continue;
+                }
+            }
             const bool squeezed = quarterTurn && quarter % 2 == 0 && Squeezed(it.sprite, tw, th);
             if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite))
                 c = m.Sprite(*sprites_, it.sprite, squeezed ? NaturalWidth(it.sprite, th) : tw, th, quarterTurn ? quarter : 0,
@@ -808,6 +865,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 SDL_Rect shown{dst.x, dst.y, dst.w, shownRows};
                 // Tiles of a bounded texture: a screen-sized one (a dimming veil) would cost tens of megabytes.
                 constexpr int kTile = 256;
+                if (quarterTurn && ca < 255 && m.BlendFlat(shown, clip, mod)) {
+                    ++stats_.drawn;
+                    continue;
+                }
                 const Impl::Cached* flat =
                     quarterTurn && ca < 255 ? m.Flat(std::min(dst.w, kTile), std::min(shownRows, kTile), mod) : nullptr;
                 if (flat) {

@@ -2,6 +2,7 @@
 // where, in which order, and that every sprite the game names exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -99,6 +100,47 @@ TEST(Renderer, TintsSpritesAndBlendsTheirAlpha) {
     const auto& px = s.Draw();
     EXPECT_TRUE(Near(At(px, 120, 150), 0xDC, 0x1E, 0x3C)) << Show(At(px, 120, 150));
     EXPECT_TRUE(Near(At(px, 280, 150), 0, 0, 128, 4)) << Show(At(px, 280, 150));
+}
+
+// A dimming veil over part of the table: the colours beneath darkened by its
+// alpha, the picture left opaque, and nothing outside the veil touched.
+TEST(Renderer, BlendsATranslucentFlatVeilOverWhatLiesBeneath) {
+    Scene s;
+    s.Flat(&s.canvas, {0, 0.4f, 1, 1}, 0, 0, 400, 300);
+    s.Flat(&s.canvas, {0, 0, 0, 0.55f}, -100, 0, 200, 300);  // x 0 .. 200
+    s.Flat(&s.canvas, {1, 1, 1, 0.5f}, 100, 0, 200, 300);    // x 200 .. 400
+    const auto& px = s.Draw();
+    const Pixel dark = At(px, 100, 150), light = At(px, 300, 150);
+    EXPECT_TRUE(Near(dark, 0, 46, 115, 2)) << Show(dark);
+    EXPECT_TRUE(Near(light, 128, 179, 255, 2)) << Show(light);
+    EXPECT_EQ(dark.a, 255);
+    EXPECT_EQ(light.a, 255);
+}
+
+// A box popping up is drawn from the pictures of its size at rest, stretched:
+// one picture for every size it passes through, placed where the scale puts it.
+TEST(Renderer, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
+    Scene s;
+    s.Flat(&s.canvas, {0, 0, 1, 1}, 0, 0, 400, 300);
+    auto* box = s.canvas.CreateChild<engine::Node>("box");
+    box->scaleIsAnimated = true;
+    auto* panel = box->CreateChild<Image>("panel", "ui_rect_round");
+    panel->size = {200, 160};
+    panel->color = {1, 0, 0, 1};
+    int most = 0;
+    for (float scale : {0.2f, 0.4f, 0.6f, 0.8f, 1.08f, 1.f}) {
+        box->localScale = {scale, scale, 1};
+        s.Draw();
+        most = std::max(most, s.renderer->Stats().spriteTextures);
+    }
+    EXPECT_EQ(most, 1);
+    box->localScale = {0.5f, 0.5f, 1};
+    const auto& px = s.Draw();
+    // 100 x 80 pixels around the centre.
+    EXPECT_TRUE(Near(At(px, 200, 150), 255, 0, 0)) << Show(At(px, 200, 150));
+    EXPECT_TRUE(Near(At(px, 245, 150), 255, 0, 0)) << Show(At(px, 245, 150));
+    EXPECT_TRUE(Near(At(px, 260, 150), 0, 0, 255)) << Show(At(px, 260, 150));
+    EXPECT_TRUE(Near(At(px, 200, 200), 0, 0, 255)) << Show(At(px, 200, 200));
 }
 
 TEST(Renderer, SkipsAFrameEqualToTheLastOne) {
