@@ -11,7 +11,9 @@
 // the time the thread waited for a processor, the second does not (nor the
 // time it waited for the disk).
 //
-//   screens_bench [--runs N] [--size WxH] [--reopen N] [SCREEN...]
+//   screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--shots DIR] [SCREEN...]
+// (--frames: every frame's processor time on the standard error as well;
+// --shots DIR: a frame from the middle of each second opening and closing)
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -40,6 +42,12 @@
 namespace {
 
 constexpr double kTargetMs = 8;
+
+// Set by --frames: each frame's processor time goes to the standard error.
+bool gEachFrame = false;
+// Set by --shots DIR: a frame from the middle of each opening and closing, as
+// drawn while the screen moves, goes to DIR as a PNG to be looked at.
+std::string gShotDir;
 
 struct Figures {
     int frames = 0;
@@ -83,7 +91,7 @@ public:
     double StartMs() const { return startMs_; }
 
     // Runs `act`, then frames (each drawn) until the game is quiet.
-    Figures Measure(const std::function<void()>& act) {
+    Figures Measure(const std::function<void()>& act, const std::string& shot = {}) {
         Figures f;
         auto frame = [&](const std::function<void()>& step) {
             const double cpu = CpuMs();
@@ -94,6 +102,8 @@ public:
             const auto c = Clock::now();
             if (Ms(a, c) > f.worstMs) f.worstMs = Ms(a, c), f.worstDrawMs = Ms(b, c);
             f.worstCpuMs = std::max(f.worstCpuMs, CpuMs() - cpu);
+            if (gEachFrame) std::fprintf(stderr, " %.1f", CpuMs() - cpu);
+            if (!shot.empty() && f.frames == 6) renderer_->SavePng(shot);
             ++f.frames;
         };
         frame([&] {
@@ -157,8 +167,13 @@ void RunOnce(int width, int height, int reopen, const std::vector<std::string>& 
         if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
         Sample m;
         for (int round = 0; round <= reopen; ++round) {
-            Figures open = b.Measure(s.open);
-            Figures close = b.Measure([] { UIManager::Instance().Close(); });
+            if (gEachFrame) std::fprintf(stderr, "%s %d open:", s.name, round);
+            const bool shoot = !gShotDir.empty() && round == 1;
+            const std::string base = gShotDir + "/" + std::to_string(width) + "x" + std::to_string(height) + "-" + s.name;
+            Figures open = b.Measure(s.open, shoot ? base + "-open.png" : "");
+            if (gEachFrame) std::fprintf(stderr, "\n%s %d close:", s.name, round);
+            Figures close = b.Measure([] { UIManager::Instance().Close(); }, shoot ? base + "-close.png" : "");
+            if (gEachFrame) std::fprintf(stderr, "\n");
             if (round == 0) {
                 m.firstOpen = open;
                 m.firstClose = close;
@@ -261,6 +276,10 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--shots" && i + 1 < argc) {
+            gShotDir = argv[++i];
+        } else if (a == "--frames") {
+            gEachFrame = true;
         } else if (a == "--reopen" && i + 1 < argc) {
             reopen = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--size" && i + 1 < argc) {
@@ -271,7 +290,7 @@ int main(int argc, char** argv) {
             }
             sizes.emplace_back(w, h);
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: screens_bench [--runs N] [--size WxH] [--reopen N] [SCREEN...]\n");
+            std::fprintf(stderr, "usage: screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--shots DIR] [SCREEN...]\n");
             return 2;
         } else {
             only.push_back(a);

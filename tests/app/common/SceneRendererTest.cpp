@@ -143,6 +143,62 @@ TEST(Renderer, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
     EXPECT_TRUE(Near(At(px, 200, 200), 0, 0, 255)) << Show(At(px, 200, 200));
 }
 
+// A panel that slides as one piece is drawn from one picture of it while it
+// moves with nothing in it changed, and that picture looks as the panel drawn
+// item by item; a change inside it while it moves is drawn item by item.
+TEST(Renderer, APanelMovingAsOneIsDrawnFromItsPictureAndLooksTheSame) {
+    Scene s, reference;
+    auto build = [](Scene& sc) {
+        sc.Flat(&sc.canvas, {0, 0.4f, 1, 1}, 0, 0, 400, 300);
+        auto* panel = sc.canvas.CreateChild<Image>("panel", "ui_panel");
+        panel->size = {220, 160};
+        panel->movesAsOne = true;
+        sc.Flat(panel, {0.9f, 0.1f, 0.1f, 1}, -40, 20, 60, 30);
+        sc.Flat(panel, {0, 0, 0, 0.5f}, 40, -30, 50, 40);
+        auto* icon = panel->CreateChild<Image>("icon", "icon_star");
+        icon->size = {40, 40};
+        icon->color = {1, 0.8f, 0, 1};
+        return panel;
+    };
+    engine::Node* panel = build(s);
+    engine::Node* same = build(reference);
+    panel->localPosition.x = -60;
+    s.renderer->Draw(s.canvas);
+    const int items = s.renderer->Stats().drawn;
+    for (float x : {-45.f, -30.5f, -10.25f, 0.f}) {
+        SCOPED_TRACE(x);
+        panel->localPosition.x = x;
+        same->localPosition.x = x;
+        s.renderer->Invalidate();  // one pass over the whole picture, as a large move makes
+        ASSERT_TRUE(s.renderer->Draw(s.canvas));
+        // The first step paints the picture; the later ones only copy it.
+        if (x != -45.f) {
+            EXPECT_LT(s.renderer->Stats().drawn, items);
+        }
+        engine::Bitmap moving;
+        s.renderer->ReadPixels(moving);
+        const auto& still = reference.Draw();
+        int worst = 0;
+        for (int y = 0; y < 300; y += 3)
+            for (int px = 0; px < 400; px += 3) {
+                const Pixel a = At(moving, px, y), b = At(still, px, y);
+                // Edges may fall a pixel apart while it moves; colours do not change.
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) {
+                    const Pixel l = At(still, px - 1, y), r = At(still, px + 1, y);
+                    const bool edge = std::abs(l.r - r.r) + std::abs(l.g - r.g) + std::abs(l.b - r.b) > 24;
+                    if (!edge) worst = std::max(worst, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
+                }
+            }
+        EXPECT_EQ(worst, 0);
+    }
+    // A change inside while it moves.
+    panel->Children().front()->localPosition.x += 5;
+    panel->localPosition.x += 10;
+    s.renderer->Invalidate();
+    ASSERT_TRUE(s.renderer->Draw(s.canvas));
+    EXPECT_EQ(s.renderer->Stats().drawn, items);
+}
+
 TEST(Renderer, SkipsAFrameEqualToTheLastOne) {
     Scene s;
     auto* n = s.Flat(&s.canvas, {1, 0, 0, 1}, 0, 0, 20, 20);
