@@ -1109,13 +1109,30 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             else if (1LL * in.w * in.h > 1LL * m.holes[j].w * m.holes[j].h) m.holes[j] = in;
         }
     }
-    // Pictures of subtrees gone from the screen are kept a while, bounded.
-    while (m.moving.size() > 8) {
-        auto oldest = m.moving.begin();
+    // Subtrees gone from the screen are remembered a while, bounded, and only
+    // the last few pictures are kept (one may take a good part of the screen's
+    // size): a dialog opened again or closed finds its own.
+    auto oldest = [&](bool withPicture) {
+        auto found = m.moving.end();
         for (auto it = m.moving.begin(); it != m.moving.end(); ++it)
-            if (it->second.used < oldest->second.used) oldest = it;
-        if (oldest->second.picture.texture) SDL_DestroyTexture(oldest->second.picture.texture);
-        m.moving.erase(oldest);
+            if ((!withPicture || it->second.picture.texture) && (found == m.moving.end() || it->second.used < found->second.used))
+                found = it;
+        return found;
+    };
+    for (;;) {
+        size_t pictures = 0;
+        for (const auto& [node, g] : m.moving) pictures += g.picture.texture != nullptr;
+        auto it = oldest(true);
+        if (pictures <= 3 || it->second.used == m.frame) break;  // this frame's are drawn below
+        SDL_DestroyTexture(it->second.picture.texture);
+        it->second.picture = {};
+        it->second.pictureContent = 0;
+    }
+    while (m.moving.size() > 16) {
+        auto it = oldest(false);
+        if (it->second.used == m.frame) break;
+        if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+        m.moving.erase(it);
     }
 
     for (const SDL_Rect& r : m.regions) {
