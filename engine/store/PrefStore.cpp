@@ -311,12 +311,26 @@ void PrefStore::OpenMemory() {
     db_ = db.release();
 }
 
+// values_ mirrors the file plus pending changes, so a value equal to the one
+// held needs no write (screens store their settings again each time they
+// open, and each commit waits for the disk). A store waiting for its file has
+// not read it: there every set is kept.
+template <typename T>
+bool PrefStore::Holds(const std::string& key, const T& value) const {
+    if (waiting_) return false;
+    const auto it = values_.find(key);
+    const T* held = it != values_.end() ? std::get_if<T>(&it->second) : nullptr;
+    return held && *held == value;
+}
+
 void PrefStore::SetInt(const std::string& key, int value) {
+    if (Holds(key, value)) return;
     values_.insert_or_assign(key, value);
     dirty_.insert(key);
 }
 
 void PrefStore::SetString(const std::string& key, const std::string& value) {
+    if (Holds(key, value)) return;
     values_.insert_or_assign(key, value);
     dirty_.insert(key);
 }
