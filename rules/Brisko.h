@@ -32,6 +32,6 @@ protected:
     int ColourOfId(int id) const override;
     int RankOfId(int id) const override;
     int DealtToPile(int) const override { return 5; }
-    bool UsesDifficulty(int difficulty) const override { return difficulty == 10 || difficulty == 11; }
+    bool UsesDifficulty(int difficulty) const override { return rules::IsBriskoDifficulty(difficulty); }
     engine::Routine FoundationRoutine(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack) override;
 };

@@ -79,7 +79,9 @@ protected:
     // Cards the opening deal puts on tableau pile `pile`; all but the top face down.
     virtual int DealtToPile(int pile) const { return pile < 4 ? 6 : 5; }
     // The difficulty numbers whose family table this variant applies.
-    virtual bool UsesDifficulty(int difficulty) const { return difficulty == 1 || difficulty == 2 || difficulty == 4; }
+    virtual bool UsesDifficulty(int difficulty) const {
+        return DifficultyFromNumber(difficulty).has_value() && !rules::IsBriskoDifficulty(difficulty);
+    }
     // Recolours every card from the saved difficulty.
     void ApplyFamilies();
     Stack* FirstEmptyFoundation() const;
