@@ -29,7 +29,7 @@ std::vector<int> PileRange(int first, int last) {
 }
 }
 
-Spider::Spider() : Spider(kClassic) {
+Spider::Spider() : Spider(kClassic, TIMING) {
     SetNumberOfDecks(CARD_COUNT);
     SetNumberOfStacks(STACK_COUNT);
     SetTableauStackIDs(PileRange(0, LAST_TABLEAU));
@@ -37,7 +37,7 @@ Spider::Spider() : Spider(kClassic) {
     SetMainStackIDs(PileRange(FIRST_STOCK, LAST_STOCK));
 }
 
-Spider::Spider(const Shape& shape) : shape_(shape) {}
+Spider::Spider(const Shape& shape, const Timing& timing) : shape_(shape), timing_(timing) {}
 
 Stack* Spider::Pile(int id) const {
     return id >= 0 && id < static_cast<int>(ShareData::stacks.size()) ? ShareData::stacks[id] : nullptr;
@@ -135,19 +135,19 @@ engine::Routine Spider::DealCardsActionNew() {
     };
     for (int pass = 0; pass < 5; ++pass)
         for (int j = 0; j <= LAST_TABLEAU; ++j) {
-            dealOne(Pile(j), DEAL_MOVE);
-            co_await WaitSeconds{DEAL_PAUSE};
+            dealOne(Pile(j), timing_.dealMove);
+            co_await WaitSeconds{timing_.dealPause};
         }
     for (int j = 0; j < 4; ++j) {
-        dealOne(Pile(j), DEAL_MOVE);
-        co_await WaitSeconds{DEAL_PAUSE};
+        dealOne(Pile(j), timing_.dealMove);
+        co_await WaitSeconds{timing_.dealPause};
     }
     for (int stockId = LAST_STOCK; stockId > FIRST_STOCK; --stockId)
-        for (int k = 0; k < 10; ++k) dealOne(Pile(stockId), DEAL_MOVE);
-    co_await WaitSeconds{DEAL_BEFORE_TURN};
+        for (int k = 0; k < 10; ++k) dealOne(Pile(stockId), timing_.dealMove);
+    co_await WaitSeconds{timing_.dealBeforeTurn};
     for (int j = 0; j <= LAST_TABLEAU; ++j)
         if (Card* top = Pile(j)->GetTopCard()) top->Flip(true, true);
-    co_await WaitSeconds{DEAL_AFTER_TURN};
+    co_await WaitSeconds{timing_.dealAfterTurn};
     ShareData::UpdateStackSpacing(false);
     isAutoPlay = false;
 }
@@ -227,13 +227,13 @@ engine::Routine Spider::StartMainStackAction(int stackID) {
         Card* c = stock->GetTopCard();
         if (!c) break;
         c->RemoveFromCurrentStack();
-        Pile(j)->AddCardWithAnim(c, nullptr, STOCK_MOVE);
-        co_await WaitSeconds{STOCK_PAUSE};
+        Pile(j)->AddCardWithAnim(c, nullptr, timing_.stockMove);
+        co_await WaitSeconds{timing_.stockPause};
     }
-    co_await WaitSeconds{STOCK_BEFORE_TURN};
+    co_await WaitSeconds{timing_.stockBeforeTurn};
     for (int j = 0; j < count; ++j)
         if (Card* top = Pile(j)->GetTopCard()) top->Flip(true, true);
-    co_await WaitSeconds{STOCK_AFTER_TURN};
+    co_await WaitSeconds{timing_.stockAfterTurn};
     ShareData::UpdateStackSpacing(true);
     // Cleared before the message: the after-move handler may start a run
     // transfer, which must keep the flag raised until it ends.
@@ -286,15 +286,16 @@ engine::Routine Spider::StartFoundationStackAction(std::vector<Card*> cards, Sta
                                                    Stack* currentStack) {
     currentStack->SetAsLastSibling();
     foundationStack->SetAsLastSibling();
-    for (Card* c : cards) {
+    for (size_t i = 0; i < cards.size(); ++i) {
+        Card* c = cards[i];
         if (c->shadow) c->shadow->SetActive(false);
         c->RemoveFromCurrentStack();
-        foundationStack->AddCardWithAnim(c, nullptr, RUN_MOVE);
-        co_await WaitSeconds{RUN_PAUSE};
+        foundationStack->AddCardWithAnim(c, nullptr, timing_.runMove + timing_.runMoveStep * static_cast<double>(i));
+        co_await WaitSeconds{timing_.runPause};
     }
     if (Card* top = currentStack->GetTopCard(); top && !top->isUp) top->FlipWithAnim();
     for (int id = shape_.firstFoundation; id <= shape_.lastFoundation; ++id) Pile(id)->SetAsLastSibling();
-    co_await WaitSeconds{RUN_AFTER};
+    co_await WaitSeconds{timing_.runAfter};
     ShareData::UpdateStackSpacing(true);
     isAutoPlay = false;
     SoundManager::Instance().PlaySound(SoundRes::cardbacksite);
