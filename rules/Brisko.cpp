@@ -30,31 +30,24 @@ int Brisko::RankOfId(int id) const { return rules::BriskoRankOf(id); }
 
 void Brisko::SetStacks(bool isLandscape) {
     SetUpCardWidth(isLandscape, 7, 13);
-    const int tw = ShareData::GetGameTableWidth(isLandscape);
-    const int th = ShareData::GetGameTableHeight(isLandscape);
-    const int top = GetTopMenuHeight(isLandscape);
-    const int off = ShareData::LAYOUT_OFFSET;
-    const int W = Card::width, H = Card::height;
+    const auto [tw, th, top, off, W, H] = FrameOf(isLandscape);
     const int h = th / 2 - top;
-    auto place = [&](int id, int x, int y) {
-        if (Stack* s = Pile(id)) s->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
-    };
     if (!isLandscape) {
         const int s = SetUpHorizontalSpacing(false, 6, 7);
         const int y0 = h - off - H / 2;
         const int p = static_cast<int>((7 * s + 6 * W) * 0.5) - s - W / 2;
-        for (int k = 0; k < 3; ++k) place(14 + k, tw / 2 - W - W / 2 + (W * k) / 3, y0);
-        for (int k = 0; k < 8; ++k) place(6 + k, W + (W / 3) * k - tw / 2, y0);
-        for (int j = 0; j < 6; ++j) place(j, (s + W) * j - p, static_cast<int>(y0 - 1.3 * H));
+        for (int k = 0; k < 3; ++k) PlacePile(14 + k, tw / 2 - W - W / 2 + (W * k) / 3, y0);
+        for (int k = 0; k < 8; ++k) PlacePile(6 + k, W + (W / 3) * k - tw / 2, y0);
+        for (int j = 0; j < 6; ++j) PlacePile(j, (s + W) * j - p, static_cast<int>(y0 - 1.3 * H));
         engine::Log::Debug("tableauWidth: ", 7 * s + 6 * W, " , screenWidth : ", tw);
         engine::Log::Debug("startPosX: ", p, " , spacing: ", s);
     } else {
         const int s = SetUpHorizontalSpacing(true, 8, 9);
         const int yc = h - 3 * off - H / 2;
-        for (int k = 0; k < 3; ++k) place(14 + k, tw / 2 - off - W / 2, yc - (H / 4) * k);
-        for (int k = 0; k < 8; ++k) place(6 + k, off + W / 2 - tw / 2, yc - (H / 4) * k);
+        for (int k = 0; k < 3; ++k) PlacePile(14 + k, tw / 2 - off - W / 2, yc - (H / 4) * k);
+        for (int k = 0; k < 8; ++k) PlacePile(6 + k, off + W / 2 - tw / 2, yc - (H / 4) * k);
         const int x0 = s + W / 2 - static_cast<int>((7 * s + 6 * W) * 0.5);
-        for (int j = 0; j < 6; ++j) place(j, x0 + (s + W) * j, h - H / 2);
+        for (int j = 0; j < 6; ++j) PlacePile(j, x0 + (s + W) * j, h - H / 2);
     }
     for (Stack* st : ShareData::stacks)
         if (st) st->SetBgImageActive(st->id <= shape_.lastTableau);

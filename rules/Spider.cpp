@@ -39,6 +39,15 @@ Spider::Spider() : Spider(kClassic, TIMING) {
 
 Spider::Spider(const Shape& shape, const Timing& timing) : shape_(shape), timing_(timing) {}
 
+Spider::TableFrame Spider::FrameOf(bool isLandscape) {
+    return {ShareData::GetGameTableWidth(isLandscape), ShareData::GetGameTableHeight(isLandscape),
+            GetTopMenuHeight(isLandscape), ShareData::LAYOUT_OFFSET, Card::width, Card::height};
+}
+
+void Spider::PlacePile(int id, int x, int y) const {
+    if (Stack* s = Pile(id)) s->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
+}
+
 Stack* Spider::Pile(int id) const {
     return id >= 0 && id < static_cast<int>(ShareData::stacks.size()) ? ShareData::stacks[id] : nullptr;
 }
@@ -80,35 +89,28 @@ void Spider::ApplyFamilies() {
 
 void Spider::SetStacks(bool isLandscape) {
     SetUpCardWidth(isLandscape, 11, 14);
-    const int tw = ShareData::GetGameTableWidth(isLandscape);
-    const int th = ShareData::GetGameTableHeight(isLandscape);
-    const int top = GetTopMenuHeight(isLandscape);
-    const int off = ShareData::LAYOUT_OFFSET;
-    const int W = Card::width, H = Card::height;
+    const auto [tw, th, top, off, W, H] = FrameOf(isLandscape);
     const bool left = ShareData::IsLeftHand();
-    auto place = [&](int id, int x, int y) {
-        if (Stack* s = Pile(id)) s->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
-    };
     if (!isLandscape) {
         const int s = SetUpHorizontalSpacing(false, 10, 11);
         const int y0 = th / 2 - top - off - H / 2;
         const int x1 = left ? W - tw / 2 : tw / 2 - W / 2 - (5 * W) / 3;
-        for (int k = 0; k < 5; ++k) place(FIRST_STOCK + k, x1 + (W * k) / 3, y0);
+        for (int k = 0; k < 5; ++k) PlacePile(FIRST_STOCK + k, x1 + (W * k) / 3, y0);
         for (int k = 0; k < 8; ++k) {
             int x = left ? tw / 2 - W - (W / 3) * (7 - k) : W - tw / 2 + (W / 3) * k;
-            place(10 + k, x, y0);
+            PlacePile(10 + k, x, y0);
         }
         const int ty = static_cast<int>(y0 - 1.3 * H);
-        for (int j = 0; j < 10; ++j) place(j, W / 2 + (W + s) * j - (5 * W + 4 * s + s / 2), ty);
+        for (int j = 0; j < 10; ++j) PlacePile(j, W / 2 + (W + s) * j - (5 * W + 4 * s + s / 2), ty);
     } else {
         const int s = SetUpHorizontalSpacing(true, 12, 13);
         const int yt = th / 2 - top - H / 2;
         const int xc = left ? off + W / 2 - tw / 2 : tw / 2 - off - W / 2;
-        for (int k = 0; k < 5; ++k) place(FIRST_STOCK + k, xc, -2 * (H / 3) - (H / 8) * k);
-        for (int k = 0; k < 8; ++k) place(10 + k, xc, yt - (H / 7) * k - off);
+        for (int k = 0; k < 5; ++k) PlacePile(FIRST_STOCK + k, xc, -2 * (H / 3) - (H / 8) * k);
+        for (int k = 0; k < 8; ++k) PlacePile(10 + k, xc, yt - (H / 7) * k - off);
         for (int j = 0; j < 10; ++j) {
             int x = left ? (off + 4 * s + 5 * W) + (W + s) * (j - 9) : -(off + 4 * s + 5 * W) + (W + s) * j;
-            place(j, x, yt);
+            PlacePile(j, x, yt);
         }
     }
     for (Stack* st : ShareData::stacks)

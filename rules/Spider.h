@@ -73,6 +73,15 @@ public:
 protected:
     explicit Spider(const Shape& shape, const Timing& timing = TIMING);
     Stack* Pile(int id) const;
+    // The table's measures in the layout the piles are placed for (after
+    // SetUpCardWidth): table width and height, the menu's height, the
+    // layout's margin, a card's width and height.
+    struct TableFrame {
+        int tw, th, top, off, W, H;
+    };
+    static TableFrame FrameOf(bool isLandscape);
+    // Puts pile `id` (when there is one) at (x, y) on the table.
+    void PlacePile(int id, int x, int y) const;
     virtual int ColourOfId(int id) const;
     virtual int RankOfId(int id) const;
     // Cards the opening deal puts on tableau pile `pile`; all but the top face down.
