@@ -7,7 +7,6 @@
 #include <vector>
 
 namespace engine {
-
 namespace {
 
 TEST(AudioTest, RequestsReachTheDeviceAndAreTakenOnce) {
@@ -29,5 +28,4 @@ TEST(AudioTest, RequestsReachTheDeviceAndAreTakenOnce) {
 }
 
 }  // namespace
-
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 namespace engine {
-
 namespace {
 
 TEST(ColorTest, FromHtmlReadsSixOrEightHexDigitsAndFallsBackToWhite) {
@@ -31,5 +30,4 @@ TEST(ColorTest, FromHtmlReadsSixOrEightHexDigitsAndFallsBackToWhite) {
 }
 
 }  // namespace
-
 }  // namespace engine

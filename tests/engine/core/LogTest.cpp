@@ -7,7 +7,6 @@
 #include <vector>
 
 namespace engine {
-
 namespace {
 
 TEST(LogTest, LinesBelowTheMinimumNeverReachTheSink) {
@@ -28,5 +27,4 @@ TEST(LogTest, LinesBelowTheMinimumNeverReachTheSink) {
 }
 
 }  // namespace
-
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include <string>
 
 namespace engine {
-
 namespace {
 
 TEST(ParseIntegerTest, TakesOnlyAWholeNumberInsideTheRange) {
@@ -41,5 +40,4 @@ TEST(ParseIntegerTest, TakesOnlyAWholeNumberInsideTheRange) {
 }
 
 }  // namespace
-
 }  // namespace engine

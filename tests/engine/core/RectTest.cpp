@@ -5,7 +5,6 @@
 #include "engine/core/Vec2.h"
 
 namespace engine {
-
 namespace {
 
 TEST(RectTest, ContainsIncludesTheEdges) {
@@ -18,5 +17,4 @@ TEST(RectTest, ContainsIncludesTheEdges) {
 }
 
 }  // namespace
-
 }  // namespace engine
