@@ -1,0 +1,54 @@
+// The back key's quit window in every language of the table.
+#include <gtest/gtest.h>
+
+#include "support/ViewsFixture.h"
+#include "engine/scene/Text.h"
+#include "engine/scene/Canvas.h"
+#include "player/MsgType.h"
+#include "rules/Stack.h"
+#include "present/i18n/I18NManager.h"
+#include "flow/GameManager.h"
+#include "ui/views/KivQuitWindow.h"
+#include "ui/views/UITop.h"
+
+
+namespace {
+
+using views_test::ViewsApp;
+
+class KivQuitWindowTest : public ViewsApp {};
+
+// The back key's quit window asks in each language of the table, with its
+// no button following the language, and "no" keeps the game going.
+TEST_F(KivQuitWindowTest, AsksInEveryLanguage) {
+    Launch();
+    I18NManager& i18n = I18NManager::Instance();
+    ASSERT_EQ(i18n.GetSuportLanguages().size(), 13u);
+    i18n.SetLanguage("English");
+    const std::string english = i18n.Localize("quit.confirm");
+    for (const std::string& language : i18n.GetSuportLanguages()) {
+        i18n.SetLanguage(language);
+        host->RunSeconds(0.1);
+        GameManager::Instance().OnEscapeKeyDown();
+        Quiet();
+        auto* quit = Views().GetUIView<ui::KivQuitWindow>();
+        ASSERT_NE(quit, nullptr) << language;
+        ASSERT_TRUE(Views().IsShown(ui::KivQuitWindow::ClassName)) << language;
+        const std::string question = quit->contentText->text;
+        EXPECT_EQ(question, i18n.Localize("quit.confirm")) << language;
+        EXPECT_FALSE(question.empty()) << language;
+        auto* no = dynamic_cast<engine::Text*>(quit->cancelButton->FindByName("Caption"));
+        ASSERT_NE(no, nullptr);
+        EXPECT_EQ(no->text, i18n.Localize("common.no")) << language;
+        if (language != "English") {
+            EXPECT_NE(question, english) << language << " is not translated";
+        }
+        Click(ui::KivQuitWindow::ClassName, "cancelButton");
+        host->RunSeconds(1);
+        Quiet();
+        EXPECT_FALSE(Views().IsShown(ui::KivQuitWindow::ClassName)) << language;
+        EXPECT_FALSE(engine::Device::QuitRequested()) << language;
+    }
+}
+
+}  // namespace
