@@ -16,8 +16,6 @@
 
 namespace {
 
-namespace {
-
 class DeviceOrientationChangeTest : public ::testing::Test {
 protected:
     void SetUp() override {

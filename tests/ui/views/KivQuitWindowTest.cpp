@@ -1,7 +1,7 @@
-// The back key's quit window in every language of the table.
+// The back key's quit window: asked before quitting, in every language of the table.
 #include <gtest/gtest.h>
 
-#include "support/ViewsFixture.h"
+#include "support/SettingsFixture.h"
 #include "engine/scene/Text.h"
 #include "engine/scene/Canvas.h"
 #include "player/MsgType.h"
@@ -10,13 +10,17 @@
 #include "flow/GameManager.h"
 #include "ui/views/KivQuitWindow.h"
 #include "ui/views/UITop.h"
+#include "flow/GameLogic.h"
+#include "player/PlayerPrefsHelper.h"
+#include "player/PrefsKey.h"
+#include "engine/platform/Device.h"
 
 
 namespace {
 
-using views_test::ViewsApp;
+using views_test::SettingsApp;
 
-class KivQuitWindowTest : public ViewsApp {};
+class KivQuitWindowTest : public SettingsApp {};
 
 // The back key's quit window asks in each language of the table, with its
 // no button following the language, and "no" keeps the game going.
@@ -49,6 +53,24 @@ TEST_F(KivQuitWindowTest, AsksInEveryLanguage) {
         EXPECT_FALSE(Views().IsShown(ui::KivQuitWindow::ClassName)) << language;
         EXPECT_FALSE(engine::Device::QuitRequested()) << language;
     }
+}
+
+TEST_F(KivQuitWindowTest, TheBackKeyWithNothingOpenAsksBeforeQuitting) {
+    Launch();
+    host->Back();
+    Quiet();
+    ASSERT_TRUE(Views().IsShown("KivQuitWindow"));
+    EXPECT_EQ(TextOf("KivQuitWindow", "contentText"), I18NManager::Instance().Localize("quit.confirm"));
+    // The game was saved before the question.
+    EXPECT_EQ(PlayerPrefsHelper::GetInt(PrefsKey::GameData_State, -1), static_cast<int>(GameLogic::Current()->state));
+    Click("KivQuitWindow", "cancelButton");
+    Quiet();
+    EXPECT_FALSE(engine::Device::QuitRequested());
+    host->Back();
+    Quiet();
+    Click("KivQuitWindow", "okButton");
+    Quiet();
+    EXPECT_TRUE(engine::Device::QuitRequested());
 }
 
 }  // namespace

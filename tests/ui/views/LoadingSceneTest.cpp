@@ -16,8 +16,6 @@
 
 namespace {
 
-namespace {
-
 TEST(LoadingSceneTest, CountsUpToAHundredThenLiftsHalfASecondLater) {
     engine::Engine::Reset();
     std::unique_ptr<ui::LoadingScene> cover = ui::LoadingScene::Build();

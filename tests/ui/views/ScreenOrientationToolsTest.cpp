@@ -16,8 +16,6 @@
 
 namespace {
 
-namespace {
-
 using ui::ScreenOrientationTools;
 
 struct Conversion {

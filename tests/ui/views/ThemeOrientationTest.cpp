@@ -16,8 +16,6 @@
 
 namespace {
 
-namespace {
-
 TEST(FullScreenSpriteTest, ATallPhoneGrowsAPortraitPictureOnlyInHeight) {
     engine::Vec2 s = ui::FullScreenSprite::CoverScale(1, 1, false, 9, 19.5f);
     EXPECT_FLOAT_EQ(s.x, 1);
