@@ -21,7 +21,10 @@
 #include "services/consent/ConsentManager.h"
 #include "ui/views/UIConsent.h"
 #include "ui/views/DevHelper.h"
+#include "ui/views/KivAdBreak.h"
 #include "ui/views/KivQuitWindow.h"
+#include "ui/views/SelfAdInterstitial.h"
+#include "ui/views/SelfAdQuitDialog.h"
 #include "ui/views/ShowFPS.h"
 #include "ui/views/ThemeOrientation.h"
 #include "ui/views/UIDaily.h"
@@ -76,6 +79,10 @@ void ViewsLayer::RegisterTemplates() {
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIDeveloper::ClassName), [] { return UIDeveloper::Build(); });
     engine::Resources::RegisterTemplate(UIThemeItem::PREFAB, [] { return UIThemeItem::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(KivQuitWindow::ClassName), [] { return KivQuitWindow::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(SelfAdQuitDialog::ClassName), [] { return SelfAdQuitDialog::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(SelfAdInterstitial::ClassName),
+                                        [] { return SelfAdInterstitial::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(KivAdBreak::ClassName), [] { return KivAdBreak::Build(); });
     UIGameBgItem::RegisterTemplates();
 }
 
