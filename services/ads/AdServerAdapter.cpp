@@ -266,14 +266,14 @@ void AdServerAdapter::Show(Format f) {
     markText->size = {screen.x - 240, 40};
     markText->localPosition = {0, screen.y / 2 - 60, 0};
     markText->color = engine::Color{0.85f, 0.85f, 0.85f, 1};
-    auto* close = view->CreateChild<engine::Button>("closeButton");
+    auto* close = view->CreateChild<engine::Button>("closeButton", "Texture/UI/ui_button_round");
     close->size = {80, 80};
     close->localPosition = {screen.x / 2 - 60, screen.y / 2 - 60, 0};
-    close->color = engine::Color{0.9f, 0.9f, 0.9f, 1};
-    auto* cross = close->CreateChild<engine::Text>("Cross", "\u00D7");
-    cross->fontSize = 56;
-    cross->size = {80, 80};
-    cross->color = engine::Color{0.15f, 0.15f, 0.15f, 1};
+    close->color = engine::Color{0.93f, 0.94f, 0.95f, 1};
+    auto* cross = close->CreateChild<engine::Image>("Cross", "Texture/UI/icon_close");
+    cross->size = {44, 44};
+    cross->color = engine::Color{0.2f, 0.22f, 0.25f, 1};
+    cross->raycastTarget = false;
     std::shared_ptr<bool> alive = alive_;
     close->AddListener([this, alive] {
         if (*alive) CloseShowing();

@@ -69,8 +69,8 @@ void SelfAdQuitDialog::Layout() {
     if (!isLandscape) {
         sized(messageBoxTrans, 640, 1000);
         at(messageBoxTrans, 0, lift);
-        sized(contentText, 560, 80);
-        at(contentText, 0, 435);
+        sized(contentText, 500, 80);
+        at(contentText, -20, 435);
         at(FindByName("FromUs"), 0, 375);
         sized(uiAdImg, 460, 500), sized(uiAdImage, 460, 500);
         at(uiAdImg, 0, 110);
@@ -79,7 +79,7 @@ void SelfAdQuitDialog::Layout() {
         at(uiInstallBtn, 0, -262);
         at(uiMoreBtn, -135, -390);
         at(uiExitBtn, 135, -390);
-        at(uiCloseBtn, 280, 460);
+        at(uiCloseBtn, 282, 462);
     } else {
         sized(messageBoxTrans, 1080, 600);
         at(messageBoxTrans, 0, lift);
