@@ -79,7 +79,8 @@ bool CampaignPicture(const std::filesystem::path& file, int w, int h) {
 bool CampaignIcon(const std::filesystem::path& file, int n) {
     Picture p(n, n);
     const float u = n / 100.f;
-    p.Sprite(&p.canvas, "ui_rect_round", 0, 0, 96 * u, 96 * u, 0, {0.17f, 0.42f, 0.66f, 1});
+    // A full square: the picture has no transparent corners, the gift icon rounds it itself.
+    p.Sprite(&p.canvas, "", 0, 0, 100 * u, 100 * u, 0, {0.17f, 0.42f, 0.66f, 1});
     p.Card(-14 * u, 0, 40 * u, -10, 2, 1);
     p.Card(14 * u, 0, 40 * u, 10, 3, 1);
     return p.Save(file);

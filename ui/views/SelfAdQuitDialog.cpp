@@ -70,10 +70,10 @@ void SelfAdQuitDialog::Layout() {
         sized(messageBoxTrans, 640, 1000);
         at(messageBoxTrans, 0, lift);
         sized(contentText, 500, 80);
-        at(contentText, -20, 435);
-        at(FindByName("FromUs"), 0, 375);
+        at(contentText, -20, 440);
+        at(FindByName("FromUs"), 0, 372);
         sized(uiAdImg, 460, 500), sized(uiAdImage, 460, 500);
-        at(uiAdImg, 0, 110);
+        at(uiAdImg, 0, 100);
         sized(uiTitle, 560, 50);
         at(uiTitle, 0, -175);
         at(uiInstallBtn, 0, -262);
