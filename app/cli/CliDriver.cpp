@@ -134,7 +134,8 @@ std::string CliDriver::Promo(const std::string& cmd) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     const engine::Micros end = engine::Engine::Current().Now() + engine::SecondsToMicros(30);
     bool done = false;
-    while (!(done = settled()) && engine::Engine::Current().Now() < end && std::chrono::steady_clock::now() < deadline) {
+    // With no server nothing is on its way.
+    while (net.Enabled() && !(done = settled()) && engine::Engine::Current().Now() < end && std::chrono::steady_clock::now() < deadline) {
         while (!net.Idle() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         host_.Frame();
     }
