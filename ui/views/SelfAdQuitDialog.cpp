@@ -69,14 +69,14 @@ void SelfAdQuitDialog::Layout() {
     if (!isLandscape) {
         sized(messageBoxTrans, 640, 1000);
         at(messageBoxTrans, 0, lift);
-        sized(contentText, 500, 80);
-        at(contentText, -20, 440);
-        at(FindByName("FromUs"), 0, 372);
-        sized(uiAdImg, 460, 500), sized(uiAdImage, 460, 500);
-        at(uiAdImg, 0, 100);
+        sized(contentText, 480, 80);
+        at(contentText, -10, 420);
+        at(FindByName("FromUs"), 0, 358);
+        sized(uiAdImg, 460, 490), sized(uiAdImage, 460, 490);
+        at(uiAdImg, 0, 90);
         sized(uiTitle, 560, 50);
-        at(uiTitle, 0, -175);
-        at(uiInstallBtn, 0, -262);
+        at(uiTitle, 0, -185);
+        at(uiInstallBtn, 0, -268);
         at(uiMoreBtn, -135, -390);
         at(uiExitBtn, 135, -390);
         at(uiCloseBtn, 282, 462);
