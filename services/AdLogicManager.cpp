@@ -72,7 +72,8 @@ void AdLogicManager::InitAnalytics() {
 
 void AdLogicManager::InitWithCmpCheck(engine::Node* canvas, bool skipNotifications, bool autoBanner,
                                       bool checkRemoteConfig) {
-    if (canvas) canvasGo_ = canvas;
+    // The screens may have given the services a layer of their own over the game's canvas.
+    if (canvas && !canvasGo_) canvasGo_ = canvas;
     InitWithCmpCheck(skipNotifications, autoBanner, checkRemoteConfig);
 }
 

@@ -244,7 +244,8 @@ void AdServerAdapter::Show(Format f) {
     // dark veil, a small "Advertisement" mark, and a close button that ends it early.
     const bool landscape = AdSdk::IsLandscape();
     const engine::Vec2 screen = landscape ? engine::Vec2{1280, 720} : engine::Vec2{720, 1280};
-    auto view = std::make_unique<engine::Image>("HouseAd");
+    // A button with no action: presses on the advertisement go no further.
+    auto view = std::make_unique<engine::Button>("HouseAd");
     view->color = engine::Color{0, 0, 0, 0.92f};
     view->size = {4000, 4000};
     picture_ = nullptr;

@@ -123,8 +123,14 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
     auto* loadingRoot = scene.canvas->CreateChild<engine::Node>("LoadingRoot");
     gLoading = static_cast<LoadingScene*>(loadingRoot->AddChild(LoadingScene::Build()));
 
+    // The services' advertisements and overlays lie over everything, and
+    // their buttons (a close button, the overlay's blocker) take presses first.
+    auto* servicesRoot = scene.canvas->CreateChild<engine::Node>("ServicesRoot");
+    AdLogicManager::Instance().SetCanvas(servicesRoot);
+
     router.ClearLayers();
-    for (engine::Node* layer : {scene.fixedRoot, scene.normalRoot, scene.popupRoot, loadingRoot}) router.AddLayer(layer);
+    for (engine::Node* layer : {scene.fixedRoot, scene.normalRoot, scene.popupRoot, loadingRoot, servicesRoot})
+        router.AddLayer(layer);
     router.SetBackground([] { return Background(); });
     router.SetTableHitTest([](engine::Vec2 p) {
         if (!GameManager::HasInstance() || !GameManager::Instance().Scene().cardTable) return false;
