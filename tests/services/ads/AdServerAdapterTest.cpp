@@ -6,7 +6,7 @@
 #include "engine/scene/Image.h"
 #include "services/ServicesFixture.h"
 #include "services/selfad/AssetDownloader.h"
-#include "services/selfad/PromoContent.h"
+#include "services/selfad/PromoFixture.h"
 
 using testing_support::ServicesTest;
 using testing_support::TinyPng;
@@ -14,7 +14,7 @@ using Event = AdBase::AdEvent;
 
 namespace {
 
-TEST(HouseAdAnswer, MalformedAnswersAreRefused) {
+TEST(AdServerAdapter, MalformedAnswersAreRefused) {
     struct Case {
         const char* body;
         bool ok;
@@ -43,7 +43,7 @@ TEST(HouseAdAnswer, MalformedAnswersAreRefused) {
     }
 }
 
-class HouseAdTest : public ServicesTest {
+class AdServerAdapterTest : public ServicesTest {
 protected:
     void Start(const std::string& adsJson) {
         server.Content().Write("ads.json", adsJson);
@@ -61,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(HouseAdTest, AnAnimationIsLoadedWithItsPicturesAndStepsThroughThem) {
+TEST_F(AdServerAdapterTest, AnAnimationIsLoadedWithItsPicturesAndStepsThroughThem) {
     server.Content().Write("f1.png", TinyPng());
     server.Content().Write("f2.png", TinyPng());
     Start(R"({"interstitial": [{"id": "anim", "frames": ["f1.png", "f2.png"], "frame_seconds": 0.5, "duration": 3}]})");
@@ -82,7 +82,7 @@ TEST_F(HouseAdTest, AnAnimationIsLoadedWithItsPicturesAndStepsThroughThem) {
     EXPECT_EQ(server.Status()["contentRequests"], 2);
 }
 
-TEST_F(HouseAdTest, AnAdvertisementWhosePictureCannotBeFetchedIsNotLoaded) {
+TEST_F(AdServerAdapterTest, AnAdvertisementWhosePictureCannotBeFetchedIsNotLoaded) {
     Start(R"({"interstitial": [{"id": "i1", "picture": "missing.png", "duration": 3}]})");
     ASSERT_TRUE(FramesUntil([&] { return !TimesOf(Event::interstitial_failed).empty(); }, 5));
     EXPECT_FALSE(AdSdk::IsInterstitialReady());
@@ -92,7 +92,7 @@ TEST_F(HouseAdTest, AnAdvertisementWhosePictureCannotBeFetchedIsNotLoaded) {
     EXPECT_EQ(TimesOf(Event::interstitial_failed).size(), 1u);
 }
 
-TEST_F(HouseAdTest, AMalformedAnswerIsALoadFailure) {
+TEST_F(AdServerAdapterTest, AMalformedAnswerIsALoadFailure) {
     Start(R"({"interstitial": [{"id": "i1", "picture": "../../prefs.sqlite", "duration": 3}]})");
     ASSERT_TRUE(FramesUntil([&] { return !TimesOf(Event::interstitial_failed).empty(); }, 5));
     EXPECT_FALSE(AdSdk::IsInterstitialReady());

@@ -1,59 +1,19 @@
-// Self-promotion against a spider-services the test starts: campaigns from
-// the server's description, pictures downloaded once and reused by the next
-// run, damaged and malformed answers refused, and the exit prompt choosing
-// the campaign dialog or the plain quit window.
+// The campaign registry against a spider-services the test starts:
+// campaigns from the server's description, pictures downloaded once and
+// reused by the next run, malformed descriptions refused.
 #include "services/selfad/SelfAd.h"
 
-#include <filesystem>
 #include <fstream>
 
-#include "present/core/UIManager.h"
-#include "services/ServicesFixture.h"
-#include "services/selfad/AssetDownloader.h"
-#include "services/selfad/PromoContent.h"
-#include "services/selfad/SelfAdWrapper.h"
+#include "services/selfad/PromoFixture.h"
 
 using testing_support::Campaigns;
-using testing_support::ServicesTest;
+using testing_support::PromoTest;
 using testing_support::TinyPng;
 
 namespace {
 
-class SelfAdTest : public ServicesTest {
-protected:
-    void SetUp() override {
-        ServicesTest::SetUp();
-        UIManager::ResetInstance();
-    }
-    void TearDown() override {
-        UIManager::ResetInstance();
-        ServicesTest::TearDown();
-    }
-    // The server's content: the campaigns of `ids` with all their pictures.
-    void ServeCampaigns(std::initializer_list<const char*> ids) {
-        server.Content().Write("campaigns.json", Campaigns(ids));
-        for (const char* id : ids)
-            for (const char* kind : {"-p.png", "-l.png", "-i.png"}) server.Content().Write(std::string(id) + kind, TinyPng());
-    }
-    void ServeSelfPromotion() {
-        ServeConfig(R"({"adm_provider":"own=1","ad_opts":"full_on=1","recommend_ads":"exe=1;ids=b/a"})");
-    }
-    // A start of the game's services, until the campaigns and their pictures are settled.
-    bool StartAndSettle() {
-        Connect(server.Url());
-        StartServices();
-        return FramesUntil([] { return SelfAd::Instance().IsInit() && AssetDownloader::Instance().Idle(); }, 30);
-    }
-    int ContentRequests() { return server.Status()["contentRequests"].get<int>(); }
-    std::vector<std::string> CachedFiles() const {
-        std::vector<std::string> names;
-        for (auto& e : std::filesystem::directory_iterator(gameDir.path)) {
-            const std::string n = e.path().filename().string();
-            if (n.size() == 32 && n.find_first_not_of("0123456789abcdef") == std::string::npos) names.push_back(n);
-        }
-        return names;
-    }
-};
+class SelfAdTest : public PromoTest {};
 
 TEST_F(SelfAdTest, PicturesAreDownloadedOnceAndTheNextRunUsesTheCache) {
     ServeCampaigns({"a", "b"});
@@ -74,41 +34,6 @@ TEST_F(SelfAdTest, PicturesAreDownloadedOnceAndTheNextRunUsesTheCache) {
     EXPECT_EQ(AssetDownloader::Instance().FilesDownloaded(), 0);
     EXPECT_EQ(ContentRequests(), 6) << "the cached pictures are used as they are";
     EXPECT_EQ(server.Status()["campaignRequests"], 2) << "the description itself is read at every start";
-}
-
-TEST_F(SelfAdTest, ADamagedOrCutPictureIsNeverUsed) {
-    ServeCampaigns({"a"});
-    ServeSelfPromotion();
-    const std::string whole = TinyPng();
-    struct Case {
-        const char* what;
-        std::string served;  // the portrait picture's bytes
-        bool loaded;
-    };
-    const Case cases[] = {
-        {"cut short", whole.substr(0, whole.size() - 10), false},
-        {"not a picture", "<html>error</html>", false},
-        {"larger than any picture may be", std::string(AssetDownloader::MAX_FILE_BYTES + 1, 'x'), false},
-        {"whole", whole, true},
-    };
-    ASSERT_TRUE(server.Start());
-    for (const Case& c : cases) {
-        server.Content().Write("a-p.png", c.served);
-        AdLogicManager::ResetServices();
-        engine::Engine::Reset();
-        ASSERT_TRUE(StartAndSettle()) << c.what;
-        ASSERT_EQ(SelfAd::Instance().Campaigns().size(), 1u) << c.what;
-        EXPECT_EQ(SelfAd::Instance().Campaigns()[0]->IsPortraitLoaded(), c.loaded) << c.what;
-        const std::string path = AssetDownloader::Instance().CachePath("/v1/content/a-p.png");
-        EXPECT_EQ(std::filesystem::exists(path), c.loaded) << c.what;
-        for (auto& e : std::filesystem::directory_iterator(gameDir.path))
-            EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << c.what << ": no leftover";
-    }
-    // A cached file damaged since it was written is dropped and fetched again.
-    const std::string path = AssetDownloader::Instance().CachePath("/v1/content/a-p.png");
-    std::filesystem::resize_file(path, 20);
-    EXPECT_EQ(AssetDownloader::Instance().GetCachedAssetFilePath("/v1/content/a-p.png"), "");
-    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(SelfAdTest, MalformedCampaignAnswersAreRefusedAndNothingIsFetched) {
@@ -188,94 +113,6 @@ TEST_F(SelfAdTest, CampaignsTakeTurnsAndTheGiftIconNeedsAnIcon) {
     EXPECT_FALSE(SelfAd::Instance().TryGetAdCampaign("a", true, found)) << "no icon";
     EXPECT_TRUE(SelfAd::Instance().TryGetAdCampaign("b", true, found));
     EXPECT_EQ(found->id, "b");
-}
-
-TEST_F(SelfAdTest, TwoRequestsForOneAddressShareOneDownload) {
-    server.Content().Write("x.png", TinyPng());
-    ASSERT_TRUE(server.Start());
-    Connect(server.Url());
-    std::vector<std::string> got;
-    AssetDownloader& d = AssetDownloader::Instance();
-    d.DownloadFile("/v1/content/x.png", 0, 1, [&](const std::string& p) { got.push_back("first " + p); });
-    d.DownloadFile("/v1/content/x.png", 0, 1, [&](const std::string& p) { got.push_back("second " + p); });
-    ASSERT_TRUE(FramesUntil([&] { return d.Idle(); }, 5));
-    const std::string path = d.CachePath("/v1/content/x.png");
-    EXPECT_EQ(got, (std::vector<std::string>{"first " + path, "second " + path}));
-    EXPECT_EQ(server.Status()["contentRequests"], 1);
-}
-
-TEST_F(SelfAdTest, TheExitPromptShowsACampaignWhenOneIsReadyAndAllowed) {
-    struct Case {
-        const char* what;
-        bool campaigns;
-        bool landscape;  // the game allows self-promotion in portrait only
-        const char* view;
-    };
-    const Case cases[] = {
-        {"a campaign ready", true, false, "KivAdQuit"},
-        {"no campaign", false, false, "KivQuitWindow"},
-        {"self-promotion not allowed now", true, true, "KivQuitWindow"},
-    };
-    ASSERT_TRUE(server.Start());
-    for (const Case& c : cases) {
-        std::filesystem::remove(server.Content().File("campaigns.json"));
-        if (c.campaigns) ServeCampaigns({"a"});
-        ServeSelfPromotion();
-        AdLogicManager::ResetServices();
-        engine::Engine::Reset();
-        UIManager::ResetInstance();
-        ASSERT_TRUE(StartAndSettle()) << c.what;
-        AdSdk::checkShowSelfAdCallback = [&] { return !c.landscape; };
-        AdLogicManager& m = AdLogicManager::Instance();
-        m.ShowQuit();
-        EXPECT_EQ(UIManager::Instance().TakeRequested(), std::vector<std::string>{c.view}) << c.what;
-        EXPECT_TRUE(m.IsQuitDialogActive()) << c.what;
-        if (c.campaigns && !c.landscape) {
-            const auto* data = std::any_cast<SelfAdViewData>(UIManager::Instance().LastData("KivAdQuit"));
-            ASSERT_TRUE(data && data->campaign) << c.what;
-            EXPECT_EQ(data->campaign->id, "a");
-        }
-        m.ShowQuit();
-        EXPECT_FALSE(m.IsQuitDialogActive()) << c.what << ": asked again, it goes";
-    }
-}
-
-TEST_F(SelfAdTest, ASelfPromotionInterstitialTakesPartInTheChoiceAndReportsItsClose) {
-    ServeCampaigns({"a"});
-    ServeSelfPromotion();
-    ASSERT_TRUE(server.Start());
-    ASSERT_TRUE(StartAndSettle());
-    ASSERT_TRUE(FramesUntil([] { return AdSdk::IsInterstitialReady(); }, 2));
-    std::vector<std::string> opened;
-    KivSelfAdUtils::opener = [&](const std::string& url) { opened.push_back(url); };
-    bool closed = false;
-    ASSERT_TRUE(AdSdk::ShowInterstitial(std::vector<std::string>{}, [&] { closed = true; }));
-    EXPECT_TRUE(UIManager::Instance().IsShown(SelfAdWrapper::VIEW));
-    EXPECT_FALSE(AdLogicManager::Instance().CanShowQuit()) << "the back key closes it first";
-    EXPECT_TRUE(AdLogicManager::Instance().CloseSelfAdDialog());
-    Frames(0.1);
-    EXPECT_TRUE(closed);
-    // A click reports and opens the campaign's page, as one argument.
-    SelfAdWrapper::OnAdClick("AD_RECOMMEND_INTERSTITIAL", SelfAd::Instance().Campaigns()[0].get());
-    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/a"});
-    // Switched off by the game: the adapter shows nothing and its caller goes on.
-    AdSdk::checkShowSelfAdCallback = [] { return false; };
-    closed = false;
-    UIManager::Instance().TakeRequested();
-    EXPECT_TRUE(AdSdk::ShowInterstitial(std::vector<std::string>{}, [&] { closed = true; }));
-    Frames(0.1);
-    EXPECT_TRUE(closed);
-    EXPECT_TRUE(UIManager::Instance().TakeRequested().empty());
-}
-
-TEST_F(SelfAdTest, TheGiftIconCampaignsTakeTurnsInTheConfiguredOrder) {
-    ServeCampaigns({"a", "b"});
-    ServeSelfPromotion();  // ids b/a
-    ASSERT_TRUE(server.Start());
-    ASSERT_TRUE(StartAndSettle());
-    std::string order;
-    for (int i = 0; i < 3; ++i) order += AdSdk::GetRecommendCampaign()->id;
-    EXPECT_EQ(order, "bab");
 }
 
 }  // namespace
