@@ -77,7 +77,14 @@ void AdLogicManager::InitWithCmpCheck(engine::Node* canvas, bool skipNotificatio
     InitWithCmpCheck(skipNotifications, autoBanner, checkRemoteConfig);
 }
 
-void AdLogicManager::InitWithCmpCheck(bool, bool autoBanner, bool checkRemoteConfig) {
+void AdLogicManager::InitWithCmpCheck(engine::Node* canvas, NotificationSettingCallback ntfSettingCallback,
+                                      bool skipNotifications, bool autoBanner, bool checkRemoteConfig) {
+    if (initialized_) return;
+    notificationSettingCallback_ = std::move(ntfSettingCallback);
+    InitWithCmpCheck(canvas, skipNotifications, autoBanner, checkRemoteConfig);
+}
+
+void AdLogicManager::InitWithCmpCheck(bool skipNotifications, bool autoBanner, bool checkRemoteConfig) {
     if (initialized_) return;
     engine::Log::Debug("[AdLogicManager] services started");
     gConfigListener = services::Messenger::AddListener<>(AdConfig::MESSAGE_ADCONFIG_READY,
@@ -85,6 +92,7 @@ void AdLogicManager::InitWithCmpCheck(bool, bool autoBanner, bool checkRemoteCon
     Debug("InitSetting...");
     Debug("InitExceptAd...");
     showBannerAfterLoaded_ = autoBanner;
+    initSkipNtf_ = skipNotifications;
     checkCmpRemoteConfig_ = checkRemoteConfig;
     initialized_ = true;
     InitAnalytics();
@@ -124,6 +132,9 @@ void AdLogicManager::InitAdsdk() {
         },
         showBannerAfterLoaded_);
     AdSdk::SetAdBreakItemCallback([] { return Instance().GetAdBreakItem(); });
+    if (initSkipNtf_) return;
+    Debug("Init...NotificationManager...");
+    NotificationManager::Instance().Init(notificationSettingCallback_);
 }
 
 engine::Node* AdLogicManager::GetAdBreakItem() {
@@ -169,6 +180,7 @@ void AdLogicManager::ResetServices() {
     AdSdk::Reset();
     SelfAd::ResetInstance();
     AssetDownloader::ResetInstance();
+    NotificationManager::ResetInstance();
     AnalyticsManager::ResetInstance();
     ConsentManager::ResetInstance();
     RateController::ResetInstance();

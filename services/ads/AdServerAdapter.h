@@ -60,6 +60,7 @@ public:
         std::vector<std::string> files;   // the cached pictures (frames, else the picture)
         // The pictures to fetch: the frames, else the one picture.
         std::vector<std::string> Pictures() const;
+        double revenue = 0;  // what one showing earns, in USD, as the studio values it
     };
     static constexpr const char* PICTURE_ROUTE = "/v1/content/";
     // The sprite name that draws a picture file.
@@ -84,12 +85,14 @@ private:
     int& Interval(Format f);
     const std::string& Unit(Format f) const;
     void Request(Format f);
+    void ReportPaid(Format f, const HouseAd& ad);
 
     std::string name_;
     FormatState f_[kFormats];
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     engine::Node* view_ = nullptr;
     engine::Node* bannerView_ = nullptr;
+    bool bannerPaid_ = true;  // the loaded banner's showing was reported
     Format showing_ = kFormats;
     std::uint64_t showTimer_ = 0, frameTimer_ = 0;
     engine::Node* picture_ = nullptr;

@@ -64,6 +64,7 @@ const std::vector<Shot>& Tour() {
         {"quit", {"wait 2", "back"}, "KivQuitWindow", {"quit.confirm", "common.yes", "common.no"}},
         {"quit-campaign", {"back", "show KivAdQuit"}, "KivAdQuit", {"quit.confirm", "promo.playOn", "promo.quit"}},
         {"self-promotion", {"back", "show KivAdsWindow"}, "KivAdsWindow", {"ad.label", "promo.install"}},
+        {"consent", {"back", "show UIConsent"}, "UIConsent", {"consent.title", "consent.message", "consent.accept", "consent.refuse"}},
     };
     return tour;
 }
