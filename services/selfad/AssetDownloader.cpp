@@ -15,11 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::unique_ptr<AssetDownloader>& Slot() {
-    static std::unique_ptr<AssetDownloader> p;
-    return p;
-}
-
 bool ReadWhole(const std::string& path, std::string& out, std::size_t limit) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
@@ -33,15 +28,9 @@ bool ReadWhole(const std::string& path, std::string& out, std::size_t limit) {
 }
 }  // namespace
 
-AssetDownloader& AssetDownloader::Instance() {
-    if (!Slot()) Slot().reset(new AssetDownloader());
-    return *Slot();
-}
+AssetDownloader& AssetDownloader::Instance() { return engine::World::Get<AssetDownloader>(); }
 
-void AssetDownloader::ResetInstance() {
-    if (Slot()) *Slot()->alive_ = false;
-    Slot().reset();
-}
+void AssetDownloader::ResetInstance() { engine::World::Drop<AssetDownloader>(); }
 
 bool AssetDownloader::LooksLikePicture(const std::string& b) {
     static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -173,9 +162,3 @@ void AssetDownloader::OnAnswer(int status, std::string body, const std::string& 
     isRunning_ = false;
     StartNext();
 }
-
-namespace {
-// Joins the world: the downloader (its files stay on disk).
-const engine::World::Part kWorldPart{"AssetDownloader", engine::World::Floor::Services, engine::World::Kind::Game,
-                                     [] { AssetDownloader::ResetInstance(); }};
-}  // namespace

@@ -16,8 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
+
 class AssetDownloader {
 public:
+    static constexpr engine::World::Place kWorldPlace{"AssetDownloader", engine::World::Floor::Services,
+                                                      engine::World::Kind::Game, 21};
+    // Answers still on their way find it gone and do nothing; its files stay on disk.
+    ~AssetDownloader() { *alive_ = false; }
     static constexpr std::size_t MAX_CONTENT_BYTES = 256 * 1024;
     static constexpr std::size_t MAX_FILE_BYTES = 4 * 1024 * 1024;
 

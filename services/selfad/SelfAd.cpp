@@ -15,11 +15,6 @@
 extern char** environ;
 
 namespace {
-std::unique_ptr<SelfAd>& Slot() {
-    static std::unique_ptr<SelfAd> p;
-    return p;
-}
-
 template <typename... Args>
 void Debug(const Args&... args) {
     engine::Log::Debug("[Kiv] ", args...);
@@ -112,12 +107,9 @@ bool SelfAdCampaign::IsIconLoaded() {
     return iconLoaded_;
 }
 
-SelfAd& SelfAd::Instance() {
-    if (!Slot()) Slot().reset(new SelfAd());
-    return *Slot();
-}
+SelfAd& SelfAd::Instance() { return engine::World::Get<SelfAd>(); }
 
-void SelfAd::ResetInstance() { Slot().reset(); }
+void SelfAd::ResetInstance() { engine::World::Drop<SelfAd>(); }
 
 bool SelfAd::IsSafeFileName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name[0] == '.' || name.find("..") != std::string::npos) return false;
@@ -144,9 +136,11 @@ void SelfAd::Init(const std::string& confUrl, const std::string& iconUrl, const 
     mConfUrl_ = confUrl.empty() ? conf_url : confUrl;
     mIconUrl_ = iconUrl.empty() ? icon_url : iconUrl;
     mPicUrl_ = picUrl.empty() ? pic_url : picUrl;
-    AssetDownloader::Instance().DownloadContent(mConfUrl_, 0, 3, [](const std::string& content) {
+    std::shared_ptr<bool> alive = alive_;
+    AssetDownloader::Instance().DownloadContent(mConfUrl_, 0, 3, [this, alive](const std::string& content) {
+        if (!*alive) return;  // a registry of an earlier start
         Debug("AdSdk selfad DownloadContent content: ", content);
-        if (Slot()) Slot()->OnFetchConfig(content);
+        OnFetchConfig(content);
     });
 }
 
@@ -285,7 +279,7 @@ void KivSelfAdUtils::OpenAd(const SelfAdCampaign* campaign) {
         engine::Log::Warning("[Kiv] not opened, not a web address: ", campaign->url.substr(0, 200));
         return;
     }
-    if (opener) return opener(campaign->url);
+    if (SelfAd::Instance().linkOpener) return SelfAd::Instance().linkOpener(campaign->url);
     // The link is one argument of a fixed program; no shell ever reads it.
     std::string url = campaign->url;
     std::thread([url] {
@@ -299,9 +293,3 @@ void KivSelfAdUtils::OpenAd(const SelfAdCampaign* campaign) {
         waitpid(pid, &status, 0);
     }).detach();
 }
-
-namespace {
-// Joins the world: the campaign registry (its files stay in the cache).
-const engine::World::Part kWorldPart{"SelfAd", engine::World::Floor::Services, engine::World::Kind::Game,
-                                     [] { SelfAd::ResetInstance(); KivSelfAdUtils::opener = nullptr; }};
-}  // namespace

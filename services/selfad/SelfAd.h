@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
+
 struct SelfAdAsset {
     static constexpr const char* AD_ASSET_DOWNLOAD_COMPLETED = "AD_ASSET_DOWNLOAD_COMPLETED";
     std::string id;        // the campaign's package name
@@ -39,6 +41,7 @@ private:
 
 class SelfAd {
 public:
+    static constexpr engine::World::Place kWorldPlace{"SelfAd", engine::World::Floor::Services, engine::World::Kind::Game, 20};
     // The game's own identifier: its own campaign and icons are never shown.
     static constexpr const char* APP_ID = "org.spider.solitaire";
     // Built-in endpoints on the services server, used where the configuration names none.
@@ -68,8 +71,15 @@ public:
     // A link the desktop may open: "http://" or "https://" and no blanks or controls.
     static bool IsWebLink(const std::string& url);
 
+    // Opens a campaign's link; tests replace it (none: the desktop's opener).
+    std::function<void(const std::string&)> linkOpener;
+
 private:
     std::shared_ptr<SelfAdAsset> Fetch(const std::string& url, int priority, const std::string& id);
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+public:
+    ~SelfAd() { *alive_ = false; }
 
     std::vector<std::shared_ptr<SelfAdCampaign>> selfAdUnitList_;
     bool isInit_ = false, isPortraitReady_ = false, isLandscapeReady_ = false;
@@ -88,6 +98,4 @@ public:
     // argument and never through a shell; nothing for no campaign or a link
     // that is not a web address.
     static void OpenAd(const SelfAdCampaign* campaign);
-    // Tests replace the opener; it gets the link.
-    static inline std::function<void(const std::string&)> opener;
 };

@@ -19,7 +19,7 @@ TEST_F(SelfAdWrapperTest, ASelfPromotionInterstitialTakesPartInTheChoiceAndRepor
     ASSERT_TRUE(StartAndSettle());
     ASSERT_TRUE(FramesUntil([] { return AdSdk::IsInterstitialReady(); }, 2));
     std::vector<std::string> opened;
-    KivSelfAdUtils::opener = [&](const std::string& url) { opened.push_back(url); };
+    SelfAd::Instance().linkOpener = [&](const std::string& url) { opened.push_back(url); };
     bool closed = false;
     ASSERT_TRUE(AdSdk::ShowInterstitial(std::vector<std::string>{}, [&] { closed = true; }));
     EXPECT_TRUE(UIManager::Instance().IsShown(SelfAdWrapper::VIEW));
