@@ -96,7 +96,9 @@ GameLogic::FirstLevel GameLogic::GetFirstExpertLevel() {
 }
 
 std::optional<GameLogic::FirstLevel> GameLogic::GetFirstLevel(int diff) {
-    switch (diff) {
+    const std::optional<Difficulty> d = DifficultyFromNumber(diff);
+    if (!d) return std::nullopt;
+    switch (*d) {
         case ShareData::DIFFICULTY_10: return GetFirstSimpleLevel();
         case ShareData::DIFFICULTY_1: return GetFirstMediumLevel();
         case ShareData::DIFFICULTY_2: return GetFirstExpertLevel();

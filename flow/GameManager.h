@@ -19,25 +19,13 @@
 #include "flow/GameScene.h"
 #include "flow/autoplay/MoveRecord.h"
 #include "flow/GameType.h"
+#include "flow/UDGameScore.h"
 #include "player/GameSelected.h"
 #include "player/MyOrientation.h"
 
 class Game;
 class GameController;
 class AutoPlay;
-
-struct UDGameScore {
-    int score = 0;
-    int steps = 0;
-    std::string time;
-    int record = 0;
-    int today = 0;
-    int difficulty = 0;
-    GameType type = GameType::Normal;
-    engine::DateTime date;
-    bool showNextButton = false;
-    GameSelected nextGameSelected = GameSelected::Undefined;
-};
 
 class GameManager {
 public:

@@ -14,14 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Scheduler.h"
-
-struct Message {
-    std::string name;
-    std::any data;  // empty when posted without payload
-    bool HasData() const { return data.has_value(); }
-    template <typename T>
-    const T* Get() const { return std::any_cast<T>(&data); }
-};
+#include "player/Message.h"
 
 class EventManager {
 public:

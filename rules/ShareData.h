@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/Device.h"
+#include "player/Difficulty.h"
 #include "rules/Card.h"
 
 class Game;
@@ -37,11 +38,12 @@ public:
     // Thickness of the menu bar; in landscape the table leaves this much room
     // beside it so that the bar never lies over a pile.
     static constexpr int MENU_BAR_HEIGHT = 120;
-    static constexpr int DIFFICULTY_1 = 1;
-    static constexpr int DIFFICULTY_2 = 2;
-    static constexpr int DIFFICULTY_4 = 4;
-    static constexpr int DIFFICULTY_10 = 10;
-    static constexpr int DIFFICULTY_11 = 11;
+    // The difficulties by their numbers, as the game has always named them.
+    static constexpr Difficulty DIFFICULTY_1 = Difficulty::OneSuit;
+    static constexpr Difficulty DIFFICULTY_2 = Difficulty::TwoSuits;
+    static constexpr Difficulty DIFFICULTY_4 = Difficulty::FourSuits;
+    static constexpr Difficulty DIFFICULTY_10 = Difficulty::BriskoOneSuit;
+    static constexpr Difficulty DIFFICULTY_11 = Difficulty::BriskoTwoSuits;
     static constexpr int OPTION_UNDO = 1;
     static constexpr int OPTION_NO_RECORD = 2;
     static constexpr int OPTION_REVERSED_RECORD = 3;

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
+
 namespace engine {
 namespace {
 

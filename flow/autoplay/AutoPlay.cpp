@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -12,6 +13,7 @@
 #include "flow/GameLogic.h"
 #include "flow/GameState.h"
 #include "flow/autoplay/SolutionCode.h"
+#include "player/Difficulty.h"
 #include "flow/level/LevelManager.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
@@ -83,11 +85,13 @@ AutoPlay::~AutoPlay() {
 }
 
 std::string AutoPlay::PathFor(int difficulty) const {
-    switch (difficulty) {
-        case 1: return pathLv1;
-        case 2: return pathLv2;
-        case 10: return pathLv10;
-        case 11: return pathLv11;
+    const std::optional<Difficulty> d = DifficultyFromNumber(difficulty);
+    if (!d) return {};
+    switch (*d) {
+        case Difficulty::OneSuit: return pathLv1;
+        case Difficulty::TwoSuits: return pathLv2;
+        case Difficulty::BriskoOneSuit: return pathLv10;
+        case Difficulty::BriskoTwoSuits: return pathLv11;
         default: return {};
     }
 }

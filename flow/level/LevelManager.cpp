@@ -66,8 +66,6 @@ Stmt RowOfCode(sqlite3* db, const std::string& sql, int code, OnFailure failed) 
 
 }  // namespace
 
-int LevelRandom::Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-
 void LevelManager::DbClose::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 // ---- the single instance and its settings ----

@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "engine/resources/Resources.h"
-#include "ui/art/Glyphs.h"
+#include "ui/art/FeltColors.h"
+#include "ui/art/Glyph.h"
+#include "ui/art/StrokeText.h"
+#include "ui/art/SuitSign.h"
 
 namespace art {
 namespace {
