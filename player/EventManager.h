@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Scheduler.h"
 
@@ -29,6 +30,10 @@ public:
 
     static EventManager& Instance();
     static void ResetInstance();  // tests: a fresh bus with no listeners
+    static void WindDown();       // its routines stop while it is still reachable
+    static constexpr engine::World::Place kWorldPlace{"EventManager", engine::World::Floor::Player,
+                                                      engine::World::Kind::Game, -1, engine::World::Life::Dropped,
+                                                      &EventManager::WindDown};
 
     ListenerId AddListener(const std::string& msgType, Handler handler);
     void RemoveListener(const std::string& msgType, ListenerId id);

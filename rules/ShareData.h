@@ -46,24 +46,26 @@ public:
     static constexpr int OPTION_NO_RECORD = 2;
     static constexpr int OPTION_REVERSED_RECORD = 3;
 
-    static int referenceScreenWidth;
-    static int referenceScreenHeight;
-    static int gameTableWidth;
-    static int gameTableHeight;
-    static bool hasNotch;
-    static engine::SafeArea rectOffset;
+    // Each member names a field of the table's state, which the world holds
+    // at a fixed address.
+    static int& referenceScreenWidth;
+    static int& referenceScreenHeight;
+    static int& gameTableWidth;
+    static int& gameTableHeight;
+    static bool& hasNotch;
+    static engine::SafeArea& rectOffset;
 
     // Live objects. The registry owns the variant and the per-game objects;
     // cards and piles are owned by the scene and listed here by id.
-    static Game* currentGame;
-    static std::vector<Card*> cards;
-    static std::vector<Stack*> stacks;
-    static MovingCards* movingCards;
-    static GameLogicState* gameLogic;
-    static RecordList* recordList;
-    static GameScore* gameScore;
-    static TableObject* hint;
-    static TableObject* hintAuto;
+    static Game*& currentGame;
+    static std::vector<Card*>& cards;
+    static std::vector<Stack*>& stacks;
+    static MovingCards*& movingCards;
+    static GameLogicState*& gameLogic;
+    static RecordList*& recordList;
+    static GameScore*& gameScore;
+    static TableObject*& hint;
+    static TableObject*& hintAuto;
 
     static void SetCurrentGame(std::unique_ptr<Game> game);
     static void SetMovingCards(std::unique_ptr<MovingCards> moving);

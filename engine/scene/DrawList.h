@@ -25,6 +25,13 @@ struct DrawItem {
     float angle = 0;       // degrees, clockwise on screen
     bool flipX = false, flipY = false;
     Color color;
+    // The part of the scale that an animation gives for a moment (from the
+    // nodes whose scale is animated): w, h and fontPx include it.
+    float motionX = 1, motionY = 1;
+    // The outermost node above (or this one) whose subtree moves as one, and
+    // its origin on screen; the items of one such subtree follow each other.
+    const Node* group = nullptr;
+    float groupX = 0, groupY = 0;
     // Texts
     const Text* text = nullptr;
     float fontPx = 0;

@@ -1,5 +1,7 @@
 #include "flow/autoplay/AutoPlay.h"
 
+#include "engine/core/World.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,10 +23,13 @@
 using engine::WaitSeconds;
 
 namespace {
-std::string& Folder() {
-    static std::string f;
-    return f;
-}
+// The host's choice of the solved deals' folder.
+struct SolutionFolder {
+    static constexpr engine::World::Place kWorldPlace{"the solutions folder", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Outside};
+    std::string folder;
+};
+std::string& Folder() { return engine::World::Get<SolutionFolder>().folder; }
 
 // Virtual seconds a playback waits for the table to come to rest.
 constexpr double kRestTimeout = 30;

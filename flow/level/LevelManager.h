@@ -9,6 +9,8 @@
 // Used from the main thread only.
 #pragma once
 
+#include "engine/core/World.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +48,8 @@ public:
     // Created on first use: opens the database and reads the codes of every
     // table's active rows.
     static LevelManager& Instance();
+    static constexpr engine::World::Place kWorldPlace{"LevelManager", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Game};
     // Drops the instance; the next use creates a new one with the settings
     // below as they are then. For tests.
     static void ResetInstance();

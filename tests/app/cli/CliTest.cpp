@@ -272,18 +272,16 @@ TEST_F(Cli, TheHintShowsTheNextMoveOfTheWinningLine) {
     }
 }
 
-// Two suits with the whole stock dealt at once is mostly lost; a deal that is
-// not is dealt again. A press on the mark offers to undo back to the last
-// winnable table, each undo costing what the undo button's costs.
-// FIXME: on a machine busy with the other suites the solver's verdict or line
-// comes out differently here (positions are counted, so something still reads
-// the clock); off until that is found, run it with --gtest_also_run_disabled_tests.
-TEST_F(Cli, DISABLED_TheLostMarkUndoesBackToTheLastWinnableTable) {
+// Two suits with the whole stock dealt at once is mostly lost; a seed whose
+// deal is not is passed over. A press on the mark offers to undo back to the
+// last winnable table, each undo costing what the undo button's costs.
+TEST_F(Cli, TheLostMarkUndoesBackToTheLastWinnableTable) {
     bool tried = false;
-    for (int attempt = 0; attempt < 8 && !tried; ++attempt) {
+    for (int seed = 5; seed < 25 && !tried; ++seed) {
         std::filesystem::remove_all(dir / "data");
         CliRun r = Exec("start\nnewgame 3\nstock\nstock\nstock\nstock\nstock\n"
-                        "press UITop.winnableMark\npress UIMessageBoxYN.okButton\nstate\nundo\n");
+                        "press UITop.winnableMark\npress UIMessageBoxYN.okButton\nstate\nundo\n",
+                        "--seed " + std::to_string(seed));
         ASSERT_EQ(r.answers.size(), 11u);
         const json& lost = r.answers[6];
         if (lost["winnable"] != false || lost["winnableAt"].is_null()) continue;
@@ -305,18 +303,15 @@ TEST_F(Cli, DISABLED_TheLostMarkUndoesBackToTheLastWinnableTable) {
             EXPECT_EQ(lost["score"].get<int>() - back["score"].get<int>(), undone * scoreCost);
         }
     }
-    EXPECT_TRUE(tried) << "no lost table in eight deals";
+    EXPECT_TRUE(tried) << "no lost table in twenty deals";
 }
 
 // After a loss the deal is played again from its first table by a line that
 // wins it, whatever the variant; the shown win is not counted as the player's.
-// FIXME: on a machine busy with the other suites the solver's verdict or line
-// comes out differently here (positions are counted, so something still reads
-// the clock); off until that is found, run it with --gtest_also_run_disabled_tests.
-TEST_F(Cli, DISABLED_TheWinningLineShownAfterALossWinsTheDeal) {
+TEST_F(Cli, TheWinningLineShownAfterALossWinsTheDeal) {
     for (const char* mode : {"1", "2", "4"}) {
         std::filesystem::remove_all(dir / "data");
-        CliRun r = Exec(std::string("start\nnewgame ") + mode + "\nstock\nshowline\n");
+        CliRun r = Exec(std::string("start\nnewgame ") + mode + "\nstock\nshowline\n", "--seed 2");
         ASSERT_EQ(r.answers.size(), 4u);
         const json& shown = r.answers[3];
         EXPECT_TRUE(shown["ok"]) << shown;
@@ -324,6 +319,24 @@ TEST_F(Cli, DISABLED_TheWinningLineShownAfterALossWinsTheDeal) {
         EXPECT_EQ(shown["autoPlay"], false) << mode;
         EXPECT_GT(shown["step"].get<int>(), 0) << mode;
         EXPECT_TRUE(shown["views"].dump().find("UIGameComplete") == std::string::npos) << shown["views"];
+    }
+}
+
+// A seed makes the shuffles repeatable: the same deals, verdicts and lines on
+// every run, where the clock deals anew each time.
+TEST_F(Cli, TheSameSeedDealsTheSameGames) {
+    const std::string script = "start\nnewgame 3\nstock\nnewgame 4\n";
+    std::vector<CliRun> runs;
+    for (const char* seed : {"--seed 9", "--seed 9", "--seed 10"}) {
+        std::filesystem::remove_all(dir / "data");
+        runs.push_back(Exec(script, seed));
+        ASSERT_EQ(runs.back().answers.size(), 4u);
+    }
+    for (std::size_t k = 1; k < 4; ++k) {
+        EXPECT_EQ(runs[0].answers[k]["piles"], runs[1].answers[k]["piles"]) << k;
+        EXPECT_EQ(runs[0].answers[k]["winnable"], runs[1].answers[k]["winnable"]) << k;
+        EXPECT_EQ(runs[0].answers[k]["winningMove"], runs[1].answers[k]["winningMove"]) << k;
+        EXPECT_NE(runs[0].answers[k]["piles"], runs[2].answers[k]["piles"]) << k;
     }
 }
 
