@@ -6,12 +6,14 @@
 #include "solver/Engine.h"
 #include "solver/PileSums.h"
 #include "solver/Solver.h"
+#include "tests/tools/solver/UnshortenedWin.h"
 
 namespace {
 
 using solver::Move;
 
-constexpr std::uint64_t SEED = 2024;
+using solver_test::CodeOf;
+using solver_test::UnshortenedWin;
 
 // The search hashes and scores a child from running sums over its parent's
 // piles. Along winning lines (stock deals, turned cards, completed runs,
@@ -21,16 +23,11 @@ class PileSumsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(PileSumsTest, ChildTermsMatchAWalkOverTheChild) {
     using namespace solver::engine;
-    const auto v = solver::VariantFor(GetParam());
-    const auto deal = solver::SeededDeal(v, SEED, 3);
-    solver::Solver s;
-    solver::SolveOptions options;
-    options.shorten = false;
-    const auto result = s.Solve(v, deal, options);
+    const UnshortenedWin win(GetParam(), 3);
+    const auto& result = win.result;
     ASSERT_TRUE(result.solved);
-    Game g;
-    State pos;
-    solver::engine::Setup(v, deal, g, pos);
+    Game g = win.game;
+    State pos = win.start;
     const Weights w{12, 4, 3, 3, 10, 40, 1, 8};
     PileSums parent, own;
     std::vector<Code> moves;
@@ -50,7 +47,7 @@ TEST_P(PileSumsTest, ChildTermsMatchAWalkOverTheChild) {
                 ASSERT_EQ(parent.Score(g, child, p, w), own.Score(g, child, p, w)) << "after move " << k << " pile " << p;
             }
         }
-        g.Apply(pos, m.kind == Move::Kind::Deal ? DEAL : Transfer(m.from, m.to, g.Len(pos, m.from) - m.index));
+        g.Apply(pos, CodeOf(g, pos, m));
     }
     EXPECT_TRUE(g.Won(pos));
 }

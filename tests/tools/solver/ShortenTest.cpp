@@ -5,30 +5,24 @@
 
 #include "solver/Engine.h"
 #include "solver/Solver.h"
+#include "tests/tools/solver/UnshortenedWin.h"
 
 namespace {
 
-using solver::Move;
-
-constexpr std::uint64_t SEED = 2024;
+using solver_test::CodeOf;
+using solver_test::UnshortenedWin;
 
 TEST(ShortenTest, RemovesADetourThatReturnsToTheSamePosition) {
     using namespace solver::engine;
-    const auto v = solver::VariantFor(1);
-    const auto deal = solver::SeededDeal(v, SEED, 1);
-    solver::Solver s;
-    solver::SolveOptions options;
-    options.shorten = false;
-    const auto result = s.Solve(v, deal, options);
-    ASSERT_TRUE(result.solved);
+    const UnshortenedWin win(1, 1);
+    ASSERT_TRUE(win.result.solved);
 
-    Game g;
-    State start;
-    solver::engine::Setup(v, deal, g, start);
+    Game g = win.game;
+    const State start = win.start;
     std::vector<Code> line;
     State pos = start;
-    for (const auto& m : result.moves) {
-        const Code code = m.kind == Move::Kind::Deal ? DEAL : Transfer(m.from, m.to, g.Len(pos, m.from) - m.index);
+    for (const auto& m : win.result.moves) {
+        const Code code = CodeOf(g, pos, m);
         line.push_back(code);
         g.Apply(pos, code);
     }
