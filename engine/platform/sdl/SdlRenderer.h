@@ -73,6 +73,11 @@ public:
     bool ResizeOffscreen(int width, int height);
     // Drops every cached texture (sprites and texts).
     void ClearCaches();
+    // On SDL's software renderer the sprites are copied and blended into the
+    // target's pixels by this class, several pixels at a time, giving the
+    // same pixels as SDL's blitter, which works one at a time; off, SDL draws
+    // them (for comparison). On by default.
+    void SetOwnBlitting(bool on);
     const RenderStats& Stats() const { return stats_; }
     // Where the last frame drew each text, in output pixels from the top-left
     // corner: the text's own box and the pixels its fitted lines took.
