@@ -115,7 +115,7 @@ void BlendFillRow(std::uint32_t colour, std::uint32_t* dst, int n) {
     const __m128i a16 = _mm_set_epi16(255, static_cast<short>(a), static_cast<short>(a), static_cast<short>(a), 255,
                                       static_cast<short>(a), static_cast<short>(a), static_cast<short>(a));
     const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - a));
-    const __m128i sa = _mm_srli_epi16(_mm_mullo_epi16(s16, _mm_or_si128(a16, alphaLane)), 8);
+    const __m128i sa = _mm_srli_epi16(_mm_mullo_epi16(s16, a16), 8);
     for (; i + 4 <= n; i += 4) {
         __m128i* out = reinterpret_cast<__m128i*>(dst + i);
         const __m128i d = _mm_loadu_si128(out);
