@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/sdl/SdlWindow.h"
+#include "engine/store/PlayerPrefs.h"
 #include "flow/AppPaths.h"
 #include "player/MyOrientation.h"
 #include "player/PlayerPrefsHelper.h"
@@ -59,6 +61,8 @@ const char* const kUsage =
 constexpr engine::Micros kMaxCatchUp = FramePacer::kIdlePoll + 100000;
 // Where the window of the last run is kept (a desktop key of our own).
 const char* const kWindowPlaceKey = "Window_Place";
+// When the last start found OpenGL to be a software rasteriser (Unix time).
+const char* const kSoftwareGlKey = "Window_SoftwareGL";
 
 window_place::Box ToBox(const engine::sdl::DesktopRect& r) { return {r.x, r.y, r.w, r.h}; }
 engine::sdl::DesktopRect ToRect(const window_place::Box& b) { return {b.x, b.y, b.w, b.h}; }
@@ -163,7 +167,10 @@ int main(int argc, char** argv) {
             box = window_place::DefaultWindow(display, wantsLandscape(window_place::IsTabletClass(display)));
         }
     }
-    auto window = engine::sdl::SdlWindow::Open("Spider Solitaire", ToRect(box), fullScreen, &error);
+    const long long startedAt = static_cast<long long>(std::time(nullptr));
+    const bool softwareGlKnown =
+        window_place::SoftwareGlStillKnown(engine::PlayerPrefs::GetInt(kSoftwareGlKey, 0), startedAt);
+    auto window = engine::sdl::SdlWindow::Open("Spider Solitaire", ToRect(box), fullScreen, &error, softwareGlKnown);
     if (!window) {
         std::fprintf(stderr, "spider: no display to open a window on (%s)\n", error.c_str());
         return 1;
@@ -173,6 +180,14 @@ int main(int argc, char** argv) {
 #else
     if (!lang.empty()) std::fprintf(stderr, "spider: --lang is not supported by this build\n");
 #endif
+    // Only a start that asked OpenGL writes (its asking cost far more than the write).
+    if (window->FoundSoftwareGl()) {
+        engine::PlayerPrefs::SetInt(kSoftwareGlKey, static_cast<int>(startedAt));
+        engine::PlayerPrefs::Save();
+    } else if (engine::PlayerPrefs::HasKey(kSoftwareGlKey) && window->Renderer().BackendName().rfind("software", 0) != 0) {
+        engine::PlayerPrefs::DeleteKey(kSoftwareGlKey);  // a graphics card draws now
+        engine::PlayerPrefs::Save();
+    }
     // The game draws at the drawable's pixel size, whatever the window manager gave.
     host->Resize(window->Width(), window->Height());
 

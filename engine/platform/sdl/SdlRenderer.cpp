@@ -674,7 +674,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
     return r;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error, bool softwareGlKnown,
+                                                          bool* foundSoftwareGl) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->impl_->window = window;
     // The software renderer's frames go to the window system as they are: by
@@ -683,12 +684,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
     // environment (SDL_FRAMEBUFFER_ACCELERATION) still decides when set.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Impl& m = *r->impl_;
-    m.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
-    if (m.renderer && !(asked && *asked) && IsSoftwareRasteriser(m.renderer)) {
+    const bool choose = !(asked && *asked);
+    if (foundSoftwareGl) *foundSoftwareGl = false;
+    if (!choose || !softwareGlKnown) m.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (m.renderer && choose && IsSoftwareRasteriser(m.renderer)) {
         Log::Info("[SdlRenderer] OpenGL is a software rasteriser here; drawing with SDL's software renderer");
         SDL_DestroyRenderer(m.renderer);
         m.renderer = nullptr;
+        if (foundSoftwareGl) *foundSoftwareGl = true;
     }
     if (!m.renderer) m.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!m.Setup(error)) return nullptr;

@@ -36,7 +36,12 @@ public:
     // software renderer (an OpenGL that is itself a software rasteriser costs
     // far more processor time and memory for the same picture). The
     // environment's SDL_RENDER_DRIVER, when set, decides instead.
-    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr);
+    // `softwareGlKnown`: an earlier run found OpenGL to be a software
+    // rasteriser here, so it is not tried again (loading the GL driver to ask
+    // takes a large share of a start). `foundSoftwareGl`, when given, is set
+    // to whether this call found one.
+    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr,
+                                                        bool softwareGlKnown = false, bool* foundSoftwareGl = nullptr);
 
     void SetSprites(const SpriteSource* sprites) { sprites_ = sprites; }
     // The font for a text (the text and the language decide the script; `bold` the weight).

@@ -141,6 +141,15 @@ TEST(WindowPlace, TheScaleComesFromTheOptionThenTheVariableThenXftDpi) {
             << (c.environment ? c.environment : "(unset)");
 }
 
+TEST(WindowPlace, ASoftwareGlFindingStandsForAWeek) {
+    constexpr long long now = 1800000000, day = 24 * 3600;
+    const std::pair<long long, bool> cases[] = {
+        {0, false},         {now, true},          {now - 6 * day, true}, {now - 7 * day, false},
+        {now - 70 * day, false}, {now + day, false},  {-5, false},
+    };
+    for (auto [foundAt, stands] : cases) EXPECT_EQ(window_place::SoftwareGlStillKnown(foundAt, now), stands) << foundAt;
+}
+
 // ---- the game in the player's loop, headless ----
 
 class DesktopLoop : public ::testing::Test {
