@@ -39,7 +39,7 @@ namespace {
 
 const char* const kUsage =
     "usage: spider [--data DIR] [--levels FILE] [--screen WxH] [--scale F] [--developer] [--lang ID]\n"
-    "              [--bench-frames N [--bench-changed]] [--bench-game] [--bench-idle S] [--version]\n"
+    "              [--bench-frames N [--bench-changed]] [--bench-game] [--bench-idle S] [--bench-first-frame] [--version]\n"
     "              [--services URL] [--services-key-file FILE] [--region CODE]\n"
     "  --data DIR        folder of the preference store (default: the game's data folder)\n"
     "  --levels FILE     level database to use instead of the packaged one\n"
@@ -51,6 +51,7 @@ const char* const kUsage =
     "  --bench-changed   with --bench-frames: repaint only what changed, as the player's loop does\n"
     "  --bench-game      benchmark (with --developer): play a stored solution to the win, print the peak memory, exit\n"
     "  --bench-idle S    benchmark: leave the table alone for S seconds in the player's loop, print the processor time, exit\n"
+    "  --bench-first-frame  benchmark: print the time from the launch to the first frame shown, exit\n"
     "  --version         print the version and exit\n"
     "  --services URL    the studio's services server (stored as a setting; default none: no network)\n"
     "  --services-key-file FILE  file holding the game's key for the server's writes (stored as a setting)\n"
@@ -76,6 +77,8 @@ window_place::Display DisplayOf(int index, float scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    timespec mainAt{};
+    clock_gettime(CLOCK_REALTIME, &mainAt);
     WindowBenchOptions bench;
     std::optional<float> scaleOption;
     AppCommandLine line;
@@ -86,6 +89,10 @@ int main(int argc, char** argv) {
     line.extra = [&](const std::string& option, ArgCursor& args, std::string& error) {
         if (option == "--bench-game") {
             bench.wholeGame = true;
+            return true;
+        }
+        if (option == "--bench-first-frame") {
+            bench.firstFrame = true;
             return true;
         }
         if (option == "--bench-changed") {
@@ -294,6 +301,16 @@ int main(int argc, char** argv) {
         if (!minimised && renderer.Draw(*host->Scene().canvas)) {
             renderer.Present();
             drew = true;
+            if (bench.firstFrame) {
+                timespec shown{};
+                clock_gettime(CLOCK_REALTIME, &shown);
+                const char* launched = std::getenv("SPIDER_LAUNCHED_AT");
+                const double from = launched && *launched ? std::strtod(launched, nullptr) / 1e6 : mainAt.tv_sec * 1e3 + mainAt.tv_nsec / 1e6;
+                std::printf("first frame %.1f ms after the launch\n", shown.tv_sec * 1e3 + shown.tv_nsec / 1e6 - from);
+                std::fflush(stdout);
+                // Gone at once, saving nothing: the start-up routine is still under way.
+                std::_Exit(0);
+            }
         }
         if (idle.Frame(drew, now)) break;
         // Sleep until the next frame is due, waking early for input.
