@@ -76,6 +76,12 @@ GameManager::GameManager(GameScene& scene) : scene_(scene) {
     });
 }
 
+GameManager::~GameManager() {
+    // Its routines run on this object, so they end with it; a start-up cut
+    // short by a quit still commits what it stored while the store is open.
+    if (auto* e = engine::Engine::CurrentOrNull()) e->scheduler.StopOwner(this);
+}
+
 void GameManager::Start() {
     if (started_) return;
     started_ = true;

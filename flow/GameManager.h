@@ -41,6 +41,7 @@ public:
     static GameManager& Instance();
     static bool HasInstance();
     static void Destroy();
+    ~GameManager();
 
     // The first frame: handlers and the start-up routine.
     void Start();

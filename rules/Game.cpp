@@ -218,6 +218,24 @@ void Game::SetupStackSpacing(bool isLandscape) {
         if (s) s->UpdateSpacing(true);
 }
 
+void Game::TrackRunToFoundation(engine::RoutineId id, std::vector<Card*> cards, Stack* foundation) {
+    const engine::Scheduler& scheduler = engine::Engine::Current().scheduler;
+    std::erase_if(runsInFlight_, [&](const RunInFlight& r) { return !scheduler.IsRunning(r.routine); });
+    if (scheduler.IsRunning(id)) runsInFlight_.push_back({id, std::move(cards), foundation});
+}
+
+std::vector<std::pair<Card*, Stack*>> Game::CardsOnTheWayToFoundations() const {
+    std::vector<std::pair<Card*, Stack*>> out;
+    const engine::Engine* engine = engine::Engine::CurrentOrNull();
+    if (!engine) return out;
+    for (const RunInFlight& r : runsInFlight_) {
+        if (!engine->scheduler.IsRunning(r.routine)) continue;
+        for (Card* c : r.cards)
+            if (c->stack != r.foundation) out.emplace_back(c, r.foundation);
+    }
+    return out;
+}
+
 engine::RoutineId Game::StartRoutine(engine::Routine routine) {
     return engine::Engine::Current().StartRoutine(std::move(routine), this);
 }

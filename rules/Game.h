@@ -112,6 +112,13 @@ public:
     engine::RoutineId StartRoutine(engine::Routine routine);
     size_t RunningRoutines() const;
 
+    // A completed run goes to its foundation a card at a time: the routine
+    // `id` moves `cards` (in that order) to `foundation`.
+    void TrackRunToFoundation(engine::RoutineId id, std::vector<Card*> cards, Stack* foundation);
+    // The cards of runs under way that are not on their foundation yet, each
+    // with the foundation it goes to.
+    std::vector<std::pair<Card*, Stack*>> CardsOnTheWayToFoundations() const;
+
     std::array<int, 4> cardDrawablesOrder{1, 2, 3, 4};
     std::vector<int> mainStackIDs{-1};
     std::vector<int> foundationStackIDs{-1};
@@ -123,6 +130,13 @@ public:
     bool isAutoPlay = false;
 
 protected:
+    struct RunInFlight {
+        engine::RoutineId routine;
+        std::vector<Card*> cards;
+        Stack* foundation;
+    };
+    std::vector<RunInFlight> runsInFlight_;
+
     // Family slot -> colour code for a card id of this variant.
     int ColourOf(int slot) const { return cardDrawablesOrder[static_cast<size_t>(slot)]; }
     bool Matches(const Card* lower, const Card* upper, PlayMode mode) const;

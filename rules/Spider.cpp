@@ -274,7 +274,7 @@ void Spider::FindCompletedRuns() {
         if (ShareData::recordList) ShareData::recordList->AddToLastEntry(run, origins);
         if (ShareData::gameScore) ShareData::gameScore->Move(run, origins);
         std::vector<Card*> aceFirst(run.rbegin(), run.rend());
-        StartRoutine(FoundationRoutine(std::move(aceFirst), foundation, pile));
+        TrackRunToFoundation(StartRoutine(FoundationRoutine(aceFirst, foundation, pile)), aceFirst, foundation);
     }
 }
 

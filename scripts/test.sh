@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test, then runs them again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, then runs each fuzz target for a short,
-# bounded time (scripts/fuzz.sh).
+# bounded time (scripts/fuzz.sh). In CI, where it may install packages, the
+# Debian package is also installed and started from its menu entry
+# (scripts/package-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,3 +22,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 # About a minute and a half in all: the clang build, then 30 s per target.
 bash scripts/fuzz.sh 30 build-fuzz
+
+if [ "${CI:-}" = "true" ] && [ "$(id -u)" -eq 0 ]; then
+  bash scripts/package-check.sh build
+fi

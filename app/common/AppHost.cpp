@@ -1,5 +1,6 @@
 #include "app/common/AppHost.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -85,10 +86,14 @@ void AppHost::WaitForStore() {
     if (scene_.canvas) {
         using namespace ui::kit;
         storeMessage_ = AddImage(scene_.canvas.get(), "StoreLocked", "ui_panel", {620, 320}, {0, 0, 0});
+        // In the device's language: the stored one cannot be read yet.
+        const std::string message = I18NManager::Instance().LocalizeForDevice("store.locked");
         float y = 75;
-        for (const char* line : kStoreLockedMessage) {
-            AddText(storeMessage_, "Text", line, 30, {580, 50}, {0, y, 0}, Rgba(0x203040));
+        for (size_t from = 0; from <= message.size();) {
+            const size_t end = std::min(message.find('\n', from), message.size());
+            AddText(storeMessage_, "Text", message.substr(from, end - from), 30, {580, 50}, {0, y, 0}, Rgba(0x203040));
             y -= 50;
+            from = end + 1;
         }
     }
     // Twice a second is plenty for a lock that outlasted the first wait.

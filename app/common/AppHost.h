@@ -29,9 +29,6 @@ public:
     void Start();
     bool Started() const { return started_; }
     bool WaitingForStore() const { return waitingForStore_; }
-    // The message's lines, top first.
-    static constexpr const char* kStoreLockedMessage[] = {"Your saved games are in use", "by another program.",
-                                                          "The game starts as soon", "as they are free."};
     void Frame();  // one frame of 1/60 s
     void RunSeconds(double seconds);
     // Frames until the table is quiet (nothing moving, no automatic play, no

@@ -4,6 +4,7 @@
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
 #include "rules/Game.h"
+#include "rules/Card.h"
 #include "rules/GameScore.h"
 #include "rules/RecordList.h"
 #include "rules/ShareData.h"
@@ -48,6 +49,18 @@ bool GameSaveHelper::SaveGame(GameState state) {
     }
     for (Stack* s : ShareData::stacks) d.stacks.push_back(s ? s->GetSaveData() : std::vector<int>{});
     for (Card* c : ShareData::cards) d.cardState.push_back(c ? c->GetSaveState() : Card::INVISBLE);
+    // A pause while a completed run flies to its foundation catches part of
+    // it still on its pile; the flight ends with the whole run there, so the
+    // save records it so (a part of a run on a foundation is never won).
+    if (Game* game = ShareData::currentGame) {
+        for (auto [card, foundation] : game->CardsOnTheWayToFoundations()) {
+            if (!card->stack || card->stack->id < 0 || card->stack->id >= static_cast<int>(d.stacks.size())) continue;
+            if (foundation->id < 0 || foundation->id >= static_cast<int>(d.stacks.size())) continue;
+            std::erase(d.stacks[card->stack->id], card->Id);
+            d.stacks[foundation->id].push_back(card->Id);
+            d.cardState[card->Id] = Card::FACED_UP;
+        }
+    }
     // A pause during a deal catches dealt cards before they are turned up;
     // the deal turns every tableau top up, so the save records them so.
     if (Game* game = ShareData::currentGame; game && !logic->isWin) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Image.h"
@@ -10,6 +11,7 @@
 #include "player/EventManager.h"
 #include "player/MsgType.h"
 #include "present/core/UIManager.h"
+#include "present/i18n/I18NManager.h"
 #include "present/sound/SoundManager.h"
 #include "present/speech/Announcer.h"
 #include "rules/Card.h"
@@ -51,24 +53,40 @@ std::optional<KeyPress> KeyPress::Parse(const std::string& text) {
 
 namespace {
 
-const char* RankName(int rank) {
-    static const char* const kNames[] = {"", "Ace", "2", "3", "4", "5", "6", "7", "8", "9", "10", "Jack", "Queen", "King"};
-    return rank >= 1 && rank <= 13 ? kNames[rank] : "?";
+// Announcements speak the game's language.
+template <typename... Args>
+std::string Text(const std::string& key, const Args&... args) {
+    return I18NManager::Instance().Localize(key, args...);
 }
 
-const char* SuitName(int colour) {
+void Say(const std::string& text) { Announcer::Instance().Say(text); }
+
+std::string RankName(int rank) {
+    if (rank == 1 || rank >= 11) return rank <= 13 ? Text("speech.rank." + std::to_string(rank)) : "?";
+    return rank >= 2 ? std::to_string(rank) : "?";
+}
+
+std::string SuitName(int colour) {
     switch (colour) {
-        case 1: return "spades";
-        case 2: return "hearts";
-        case 3: return "clubs";
-        case 4: return "diamonds";
+        case 1: return Text("speech.suit.spades");
+        case 2: return Text("speech.suit.hearts");
+        case 3: return Text("speech.suit.clubs");
+        case 4: return Text("speech.suit.diamonds");
         default: return "?";
     }
 }
 
+// "Pile 2", "Jack of clubs": parts joined with the language's separator.
+std::string Join(const std::vector<std::string>& parts) {
+    const std::string sep = Text("speech.sep");
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : sep) + p;
+    return out;
+}
+
 }  // namespace
 
-std::string CardName(const Card& card) { return std::string(RankName(card.Rank)) + " of " + SuitName(card.Color); }
+std::string CardName(const Card& card) { return Text("speech.card", RankName(card.Rank), SuitName(card.Color)); }
 
 TableKeys::TableKeys(GameController& controller) : controller_(controller) {}
 
@@ -130,9 +148,9 @@ bool TableKeys::Handle(const KeyPress& key, const HostActions& host) {
     if (n == "s" && key.ctrl && key.alt) {
         // Spoken play by the keyboard alone: who cannot see the table cannot find its switch.
         const bool on = !Announcer::Enabled();
-        if (!on) Announcer::Instance().Say("Spoken play off");
+        if (!on) Say(Text("speech.off"));
         Announcer::SetEnabled(on);
-        if (on) Announcer::Instance().Say("Spoken play on");
+        if (on) Say(Text("speech.on"));
         return true;
     }
     // Shortcuts and moves wait while a dialog covers the table.
@@ -146,8 +164,8 @@ bool TableKeys::Handle(const KeyPress& key, const HostActions& host) {
         bus.PostMessage(undo ? MsgType::UI_Menu_Undo : MsgType::UI_Menu_Redo);
         // Undo adds to what can be redone, redo takes from it.
         const size_t after = history ? history->redo.size() : 0;
-        if (undo) Announcer::Instance().Say(after > before ? "Undone" : "Nothing to undo");
-        else Announcer::Instance().Say(after < before ? "Redone" : "Nothing to redo");
+        if (undo) Say(Text(after > before ? "speech.undone" : "speech.nothingToUndo"));
+        else Say(Text(after < before ? "speech.redone" : "speech.nothingToRedo"));
         return true;
     }
     if (n == "f2") {
@@ -201,23 +219,23 @@ void TableKeys::StepCard(int delta) {
 void TableKeys::AnnounceFocus() {
     Stack* s = PileAt(pile_);
     if (!s) return;
-    std::string text = "Pile " + std::to_string(pile_ + 1) + ", ";
+    std::vector<std::string> parts{Text("speech.pile", pile_ + 1)};
     if (s->IsEmpty()) {
-        text += "empty";
+        parts.push_back(Text("speech.empty"));
     } else {
         int down = 0;
         for (Card* c : s->cardList)
             if (!c->isUp) ++down;
         if (card_ >= 0 && card_ < s->GetSize()) {
             const int run = s->GetSize() - card_;
-            text += CardName(*s->cardList[card_]);
-            if (run > 1) text += ", run of " + std::to_string(run) + " to " + CardName(*s->GetTopCard());
+            parts.push_back(CardName(*s->cardList[card_]));
+            if (run > 1) parts.push_back(Text("speech.runTo", run, CardName(*s->GetTopCard())));
         } else {
-            text += CardName(*s->GetTopCard()) + ", cannot move";
+            parts.push_back(Text("speech.cannotMove", CardName(*s->GetTopCard())));
         }
-        if (down > 0) text += ", " + std::to_string(down) + " face down";
+        if (down > 0) parts.push_back(Text("speech.faceDown", down));
     }
-    Announcer::Instance().Say(text);
+    Say(Join(parts));
 }
 
 void TableKeys::PickOrPut() {
@@ -228,14 +246,14 @@ void TableKeys::PickOrPut() {
         if (card_ < 0) {
             if (target->IsEmpty()) SoundManager::Instance().PlaySound(SoundRes::card_error);
             else controller_.Shake(target->GetTopCard());
-            Announcer::Instance().Say("Nothing to pick up on pile " + std::to_string(pile_ + 1));
+            Say(Text("speech.nothingToPick", pile_ + 1));
             return;
         }
         pickedPile_ = pile_;
         pickedCard_ = card_;
         Card* c = target->cardList[card_];
         const int run = target->GetSize() - card_;
-        Announcer::Instance().Say("Picked up " + CardName(*c) + (run > 1 ? ", " + std::to_string(run) + " cards" : ""));
+        Say(run > 1 ? Text("speech.pickedRun", CardName(*c), run) : Text("speech.picked", CardName(*c)));
         return;
     }
     if (pickedPile_ == pile_) {
@@ -248,24 +266,24 @@ void TableKeys::PickOrPut() {
     if (!card || !controller_.movingCards) return;
     if (!card->Test(target)) {
         controller_.Shake(card);
-        Announcer::Instance().Say("Cannot put " + CardName(*card) + " on pile " + std::to_string(pile_ + 1));
+        Say(Text("speech.cannotPut", CardName(*card), pile_ + 1));
         return;
     }
     const int fromPile = from->id;
     if (controller_.PlayerMove(card, target)) {
         card_ = DeepestMovable(pile_);
-        std::string text = "Moved " + CardName(*card) + " to pile " + std::to_string(pile_ + 1);
+        std::vector<std::string> parts{Text("speech.moved", CardName(*card), pile_ + 1)};
         Stack* origin = PileAt(fromPile);
         if (origin && !origin->IsEmpty() && origin->GetTopCard()->isUp)
-            text += ", pile " + std::to_string(fromPile + 1) + " shows " + CardName(*origin->GetTopCard());
-        Announcer::Instance().Say(text);
+            parts.push_back(Text("speech.shows", fromPile + 1, CardName(*origin->GetTopCard())));
+        Say(Join(parts));
     }
 }
 
 void TableKeys::Cancel() {
     if (pickedPile_ < 0) return;
     pickedPile_ = pickedCard_ = -1;
-    Announcer::Instance().Say("Put back");
+    Say(Text("speech.putBack"));
 }
 
 void TableKeys::Deal() {
@@ -277,11 +295,11 @@ void TableKeys::Deal() {
         if (Stack* s = PileAt(id); s && !s->IsEmpty()) ++rows;
     const int r = controller_.DealFromStock();
     if (r != 1) {
-        Announcer::Instance().Say(r == -1 ? "Cannot deal while a pile is empty" : "The stock is empty");
+        Say(Text(r == -1 ? "speech.cannotDeal" : "speech.stockEmpty"));
         return;
     }
     rows = std::max(0, rows - 1);
-    Announcer::Instance().Say("Dealt a row, " + std::to_string(rows) + (rows == 1 ? " deal" : " deals") + " left");
+    Say(Text("speech.dealt", rows));
     card_ = DeepestMovable(pile_);
 }
 

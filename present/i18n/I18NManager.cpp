@@ -118,6 +118,13 @@ std::string I18NManager::Localize(const std::string& key) const {
     return table_.Get(key);
 }
 
+std::string I18NManager::LocalizeForDevice(const std::string& key) const {
+    EnsureTable();
+    const std::string device = DeviceLanguage();
+    if (auto text = table_.Find(key, IsSuportLanguage(device) ? device : DEFAULT_LANGUAGE)) return *text;
+    return table_.Find(key, DEFAULT_LANGUAGE).value_or(std::string());
+}
+
 std::string I18NManager::Localize(const std::string& key, const std::vector<std::string>& args) const {
     return Format(ChoosePluralForms(Localize(key), args, GetLanguage()), args);
 }

@@ -44,6 +44,9 @@ public:
 
     // The text in the current language, else in English, else empty.
     std::string Localize(const std::string& key) const;
+    // The text in the device's language (else English) without choosing a
+    // language: for what shows before the settings can be read.
+    std::string LocalizeForDevice(const std::string& key) const;
     // That text used as a pattern, "{0}", "{1}" ... filled with the arguments.
     std::string Localize(const std::string& key, const std::vector<std::string>& args) const;
     template <typename... Args>

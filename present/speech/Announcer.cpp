@@ -2,10 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <map>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
+#include "present/i18n/I18NManager.h"
 
 namespace {
 
@@ -27,9 +30,13 @@ public:
         if (conn_ && close_) close_(conn_);
         dlclose(lib_);
     }
-    void Speak(const std::string& text) override {
+    void Speak(const std::string& text, const std::string& language) override {
         // A newer announcement replaces one still being spoken. SPD_TEXT = 3.
         cancel_(conn_);
+        if (language != language_ && setLanguage_) {
+            setLanguage_(conn_, language.c_str());
+            language_ = language;
+        }
         say_(conn_, 3, text.c_str());
     }
 
@@ -38,11 +45,13 @@ private:
     using SayFn = int (*)(void*, int, const char*);
     using ConnFn = void (*)(void*);
     using CancelFn = int (*)(void*);
+    using SetLanguageFn = int (*)(void*, const char*);
     explicit SpeechDispatcherVoice(void* lib) : lib_(lib) {
         open_ = reinterpret_cast<OpenFn>(dlsym(lib, "spd_open"));
         say_ = reinterpret_cast<SayFn>(dlsym(lib, "spd_say"));
         close_ = reinterpret_cast<ConnFn>(dlsym(lib, "spd_close"));
         cancel_ = reinterpret_cast<CancelFn>(dlsym(lib, "spd_cancel"));
+        setLanguage_ = reinterpret_cast<SetLanguageFn>(dlsym(lib, "spd_set_language"));
     }
     void* lib_;
     void* conn_ = nullptr;
@@ -50,6 +59,8 @@ private:
     SayFn say_ = nullptr;
     ConnFn close_ = nullptr;
     CancelFn cancel_ = nullptr;
+    SetLanguageFn setLanguage_ = nullptr;  // optional: the server's default voice otherwise
+    std::string language_;
 };
 
 std::unique_ptr<Announcer>& Slot() {
@@ -76,7 +87,18 @@ void Announcer::Say(const std::string& text) {
     spoken_.push_back(text);
     engine::Log::Debug("[Announcer] ", text);
     if (!voiceLookedUp_) OpenDefaultVoice();
-    if (voice_) voice_->Speak(text);
+    if (voice_) voice_->Speak(text, VoiceLanguage(I18NManager::Instance().GetLanguage()));
+}
+
+std::string Announcer::VoiceLanguage(const std::string& gameLanguage) {
+    static const std::map<std::string, std::string> kCodes{
+        {"ChineseSimplified", "zh"}, {"ChineseTraditional", "zh"}, {"English", "en"},    {"French", "fr"},
+        {"German", "de"},            {"Korean", "ko"},             {"Portuguese", "pt"}, {"Russian", "ru"},
+        {"Spanish", "es"},           {"Japanese", "ja"},           {"Indonesian", "id"}, {"Filipino", "fil"},
+        {"Malay", "ms"},
+    };
+    const auto it = kCodes.find(gameLanguage);
+    return it == kCodes.end() ? "en" : it->second;
 }
 
 std::vector<std::string> Announcer::TakeSpoken() {

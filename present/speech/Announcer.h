@@ -14,7 +14,8 @@ public:
     class Voice {
     public:
         virtual ~Voice() = default;
-        virtual void Speak(const std::string& text) = 0;
+        // `language` is an ISO 639 code ("en", "de", "zh"...) of the text.
+        virtual void Speak(const std::string& text, const std::string& language) = 0;
     };
 
     static Announcer& Instance();
@@ -23,8 +24,10 @@ public:
     static bool Enabled();
     static void SetEnabled(bool on);
 
-    // Speaks (when enabled) and logs the text.
+    // Speaks (when enabled) and logs the text, in the game's language.
     void Say(const std::string& text);
+    // The ISO 639 code a voice needs for one of the game's languages ("en" when unknown).
+    static std::string VoiceLanguage(const std::string& gameLanguage);
     // What was said since the last call, oldest first.
     std::vector<std::string> TakeSpoken();
 

@@ -101,6 +101,10 @@ TEST(Install, TheDebianPackageHoldsTheGameAndDeclaresItsDependencies) {
     for (const char* d : {"libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "libsdl2-mixer-2.0-0", "libsqlite3-0",
                           "fonts-dejavu-core"})
         EXPECT_NE(depends.find(d), std::string::npos) << d << " in " << depends;
+    // Loaded at run time, so only recommended: the game runs without them.
+    const std::string recommends = Output("dpkg-deb -f '" + deb.string() + "' Recommends");
+    for (const char* r : {"speech-dispatcher", "fonts-noto-cjk"})
+        EXPECT_NE(recommends.find(r), std::string::npos) << r << " in " << recommends;
     EXPECT_EQ(Output("dpkg-deb -f '" + deb.string() + "' Package"), "spider-solitaire\n");
     fs::remove_all(out);
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/ResetWorld.h"
 
@@ -40,6 +43,31 @@ TEST(AdConfig, StringsAnswerTheStoredValueUntilCleared) {
     EXPECT_EQ(AdConfig::GetRemoteString("other", "x"), "x") << "other keys keep their defaults";
     AdConfig::Clear();
     EXPECT_EQ(AdConfig::GetRemoteString("banner", "off"), "off");
+}
+
+TEST(AdConfig, OptionStringsParseByTheirRules) {
+    struct Case {
+        const char* text;
+        std::map<std::string, std::string> want;
+    };
+    const Case cases[] = {
+        {"banner_on=1;full_on=true", {{"banner_on", "1"}, {"full_on", "true"}}},
+        {"a=1;;b=2;", {{"a", "1"}, {"b", "2"}}},
+        {"redirect_url=p=q", {{"redirect_url", "p=q"}}},
+        {"x;=3;y=", {{"y", ""}}},
+        {"a=1;a=2", {{"a", "2"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AdConfig::ParserParams2Dict(c.text), c.want) << c.text;
+    // Flags are exactly 1; numbers must parse whole.
+    auto opts = AdConfig::ParserParams2Dict("banner_on=1;full_on=true;n= 42 ;bad=4x");
+    EXPECT_EQ(AdConfig::GetOptAsInt(opts, "full_on", 0), 0);
+    EXPECT_EQ(AdConfig::GetOptAsInt(opts, "n", 0), 42);
+    EXPECT_EQ(AdConfig::GetOptAsInt(opts, "bad", -1), -1);
+    // Pairs keep only items with exactly one "=", duplicates included.
+    auto pairs = AdConfig::ParserParams("a=1;b=p=q;a=3");
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"a", "3"}));
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "services/ServicesFixture.h"
 #include "support/ResetWorld.h"
 
 namespace {
+
+class RateControllerTest : public testing_support::ServicesTest {};
 
 TEST(RateController, NeverAsksWithoutAConfigurationAndARatingIsKeptInTheStore) {
     testing_support::ResetWorld();
@@ -17,6 +20,21 @@ TEST(RateController, NeverAsksWithoutAConfigurationAndARatingIsKeptInTheStore) {
     EXPECT_TRUE(RateController::Instance().IsRated()) << "a restart of the process reads the stored record";
     testing_support::ResetWorld();
     EXPECT_FALSE(RateController::Instance().IsRated()) << "a new machine has no record";
+}
+
+TEST_F(RateControllerTest, TheRatePolicyAsksAtEveryNthWinUntilARating) {
+    // No server: the packaged table, ready at once.
+    StartServices();
+    ASSERT_TRUE(AdConfig::Instance().ready);
+    std::vector<bool> asks;
+    for (int win = 1; win <= 6; ++win) asks.push_back(RateController::Instance().IsShowRate());
+    EXPECT_EQ(asks, (std::vector<bool>{false, false, true, false, false, true})) << "rate_pop 3";
+    RateController::Instance().Rate(4);
+    EXPECT_FALSE(RateController::Instance().IsShowRate()) << "any rating ends the prompts";
+    // The record is kept in the store.
+    RateController::ResetInstance();
+    EXPECT_TRUE(RateController::Instance().IsRated());
+    EXPECT_EQ(RateController::Instance().AskedRateTime(), 6);
 }
 
 }  // namespace

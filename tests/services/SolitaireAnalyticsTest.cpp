@@ -29,4 +29,15 @@ TEST(SolitaireAnalytics, EventsGoToTheLogAsInfoLines) {
     testing_support::ResetWorld();
 }
 
+TEST(SolitaireAnalytics, LevelGroupsIndexesAndDayLogins) {
+    EXPECT_EQ(SolitaireAnalytics::GroupKey(500, 0), "MainLevel_01");
+    EXPECT_EQ(SolitaireAnalytics::GroupKey(501, 0), "MainLevel_02");
+    EXPECT_EQ(SolitaireAnalytics::GroupKey(1000, 1), "DailyLevel_03");
+    EXPECT_EQ(SolitaireAnalytics::IndexKey(7), "L00007");
+    const std::pair<int, const char*> days[] = {{0, ""},           {1, "day2_login"},  {5, "day6_login"},
+                                                {6, "day7_login"}, {12, "day7_login"}, {13, "day14_login"},
+                                                {29, "day30_login"}, {59, "day60_login"}, {89, "day90_login"}};
+    for (auto& [d, name] : days) EXPECT_EQ(SolitaireAnalytics::DayLoginEvent(d), name) << d;
+}
+
 }  // namespace

@@ -640,3 +640,39 @@ TEST_F(Cli, SpokenPlayAnnouncesAScriptedGame) {
     EXPECT_EQ(toggled.answers[6]["spoken"], json::parse(R"(["Spoken play on"])"));
     EXPECT_EQ(toggled.answers[7]["int"], 1);
 }
+
+TEST_F(Cli, SpokenPlaySpeaksTheGamesLanguage) {
+    // The same keys as above in three languages: card names in their own word order, Russian plural forms.
+    struct Case {
+        const char* language;
+        std::vector<std::string> spoken;
+    };
+    const Case cases[] = {
+        {"German",
+         {"Stapel 2, Kreuz Bube, 5 verdeckt", "Aufgenommen: Kreuz Bube", "Stapel 3, Kreuz Dame, 5 verdeckt",
+          "Kreuz Bube auf Stapel 3 gelegt, Stapel 2 zeigt Kreuz 3",
+          "Stapel 3, Kreuz Dame, Folge von 2 Karten bis Kreuz Bube, 5 verdeckt", "Rückgängig gemacht", "Nichts rückgängig zu machen",
+          "Eine Reihe ausgeteilt, noch 4 Austeilungen"}},
+        {"Russian",
+         {"Стопка 2, валет треф, 5 закрытых", "Взято: валет треф", "Стопка 3, дама треф, 5 закрытых",
+          "Перемещено на стопку 3: валет треф, в стопке 2 сверху 3 треф",
+          "Стопка 3, дама треф, ряд из 2 карт, последняя — валет треф, 5 закрытых", "Отменено", "Нечего отменять",
+          "Ряд роздан, осталось 4 раздачи"}},
+        {"Japanese",
+         {"2列目、クラブのジャック、裏向き5枚", "クラブのジャックを持ちました", "3列目、クラブのクイーン、裏向き5枚",
+          "クラブのジャックを3列目に移動しました、2列目の一番上はクラブの3",
+          "3列目、クラブのクイーン、2枚の並び、最後はクラブのジャック、裏向き5枚", "元に戻しました", "元に戻す操作はありません",
+          "1列配りました、残り4回"}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "data");
+        CliRun r = Exec("set Setting_SpokenPlay int 1\nstart\nkey Right\nkey space\nkey Right\nkey space\nkey Up\n"
+                        "key ctrl+z\nkey ctrl+z\nkey Return\n",
+                        std::string("--lang ") + c.language);
+        ASSERT_EQ(r.answers.size(), 10u) << c.language;
+        std::vector<std::string> said;
+        for (const json& a : r.answers)
+            for (const json& line : a["spoken"]) said.push_back(line.get<std::string>());
+        EXPECT_EQ(said, c.spoken) << c.language;
+    }
+}

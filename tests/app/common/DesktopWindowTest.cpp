@@ -21,6 +21,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "engine/store/PlayerPrefs.h"
 #include "flow/GameLogic.h"
 #include "flow/GameManager.h"
 #include "flow/solver/WinnableWatch.h"
@@ -243,6 +244,21 @@ TEST_P(QuietTable, DrawsNothingOnceSettled) {
 INSTANTIATE_TEST_SUITE_P(Tables, QuietTable,
                          ::testing::Values(QuietCase{"dealt", true, GameState::Started},
                                            QuietCase{"unstarted", false, GameState::UnStart}));
+
+// A quit in the first second, while the start-up still holds its writes for
+// one commit: they reach the file, and nothing flushes a store already closed.
+TEST_F(DesktopLoop, AQuitDuringTheStartUpCommitsItsWrites) {
+    Open(1280, 720);
+    host->Start();
+    Loop(0.2);
+    ASSERT_TRUE(GameManager::Instance().IsInitializing());
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_SpokenPlay, 1);
+    host->Pause();
+    host.reset();
+    engine::PlayerPrefs::Open(AppHost::StorePath((dir / "data").string()));
+    EXPECT_EQ(PlayerPrefsHelper::GetInt(PrefsKey::Setting_SpokenPlay, 0), 1);
+    EXPECT_EQ(engine::Engine::Current().scheduler.Count(), 0u);
+}
 
 TEST_F(DesktopLoop, TheGameClockKeepsTimeWhileTheLoopSleeps) {
     Open(1280, 720);

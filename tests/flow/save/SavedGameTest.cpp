@@ -14,6 +14,7 @@
 #include "engine/store/PrefStore.h"
 #include "flow/save/GameSaveHelper.h"
 #include "support/AppFixture.h"
+#include "support/Arrange.h"
 
 using namespace testing_support;
 
@@ -285,6 +286,69 @@ TEST_F(SavedGameTest, APauseDuringAStockDealResumes) {
     for (int id = 0; id <= ShareData::currentGame->GetLastTableauId(); ++id)
         EXPECT_EQ(ShareData::stacks[id]->GetSize(), static_cast<int>(before[id].size())) << "pile " << id;
     EXPECT_EQ(ShareData::stacks[stock]->GetSize(), 10);
+}
+
+// A completed run goes to its foundation a card at a time. A pause on the
+// way saves the table as the transfer leaves it: the whole run on the
+// foundation and the card it uncovered face up, so the game resumes and can
+// still be won.
+TEST_F(SavedGameTest, APauseWhileARunFliesToItsFoundationSavesTheWholeRunThere) {
+    using testing_support::Down;
+    using testing_support::SpiderId;
+    Launch();
+    PlayNewGameIn(2);  // one suit: every card a spade
+    Game* g = ShareData::currentGame;
+    // Every card on the table in a shape the rules can reach: K..2 on pile 0
+    // and the ace on pile 1, the rest face down under face-up cards, the
+    // stock as the one row dealt left it.
+    std::vector<int> others;
+    for (int id = 0; id < 104; ++id)
+        if (id > SpiderId(0, 13)) others.push_back(id);
+    size_t next = 0;
+    auto take = [&](int n, bool up) {
+        std::vector<int> ids;
+        for (int i = 0; i < n; ++i) ids.push_back(up ? others[next++] : Down(others[next++]));
+        return ids;
+    };
+    std::vector<std::pair<int, std::vector<int>>> piles;
+    std::vector<int> run = take(4, false);
+    for (int rank = 13; rank >= 2; --rank) run.push_back(SpiderId(0, rank));
+    piles.push_back({0, run});
+    std::vector<int> ace = take(4, false);
+    ace.push_back(SpiderId(0, 1));
+    piles.push_back({1, ace});
+    const int downs[] = {4, 4, 3, 3, 3, 3, 3, 2}, ups[] = {3, 3, 2, 2, 2, 2, 2, 2};
+    for (int pile = 2; pile <= 9; ++pile) {
+        std::vector<int> ids = take(downs[pile - 2], false);
+        for (int id : take(ups[pile - 2], true)) ids.push_back(id);
+        piles.push_back({pile, ids});
+    }
+    const std::vector<int> stock = g->GetMainStackIDs();
+    for (size_t i = 1; i < stock.size(); ++i) piles.push_back({stock[i], take(10, false)});
+    ASSERT_EQ(next, others.size());
+    testing_support::ArrangeTable(piles);
+
+    Card* aceCard = ShareData::cards[SpiderId(0, 1)];
+    ASSERT_TRUE(gm->gameController()->PlayerMove(aceCard, ShareData::stacks[0]));
+    const int foundation = g->GetFoundationStackIDs().front();
+    // The ace lands first; then the run starts.
+    for (int frame = 0; frame < 120 && ShareData::stacks[foundation]->GetSize() < 3; ++frame)
+        engine::Engine::Current().RunFrames(1);
+    const int landed = ShareData::stacks[foundation]->GetSize();
+    ASSERT_GT(landed, 0) << "the run has not started yet";
+    ASSERT_LT(landed, 13) << "the run is there too soon to be caught";
+    gm->OnApplicationPause(true);
+    Quiet();
+    const auto settled = Piles();
+
+    ErrorLog errors;
+    Launch();
+    EXPECT_TRUE(errors.lines.empty()) << ::testing::PrintToString(errors.lines);
+    ASSERT_EQ(Logic().state, GameState::Playing);
+    EXPECT_EQ(Piles(), settled) << "the table the transfer ends with";
+    EXPECT_EQ(ShareData::stacks[foundation]->GetSize(), 13);
+    ASSERT_EQ(ShareData::stacks[0]->GetSize(), 4);
+    EXPECT_TRUE(ShareData::stacks[0]->GetTopCard()->isUp) << "the uncovered card is turned up";
 }
 
 // The redo list's saved text: a round trip keeps every field; a text that is

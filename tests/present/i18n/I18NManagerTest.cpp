@@ -2,6 +2,8 @@
 // and their fall-backs, and the device language read from the locale.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -159,6 +161,28 @@ TEST_F(I18NManagerTest, PackagedTableNamesOnlySupportedLanguages) {
             EXPECT_TRUE(I18NManager::IsSuportLanguage(language)) << key << " has a column " << language;
 }
 
+// A text of placeholders and punctuation alone (", ", "{1}{0}") has no
+// language of its own to check.
+bool HasWords(const std::string& text) {
+    std::string bare;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            const size_t close = text.find('}', i);
+            if (close != std::string::npos) {
+                i = close;
+                continue;
+            }
+        }
+        bare += text[i];
+    }
+    for (char32_t c : Decode(bare).value_or(std::vector<char32_t>{})) {
+        const bool punctuation = (c < 0x80 && !std::isalnum(static_cast<int>(c))) || (c >= 0x2000 && c <= 0x206F) ||
+                                 (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF0F);
+        if (!punctuation) return true;
+    }
+    return false;
+}
+
 TEST_F(I18NManagerTest, TranslationsAreNotEnglishCopies) {
     // Words that really are spelt as in English in that language.
     const std::set<std::string> sameEverywhereAllowed{"common.ok"};
@@ -173,7 +197,7 @@ TEST_F(I18NManagerTest, TranslationsAreNotEnglishCopies) {
         auto english = cells.find("English");
         ASSERT_NE(english, cells.end()) << key;
         for (const auto& [language, text] : cells) {
-            if (language == "English" || cognates.count({language, key})) continue;
+            if (language == "English" || cognates.count({language, key}) || !HasWords(text)) continue;
             EXPECT_NE(text, english->second) << key << " in " << language << " is the English text";
         }
     }
@@ -181,10 +205,13 @@ TEST_F(I18NManagerTest, TranslationsAreNotEnglishCopies) {
 
 TEST_F(I18NManagerTest, EachLanguageIsWrittenInItsOwnScript) {
     // Catches a column pasted into the wrong language. Japanese dialogs say "OK" in Latin letters.
-    const std::set<std::pair<std::string, std::string>> latinKept{{"Japanese", "common.ok"}};
+    // Chinese players name the ace and the court cards by their letters.
+    std::set<std::pair<std::string, std::string>> latinKept{{"Japanese", "common.ok"}};
+    for (const char* rank : {"speech.rank.1", "speech.rank.11", "speech.rank.12", "speech.rank.13"})
+        for (const char* chinese : {"ChineseSimplified", "ChineseTraditional"}) latinKept.insert({chinese, rank});
     for (const auto& [key, cells] : PackagedEntries()) {
         for (const auto& [language, text] : cells) {
-            if (latinKept.count({language, key})) continue;
+            if (latinKept.count({language, key}) || !HasWords(text)) continue;
             auto decoded = Decode(text);
             ASSERT_TRUE(decoded) << key << " in " << language << " is not valid UTF-8";
             bool han = false, kana = false, hangul = false, cyrillic = false;
@@ -352,6 +379,19 @@ TEST_F(I18NManagerTest, OverrideStandsInForTheDeviceButNotForTheStoredChoice) {
 
     I18NManager::SetDeviceLanguageOverride("");
     EXPECT_EQ(I18NManager::DeviceLanguage(), "German");
+}
+
+TEST_F(I18NManagerTest, TheDevicesTextNeitherChoosesNorStoresALanguage) {
+    // What shows while the store cannot be read yet.
+    I18NManager::SetDeviceLanguageOverride("German");
+    I18NManager& i18n = Restart();
+    SettingManager::Instance().SetLanguage("");
+    I18NManager::SetDeviceLanguageOverride("Russian");
+    EXPECT_EQ(i18n.LocalizeForDevice("common.ok"), "ОК");
+    I18NManager::SetDeviceLanguageOverride("Klingon");
+    EXPECT_EQ(i18n.LocalizeForDevice("common.ok"), "OK");
+    EXPECT_EQ(i18n.GetLanguage(), "German");
+    EXPECT_EQ(Stored(), "");
 }
 
 TEST_F(I18NManagerTest, LocaleVariablesFollowPosixPrecedence) {

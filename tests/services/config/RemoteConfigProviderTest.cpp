@@ -1,43 +1,20 @@
-// Remote configuration: the option strings, the server's answers, the
+// Remote configuration: the packaged table, the server's answers, the
 // ten-second fallback to the packaged table and the last good values.
-#include "services/ServicesFixture.h"
+#include "services/config/RemoteConfigProvider.h"
 
-using testing_support::ServicesTest;
+#include "services/ServicesFixture.h"
 
 namespace {
 
-TEST(OptionStrings, ParseByTheirRules) {
-    struct Case {
-        const char* text;
-        std::map<std::string, std::string> want;
-    };
-    const Case cases[] = {
-        {"banner_on=1;full_on=true", {{"banner_on", "1"}, {"full_on", "true"}}},
-        {"a=1;;b=2;", {{"a", "1"}, {"b", "2"}}},
-        {"redirect_url=p=q", {{"redirect_url", "p=q"}}},
-        {"x;=3;y=", {{"y", ""}}},
-        {"a=1;a=2", {{"a", "2"}}},
-        {"", {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(AdConfig::ParserParams2Dict(c.text), c.want) << c.text;
-    // Flags are exactly 1; numbers must parse whole.
-    auto opts = AdConfig::ParserParams2Dict("banner_on=1;full_on=true;n= 42 ;bad=4x");
-    EXPECT_EQ(AdConfig::GetOptAsInt(opts, "full_on", 0), 0);
-    EXPECT_EQ(AdConfig::GetOptAsInt(opts, "n", 0), 42);
-    EXPECT_EQ(AdConfig::GetOptAsInt(opts, "bad", -1), -1);
-    // Pairs keep only items with exactly one "=", duplicates included.
-    auto pairs = AdConfig::ParserParams("a=1;b=p=q;a=3");
-    ASSERT_EQ(pairs.size(), 2u);
-    EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"a", "3"}));
-}
+class ServerRemoteConfigTest : public testing_support::ServicesTest {};
 
-TEST(PackagedTable, RowsNeedThreeFieldsAndTheLastKeyWins) {
+TEST(DefaultConfig, PackagedTableRowsNeedThreeFieldsAndTheLastKeyWins) {
     auto v = DefaultConfig::ParseTable("key,type,value\nad_opts,s,banner_on=1\n\nshort,x\nad_opts,s,full_on=1\r\n");
     EXPECT_EQ(v.size(), 1u);
     EXPECT_EQ(v["ad_opts"], "full_on=1");
 }
 
-TEST_F(ServicesTest, ServerValuesAreUsedWhenTheAnswerIsGood) {
+TEST_F(ServerRemoteConfigTest, ServerValuesAreUsedWhenTheAnswerIsGood) {
     ServeConfig(R"({"full_opts_extra":"times=4;cd=30;full_mode=1","ad_opts":"full_on=1","show_inti_after":2})");
     ASSERT_TRUE(server.Start());
     Connect(server.Url());
@@ -54,7 +31,7 @@ TEST_F(ServicesTest, ServerValuesAreUsedWhenTheAnswerIsGood) {
     EXPECT_EQ(server.Status()["configRequests"], 1);
 }
 
-TEST_F(ServicesTest, AnUnreachableServerFallsBackToThePackagedTableAtTheTenthSecond) {
+TEST_F(ServerRemoteConfigTest, AnUnreachableServerFallsBackToThePackagedTableAtTheTenthSecond) {
     ASSERT_TRUE(server.Start());
     const std::string url = server.Url();
     server.Stop();
@@ -68,7 +45,7 @@ TEST_F(ServicesTest, AnUnreachableServerFallsBackToThePackagedTableAtTheTenthSec
     EXPECT_EQ(AdConfig::Instance().mediation_providers, std::vector<std::string>{"maxm"});
 }
 
-TEST_F(ServicesTest, MalformedAnswersAreRejectedWithALoggedErrorAndThePackagedValuesStay) {
+TEST_F(ServerRemoteConfigTest, MalformedAnswersAreRejectedWithALoggedErrorAndThePackagedValuesStay) {
     const char* answers[] = {
         "{not json",
         R"({"values":{"ad_opts":"full_on=1"}})",
@@ -97,7 +74,7 @@ TEST_F(ServicesTest, MalformedAnswersAreRejectedWithALoggedErrorAndThePackagedVa
     }
 }
 
-TEST_F(ServicesTest, TheLastGoodValuesServeWhenALaterAnswerIsBadOrMissing) {
+TEST_F(ServerRemoteConfigTest, TheLastGoodValuesServeWhenALaterAnswerIsBadOrMissing) {
     ServeConfig(R"({"full_opts_extra":"times=7"})", 5);
     ASSERT_TRUE(server.Start());
     Connect(server.Url());

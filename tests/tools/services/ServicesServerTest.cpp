@@ -25,7 +25,7 @@ Rows StoredEvents(const std::string& dataDir) {
     return r;
 }
 
-class ServerTest : public ::testing::Test {
+class ServicesServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server.Content().Write("config.json", R"({"version":3,"values":{"ad_opts":"full_on=1"}})");
@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<httplib::Client> client;
 };
 
-TEST_F(ServerTest, ServesConfigurationAdvertisementsAndContentAndCountsThem) {
+TEST_F(ServicesServerTest, ServesConfigurationAdvertisementsAndContentAndCountsThem) {
     auto config = client->Get("/v1/config");
     ASSERT_TRUE(config);
     EXPECT_EQ(config->status, 200);
@@ -69,7 +69,7 @@ TEST_F(ServerTest, ServesConfigurationAdvertisementsAndContentAndCountsThem) {
     EXPECT_EQ(s["events"], 0);
 }
 
-TEST_F(ServerTest, BadRequestsAreRefusedWith4xxAndWriteNothing) {
+TEST_F(ServicesServerTest, BadRequestsAreRefusedWith4xxAndWriteNothing) {
     struct Case {
         const char* what;
         std::string body;
@@ -107,7 +107,7 @@ TEST_F(ServerTest, BadRequestsAreRefusedWith4xxAndWriteNothing) {
     EXPECT_TRUE(StoredEvents(server.Data().path).names.empty());
 }
 
-TEST_F(ServerTest, AcknowledgedEventsAreOnDiskInOrderAfterAStopAndResentOnesAreNotDoubled) {
+TEST_F(ServicesServerTest, AcknowledgedEventsAreOnDiskInOrderAfterAStopAndResentOnesAreNotDoubled) {
     auto r = PostEvents(R"([{"name":"a","client":"c1","seq":1},{"name":"b","client":"c1","seq":2}])");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
@@ -123,7 +123,7 @@ TEST_F(ServerTest, AcknowledgedEventsAreOnDiskInOrderAfterAStopAndResentOnesAreN
     EXPECT_EQ(server.Status()["events"], 3);
 }
 
-TEST(ContentNames, OnlyPlainFileNamesPass) {
+TEST(ServicesServer, OnlyPlainFileNamesPassAsContentNames) {
     struct Case {
         const char* name;
         bool ok;

@@ -1,6 +1,8 @@
 // Analytics through the whole game: spider-cli with a services server that
 // is down, killed, then run again with the server up: every event arrives,
 // in order, once.
+#include "services/analytics/ServerAnalytics.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -10,7 +12,6 @@
 #include <chrono>
 #include <thread>
 
-#include "services/SolitaireAnalytics.h"
 #include "support/CliProcess.h"
 #include "support/ServicesServerProcess.h"
 
@@ -38,7 +39,7 @@ std::vector<StoredEvent> Stored(const std::string& dataDir) {
     return r;
 }
 
-TEST(AnalyticsDelivery, EventsFromAnOfflineKilledRunArriveInOrderWhenTheServerIsBack) {
+TEST(ServerAnalytics, EventsFromAnOfflineKilledRunArriveInOrderWhenTheServerIsBack) {
     ServicesServerProcess server;
     TempDir game("analytics-game");
     ASSERT_TRUE(server.Start());
@@ -70,17 +71,6 @@ TEST(AnalyticsDelivery, EventsFromAnOfflineKilledRunArriveInOrderWhenTheServerIs
     for (int deal = 1; deal < 4; ++deal)
         for (const char* n : {"Level_Start", "StartLevel", "start_portrait"}) want.push_back(n);
     EXPECT_EQ(names, want);
-}
-
-TEST(AnalyticsKeys, LevelGroupsIndexesAndDayLogins) {
-    EXPECT_EQ(SolitaireAnalytics::GroupKey(500, 0), "MainLevel_01");
-    EXPECT_EQ(SolitaireAnalytics::GroupKey(501, 0), "MainLevel_02");
-    EXPECT_EQ(SolitaireAnalytics::GroupKey(1000, 1), "DailyLevel_03");
-    EXPECT_EQ(SolitaireAnalytics::IndexKey(7), "L00007");
-    const std::pair<int, const char*> days[] = {{0, ""},           {1, "day2_login"},  {5, "day6_login"},
-                                                {6, "day7_login"}, {12, "day7_login"}, {13, "day14_login"},
-                                                {29, "day30_login"}, {59, "day60_login"}, {89, "day90_login"}};
-    for (auto& [d, name] : days) EXPECT_EQ(SolitaireAnalytics::DayLoginEvent(d), name) << d;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The consent dialog in the whole game: asked in a consent region before any
+// Which regions need consent, and the consent dialog in the whole game: asked in a consent region before any
 // advertisement request, answered with its buttons, not asked elsewhere.
+#include "services/consent/ConsentManager.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,7 +25,7 @@ bool HasView(const std::string& answer, const char* view) {
     return false;
 }
 
-class ConsentCli : public ::testing::Test {
+class ConsentManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         server.Content().Write("ads.json", R"({"interstitial":[{"id":"i1","duration":3}]})");
@@ -39,7 +41,7 @@ protected:
     TempDir game{"consent-game"};
 };
 
-TEST_F(ConsentCli, InAConsentRegionNothingIsRequestedBeforeTheAnswer) {
+TEST_F(ConsentManagerTest, InAConsentRegionNothingIsRequestedBeforeTheAnswer) {
     auto a = Run("DE", {"start", "wait 15", "state", "press UIConsent.rejectButton", "wait 2",
                         "get IABTCF_PurposeConsents"});
     ASSERT_EQ(a.size(), 6u);
@@ -52,13 +54,13 @@ TEST_F(ConsentCli, InAConsentRegionNothingIsRequestedBeforeTheAnswer) {
     EXPECT_FALSE(HasView(b[2], "UIConsent"));
 }
 
-TEST_F(ConsentCli, OutsideTheConsentRegionsNoDialogIsShown) {
+TEST_F(ConsentManagerTest, OutsideTheConsentRegionsNoDialogIsShown) {
     auto a = Run("US", {"start", "wait 15", "state"});
     ASSERT_EQ(a.size(), 3u);
     EXPECT_FALSE(HasView(a[2], "UIConsent")) << a[2];
 }
 
-TEST_F(ConsentCli, TheDialogComesBeforeTheFirstAdvertisementRequest) {
+TEST_F(ConsentManagerTest, TheDialogComesBeforeTheFirstAdvertisementRequest) {
     Run("FR", {"start", "wait 15", "state"});
     EXPECT_EQ(server.Status()["adRequests"], 0) << "killed while the dialog was open";
     // Requests go out from worker threads: the driver is kept alive until
@@ -66,6 +68,11 @@ TEST_F(ConsentCli, TheDialogComesBeforeTheFirstAdvertisementRequest) {
     Run("FR", {"start", "wait 15", "press UIConsent.acceptButton", "wait 2"},
         [this] { return server.Status()["adRequests"].get<int>() > 0; });
     EXPECT_GT(server.Status()["adRequests"].get<int>(), 0);
+}
+
+TEST(ConsentManager, TheEeaAndTheUkNeedConsent) {
+    for (const char* c : {"DE", "fr", "GB", "NO", "IS"}) EXPECT_TRUE(ConsentManager::RegionNeedsConsent(c)) << c;
+    for (const char* c : {"US", "CH", "JP", ""}) EXPECT_FALSE(ConsentManager::RegionNeedsConsent(c)) << c;
 }
 
 }  // namespace
