@@ -954,6 +954,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
 
     // One pass over the items for each region, clipped to it.
     std::vector<char> placed(n, 0), counted(n, 0);
+    std::vector<TextPlacement> placedAt(n);  // listed in drawing order, whatever the band
     // Once per item however many bands it spans.
     auto count = [&](size_t i, int& what) {
         if (!counted[i]) counted[i] = 1, ++what;
@@ -988,9 +989,9 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 }
                 if (!placed[i]) {
                     placed[i] = 1;
-                    placements_.push_back({it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
-                                           Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
-                                                static_cast<float>(dst.h)}});
+                    placedAt[i] = {it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
+                                   Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                                        static_cast<float>(dst.h)}};
                 }
                 SDL_SetTextureColorMod(c->texture, cr, cg, cb);
                 SDL_SetTextureAlphaMod(c->texture, ca);
@@ -1099,6 +1100,8 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         stats_.repaintedPixels += 1LL * r.w * r.h;
     }
     m.EndDirect();
+    for (size_t i = 0; i < n; ++i)
+        if (placed[i]) placements_.push_back(placedAt[i]);
     m.sdlQueued = false;
     m.lastHashes = m.hashes;
     m.lastBounds = m.bounds;
