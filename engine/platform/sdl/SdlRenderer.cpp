@@ -846,6 +846,27 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             }
         }
 
+    // A large opaque block drawn later (a dialog's panel) hides what lies
+    // under it however far back in the list: the table, the veil, the bars.
+    if (sprites_)
+        for (size_t i = 1; i < n; ++i) {
+            const DrawItem& top = m.items[i];
+            if (top.kind != DrawItem::Kind::Image || top.angle != 0 || top.color.a < 1 || top.sprite.empty() ||
+                top.w * top.h * 8 < static_cast<float>(outW) * outH || !sprites_->Has(top.sprite) ||
+                sprites_->Fit(top.sprite) == SpriteFit::FillScreen)
+                continue;
+            const int tw = static_cast<int>(std::lround(top.w)), th = static_cast<int>(std::lround(top.h));
+            if (tw <= 0 || th <= 0 || Squeezed(top.sprite, tw, th)) continue;
+            Uint8 mod[4];
+            modOf(top, mod);
+            const Impl::Cached* c = m.Sprite(*sprites_, top.sprite, tw, th, 0, top.flipY, mod);
+            if (!c || 1LL * c->opaque.w * c->opaque.h * 8 < 1LL * outW * outH) continue;
+            const SDL_Rect solid{static_cast<int>(std::lround(top.cx - tw * 0.5f)) + c->opaque.x,
+                                 static_cast<int>(std::lround(top.cy - th * 0.5f)) + c->opaque.y, c->opaque.w, c->opaque.h};
+            for (size_t j = 0; j < i; ++j)
+                if (1LL * solid.w * solid.h > 1LL * m.holes[j].w * m.holes[j].h) m.holes[j] = solid;
+        }
+
     // An opaque table background first covers every pixel: no clearing.
     const bool coveredByBackground = n > 0 && !m.skip[0] && sprites_ && m.items[0].kind == DrawItem::Kind::Image &&
                                      m.items[0].color.a >= 1 && !m.items[0].sprite.empty() && sprites_->Has(m.items[0].sprite) &&
