@@ -171,7 +171,10 @@ void GameManager::SetupAdSdk() {
     AdSdk::SetOrientation(IsLandscape(), false, false, 3.0f);
     AdSdk::checkShowBannerCallback = [this] { return myOrientation != MyOrientation::Landscape; };
     AdSdk::checkShowSelfAdCallback = [this] { return myOrientation != MyOrientation::Landscape; };
-    AdLogicManager::Instance().InitWithCmpCheck(scene_.canvas.get(), PlayerManager::Instance().PlayTime() < 2, true, false);
+    // Reminders always on, with the built-in texts.
+    NotificationSettingCallback reminders = [] { return KivNotificationSetting{true, ""}; };
+    AdLogicManager::Instance().InitWithCmpCheck(scene_.canvas.get(), reminders, PlayerManager::Instance().PlayTime() < 2,
+                                                true, false);
 }
 
 // ---- modes and new games ----
@@ -606,6 +609,7 @@ void GameManager::UpdateCardStyle() {
 void GameManager::OnApplicationPause(bool paused) {
     AdSdk::OnApplicationPause(paused);
     SolitaireAnalytics::OnApplicationPause(paused);
+    if (NotificationManager::HasInstance()) NotificationManager::Instance().OnApplicationPause(paused);
     if (!paused) return;
     if (GameLogic* logic = GameLogic::Current()) logic->Save();
 }

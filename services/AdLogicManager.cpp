@@ -65,7 +65,14 @@ void AdLogicManager::InitWithCmpCheck(engine::Node* canvas, bool skipNotificatio
     InitWithCmpCheck(skipNotifications, autoBanner, checkRemoteConfig);
 }
 
-void AdLogicManager::InitWithCmpCheck(bool, bool autoBanner, bool checkRemoteConfig) {
+void AdLogicManager::InitWithCmpCheck(engine::Node* canvas, NotificationSettingCallback ntfSettingCallback,
+                                      bool skipNotifications, bool autoBanner, bool checkRemoteConfig) {
+    if (initialized_) return;
+    notificationSettingCallback_ = std::move(ntfSettingCallback);
+    InitWithCmpCheck(canvas, skipNotifications, autoBanner, checkRemoteConfig);
+}
+
+void AdLogicManager::InitWithCmpCheck(bool skipNotifications, bool autoBanner, bool checkRemoteConfig) {
     if (initialized_) return;
     engine::Log::Debug("[AdLogicManager] services started");
     gConfigListener = services::Messenger::AddListener<>(AdConfig::MESSAGE_ADCONFIG_READY,
@@ -73,6 +80,7 @@ void AdLogicManager::InitWithCmpCheck(bool, bool autoBanner, bool checkRemoteCon
     Debug("InitSetting...");
     Debug("InitExceptAd...");
     showBannerAfterLoaded_ = autoBanner;
+    initSkipNtf_ = skipNotifications;
     checkCmpRemoteConfig_ = checkRemoteConfig;
     initialized_ = true;
     InitAnalytics();
@@ -110,6 +118,9 @@ void AdLogicManager::InitAdsdk() {
             return nullptr;
         },
         showBannerAfterLoaded_);
+    if (initSkipNtf_) return;
+    Debug("Init...NotificationManager...");
+    NotificationManager::Instance().Init(notificationSettingCallback_);
 }
 
 bool AdLogicManager::CloseSelfAdDialog() { return AdSdk::CloseShowingAd(); }
@@ -127,6 +138,7 @@ void AdLogicManager::ResetServices() {
     services::ServicesConnection::Instance().Shutdown();
     services::ServicesConnection::Instance().Configure("", "");
     AdSdk::Reset();
+    NotificationManager::ResetInstance();
     AnalyticsManager::ResetInstance();
     ConsentManager::ResetInstance();
     RateController::ResetInstance();

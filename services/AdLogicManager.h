@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "services/notify/NotificationManager.h"
+
 namespace engine {
 class Node;
 }
@@ -22,6 +24,10 @@ public:
 
     void InitWithCmpCheck(bool skipNotifications, bool autoBanner, bool checkRemoteConfig);
     void InitWithCmpCheck(engine::Node* canvas, bool skipNotifications, bool autoBanner, bool checkRemoteConfig);
+    // The game's start-up: its notification settings go to the reminders,
+    // which start after advertising unless `skipNotifications`.
+    void InitWithCmpCheck(engine::Node* canvas, NotificationSettingCallback ntfSettingCallback, bool skipNotifications,
+                          bool autoBanner, bool checkRemoteConfig);
     bool IsInitialized() const { return initialized_; }
     bool AdsStarted() const { return adsInited_; }
     // The analytics back-ends (once): the log, and the server when one is configured.
@@ -45,6 +51,8 @@ private:
     bool analyticsStarted_ = false;
     bool adsInited_ = false;
     bool checkCmpRemoteConfig_ = false;
+    bool initSkipNtf_ = false;
+    NotificationSettingCallback notificationSettingCallback_;
     bool showBannerAfterLoaded_ = true;
     engine::Node* canvasGo_ = nullptr;
 };

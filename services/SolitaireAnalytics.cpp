@@ -10,7 +10,9 @@
 #include "player/PlayerManager.h"
 #include "player/SettingManager.h"
 #include "services/AdLogicManager.h"
+#include "services/ads/AdImpression.h"
 #include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/KivAdjust.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ struct State {
     bool inited = false;
     bool isFirstPlayer = false;
     services::Messenger::Id initListener = 0;
+    services::Messenger::Id paidListener = 0;
 };
 State& S() {
     static State s;
@@ -121,9 +124,30 @@ std::string SolitaireAnalytics::IndexKey(int levelCode) {
     return buf;
 }
 
+void SolitaireAnalytics::SendEventRevenuePaidEvent(const std::string& adUnitId, const AdImpression& adInfo) {
+    KivAdjust::TrackImpressionDataMax(adInfo.revenue, adInfo.networkName, adInfo.adFormat, adInfo.placement);
+    AnalyticsManager& a = AnalyticsManager::Instance();
+    if (!a.isReady()) return;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.6f", adInfo.revenue);
+    engine::Log::Debug("[Kiv] SendEventRevenuePaidEvent NetworkName:", adInfo.networkName, ",AdFormat:", adInfo.adFormat,
+                       ",adUnitId:", adUnitId, ",ParameterValue:", value);
+    a.OnEvent("ad_impression", AnalyticsManager::Params{{"ad_platform", "max"},
+                                                        {"ad_source", adInfo.networkName},
+                                                        {"ad_format", adInfo.adFormat},
+                                                        {"ad_unit_name", adUnitId},
+                                                        {"currency", "USD"},
+                                                        {"value", value}});
+}
+
 void SolitaireAnalytics::Init() {
     if (S().inited) return;
     S().inited = true;
+    KivAdjust::Init(0);
+    S().paidListener = services::Messenger::AddListener<std::string, AdImpression>(
+        AdImpression::MESSAGE_PAID, std::function<void(std::string, AdImpression)>([](std::string unit, AdImpression info) {
+            SendEventRevenuePaidEvent(unit, info);
+        }));
     S().isFirstPlayer = GetBool("IsFirstPlayer", true);
     if (S().isFirstPlayer && PlayerManager::Instance().PlayTime() > 0) {
         S().isFirstPlayer = false;
@@ -141,7 +165,7 @@ void SolitaireAnalytics::LevelStart(int levelCode, int gameType) {
     AnalyticsManager& a = AnalyticsManager::Instance();
     a.OnEvent("Level_Start");
     a.StartLevel(GroupKey(levelCode, gameType), IndexKey(levelCode));
-    if (S().isFirstPlayer) LogFirstGameStart();
+    if (S().isFirstPlayer && LogFirstGameStart()) KivAdjust::TrackEvent(KivAdjustKey::first_game_start);
     a.OnEvent(Suffix("start"));
 }
 
@@ -156,7 +180,13 @@ void SolitaireAnalytics::LevelComplete(int levelCode, int gameType) {
     AnalyticsManager& a = AnalyticsManager::Instance();
     a.OnEvent("Level_Complete");
     a.FinishLevel(GroupKey(levelCode, gameType), IndexKey(levelCode));
-    LogEventGameComplete();
+    const int n = LogEventGameComplete();
+    const std::pair<int, const char*> tokens[] = {{1, KivAdjustKey::first_game_complete}, {3, KivAdjustKey::game_complete_3},
+                                                  {5, KivAdjustKey::game_complete_5},     {10, KivAdjustKey::game_complete_10},
+                                                  {20, KivAdjustKey::game_complete_20},   {50, KivAdjustKey::game_complete_50},
+                                                  {100, KivAdjustKey::game_complete_100}};
+    for (const auto& [count, token] : tokens)
+        if (n == count) KivAdjust::TrackEvent(token);
     a.OnEvent(Suffix("complete"));
 }
 
@@ -175,5 +205,7 @@ void SolitaireAnalytics::OnApplicationPause(bool paused) {
 
 void SolitaireAnalytics::ResetForTests() {
     if (S().initListener) services::Messenger::RemoveListener(AnalyticsManager::MESSAGE_ANALYTICS_INIT, S().initListener);
+    if (S().paidListener) services::Messenger::RemoveListener(AdImpression::MESSAGE_PAID, S().paidListener);
+    KivAdjust::Reset();
     S() = State();
 }

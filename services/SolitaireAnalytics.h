@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct AdImpression;
+
 class SolitaireAnalytics {
 public:
     static void Init();
@@ -14,6 +16,8 @@ public:
     static void LogEvent(const std::string& name);
     static void LogEvent(const std::string& name, const std::string& value);
     static void OnApplicationPause(bool paused);
+    // An advertisement shown: its revenue to attribution, and "ad_impression" to analytics.
+    static void SendEventRevenuePaidEvent(const std::string& adUnitId, const AdImpression& adInfo);
 
     // "MainLevel_01" / "DailyLevel_02" and "L00007".
     static std::string GroupKey(int levelCode, int gameType);

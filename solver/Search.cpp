@@ -191,18 +191,6 @@ bool LineWins(const Game& g, const State& start, const std::vector<Code>& line) 
 
 namespace {
 
-// Weights of the rank, in units of one move.
-struct Weights {
-    int faceDown = 12;  // a face-down card
-    int brk = 8;       // a face-up card not on a card one rank higher
-    int rankOnly = 4;  // on a card one rank higher of another code
-    int stock = 6;     // an undealt stock card
-    int empty = 10;    // bonus for an empty pile
-    int found = 40;    // bonus for a completed run
-    int perMove = 1;
-    int cover = 0;     // per run lying over face-down cards
-};
-
 // Searches that fail, fail by getting lost in one huge region, and which
 // region depends on the weights; another weighting often wins at once. So a
 // deal is tried with several weightings in rounds of growing budget, with a
@@ -218,25 +206,9 @@ std::vector<Weights> WeightingsFor(const Game& g) {
     return {{12, 5, 3, 5, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 0}, {12, 4, 3, 3, 10, 40, 1, 8}};
 }
 
-// The rank is a sum of one term per pile plus the stock and foundation terms,
-// so a move re-evaluates only the piles it touches.
-int PileScore(const Game& g, const State& s, int p, const Weights& w) {
-    const int st = g.Start(s, p);
-    const int e = s.end[p];
-    if (e == st) return -w.empty;
-    int brk = 0, rankOnly = 0, runs = 1;
-    for (int i = st + s.down[p] + 1; i < e; ++i) {
-        if (InSuit(s.c[i - 1], s.c[i])) continue;
-        ++runs;
-        if (InRank(s.c[i - 1], s.c[i])) {
-            ++rankOnly;
-        } else {
-            ++brk;
-        }
-    }
-    return w.faceDown * s.down[p] + w.brk * brk + w.rankOnly * rankOnly + (s.down[p] > 0 ? w.cover * runs : 0);
-}
-
+// The rank is a sum of one term per pile (PileSums::Score: face-down cards,
+// broken links, runs over face-down cards, empty piles) plus the stock and
+// foundation terms, so a move re-evaluates only the piles it touches.
 int GlobalScore(const Game& g, const State& s, const Weights& w) {
     return w.stock * (g.stockDeals - s.deals) * g.piles - w.found * s.found;
 }
@@ -337,6 +309,7 @@ struct Solver::Impl {
     std::vector<std::vector<std::uint64_t>> buckets;
     SeenSet seen;
     std::vector<Code> moves;
+    PileSums sums;
     // At most one move per (from, to) pair plus the stock deal.
     static constexpr std::size_t MAX_CHILDREN = MAX_PILES * (MAX_PILES - 1) + 1;
     State children[MAX_CHILDREN];
@@ -454,11 +427,12 @@ bool Solver::Impl::Search(const Game& g, const State& start, const Weights& w, s
         // Terms of the parent once; each child changes at most two piles
         // (a stock deal changes all of them and is scored in full).
         const bool symmetric = g.Symmetric(s, false);
+        sums.Build(g, s);
         std::uint64_t termSum = 0;
         int scoreSum = 0;
         for (int p = 0; p < g.piles; ++p) {
-            pileTerm[p] = g.PileTerm(s, p, symmetric);
-            pileScore[p] = PileScore(g, s, p, w);
+            pileTerm[p] = sums.Term(g, s, p, symmetric);
+            pileScore[p] = sums.Score(g, s, p, w);
             termSum += pileTerm[p];
             scoreSum += pileScore[p];
         }
@@ -473,15 +447,20 @@ bool Solver::Impl::Search(const Game& g, const State& start, const Weights& w, s
             g.Apply(child, m);
             ++stats.generated;
             if (m == DEAL) {
-                childHash[k] = g.Hash(child, false);
+                const bool childSymmetric = g.Symmetric(child, false);
+                std::uint64_t sum = 0;
                 childRank[k] = GlobalScore(g, child, w);
-                for (int p = 0; p < g.piles; ++p) childRank[k] += PileScore(g, child, p, w);
+                for (int p = 0; p < g.piles; ++p) {
+                    sum += sums.Term(g, child, p, childSymmetric);
+                    childRank[k] += sums.Score(g, child, p, w);
+                }
+                childHash[k] = Game::Finish(child, sum);
             } else {
                 const int f = FromOf(m), t = ToOf(m);
                 childHash[k] = Game::Finish(child, termSum - pileTerm[f] - pileTerm[t] +
-                                                       g.PileTerm(child, f, symmetric) + g.PileTerm(child, t, symmetric));
+                                                       sums.Term(g, child, f, symmetric) + sums.Term(g, child, t, symmetric));
                 childRank[k] = GlobalScore(g, child, w) + scoreSum - pileScore[f] - pileScore[t] +
-                               PileScore(g, child, f, w) + PileScore(g, child, t, w);
+                               sums.Score(g, child, f, w) + sums.Score(g, child, t, w);
             }
             seen.Prefetch(childHash[k]);
         }

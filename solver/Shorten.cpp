@@ -7,8 +7,11 @@
 // position the line reaches later, and splice in the shortcut; drop single
 // moves whenever the rest still wins. Moves are (from, to, count) so they stay
 // meaningful after an earlier cut; every candidate line is replayed in full.
+#include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "solver/Engine.h"
 
@@ -54,18 +57,50 @@ struct Shortcut {
     std::vector<Code> moves;
 };
 
+// The pile sizes, face-down counts, stock deals and completed runs of a
+// position: the bytes after the cards, read as three words. Two equal
+// positions have equal shapes, and a shape is far cheaper than a hash.
+std::uint64_t Shape(const State& s) {
+    static_assert(sizeof(State) - offsetof(State, end) == 24);
+    std::uint64_t w[3];
+    std::memcpy(w, &s.end, sizeof w);
+    return Game::Mix(w[0] ^ Game::Mix(w[1] ^ Game::Mix(w[2])));
+}
+
+// The positions of a line, with the last index of each and the set of their
+// shapes, so that most candidate positions are dismissed without hashing.
+struct LineIndex {
+    std::vector<State> states;
+    std::unordered_map<std::uint64_t, std::size_t> last;
+    std::unordered_set<std::uint64_t> shapes;
+
+    LineIndex(const Game& g, const State& start, const std::vector<Code>& line)
+        : states(PathStates(g, start, line)) {
+        for (std::size_t k = 0; k < states.size(); ++k) {
+            last[g.Hash(states[k], true)] = k;
+            shapes.insert(Shape(states[k]));
+        }
+    }
+    // Last index of a position equal to s, if the line passes through one.
+    const std::size_t* Find(const Game& g, const State& s) const {
+        if (shapes.count(Shape(s)) == 0) return nullptr;
+        const auto it = last.find(g.Hash(s, true));
+        return it == last.end() ? nullptr : &it->second;
+    }
+};
+
 void LookAhead(const Game& g, const State& s, int depthLeft, std::size_t from, std::vector<Code>& path,
-               const std::unordered_map<std::uint64_t, std::size_t>& index, Shortcut& best) {
+               const LineIndex& index, Shortcut& best) {
     std::vector<Code> moves;
     GenerateMoves(g, s, moves);
     for (Code m : moves) {
         State child = s;
         g.Apply(child, m);
         path.push_back(m);
-        const auto it = index.find(g.Hash(child, true));
-        if (it != index.end() && it->second > from + path.size() && it->second - from - path.size() > best.gain) {
-            best.target = it->second;
-            best.gain = it->second - from - path.size();
+        const std::size_t* at = index.Find(g, child);
+        if (at != nullptr && *at > from + path.size() && *at - from - path.size() > best.gain) {
+            best.target = *at;
+            best.gain = *at - from - path.size();
             best.moves = path;
         }
         if (depthLeft > 1 && !g.Won(child)) LookAhead(g, child, depthLeft - 1, from, path, index, best);
@@ -77,19 +112,20 @@ bool Stop(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel-
 
 bool Shortcuts(const Game& g, const State& start, std::vector<Code>& line, int depth, const std::atomic<bool>* cancel) {
     bool changed = false;
+    // Only later positions can be shortcut targets, and the index keeps the
+    // last visit of each; so one index serves every i until the line changes.
+    auto index = std::make_unique<LineIndex>(g, start, line);
     for (std::size_t i = 0; i + 2 < line.size() && !Stop(cancel); ++i) {
-        const auto states = PathStates(g, start, line);
-        std::unordered_map<std::uint64_t, std::size_t> index;
-        for (std::size_t k = i; k < states.size(); ++k) index[g.Hash(states[k], true)] = k;
         Shortcut best;
         std::vector<Code> path;
-        LookAhead(g, states[i], depth, i, path, index, best);
+        LookAhead(g, index->states[i], depth, i, path, *index, best);
         if (best.gain == 0) continue;
         std::vector<Code> out(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(i));
         out.insert(out.end(), best.moves.begin(), best.moves.end());
         out.insert(out.end(), line.begin() + static_cast<std::ptrdiff_t>(best.target), line.end());
         if (!LineWins(g, start, out)) continue;
         line = std::move(out);
+        index = std::make_unique<LineIndex>(g, start, line);
         changed = true;
     }
     return changed;

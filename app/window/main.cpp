@@ -27,6 +27,7 @@
 #include "player/SettingManager.h"
 #if __has_include("present/i18n/I18NManager.h")
 #include "present/i18n/I18NManager.h"
+#include "services/notify/NotificationManager.h"
 #define SPIDER_HAS_LANG_OPTION 1
 #endif
 #ifdef SPIDER_HAS_SDL_AUDIO
@@ -219,6 +220,8 @@ int main(int argc, char** argv) {
         // The game reads the turned screen at once; the window manager's answer follows as a resize.
         engine::Device::SetScreenSize(static_cast<int>(turned.w * pixels), static_cast<int>(turned.h * pixels));
     });
+    // The player's desktop shows the reminders; a benchmark's run shows none.
+    NotificationManager::UseDesktop(!bench.Active());
     host->Start();
     // The layout follows the window's shape from the start in Auto.
     scene_render::OnScreenResized(*host, window->Width(), window->Height());
@@ -321,6 +324,8 @@ int main(int argc, char** argv) {
         if (window->Wait(e, waitMs)) handle(e);
     }
     if (bench.idleSeconds > 0) status = idle.Report(*window);
+    // The reminders still to come go to the system's timers while the game is closed.
+    if (!bench.Active() && NotificationManager::HasInstance()) NotificationManager::Instance().OnApplicationQuit();
     engine::Device::SetOrientationHandler(nullptr);
     // The window of this run, for the next one (not a benchmark's, nor a size asked for).
     if (!bench.Active() && !options.screenGiven)

@@ -6,27 +6,31 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/Text.h"
 #include "services/AdSdk.h"
+#include "services/ads/AdImpression.h"
+#include "services/util/Messenger.h"
 #include "services/net/ServicesConnection.h"
 #include "services/util/ServicesClock.h"
 
 namespace {
 using Event = AdBase::AdEvent;
 constexpr double kMaxDuration = 120;  // seconds; a longer "advertisement" is a broken answer
+constexpr double kMaxRevenue = 100;   // USD for one showing; more is a broken answer
 
 struct FormatInfo {
     const char* label;  // log prefix
+    const char* format;  // the format's name in revenue reports
     Event loaded, failed, opened, showFailed, showSuccess, closed;
 };
 const FormatInfo kInfo[] = {
-    {"Banner", Event::banner_loaded, Event::banner_failed, Event::banner_show, Event::banner_failed, Event::banner_show,
+    {"Banner", "BANNER", Event::banner_loaded, Event::banner_failed, Event::banner_show, Event::banner_failed, Event::banner_show,
      Event::banner_failed},
-    {"Inti", Event::interstitial_loaded, Event::interstitial_failed, Event::interstitial_opened,
+    {"Inti", "INTER", Event::interstitial_loaded, Event::interstitial_failed, Event::interstitial_opened,
      Event::interstitial_show_failed, Event::interstitial_show_success, Event::interstitial_closed},
-    {"RewardedVideo", Event::rewardvideo_loaded, Event::rewardvideo_failed, Event::rewardvideo_opened,
+    {"RewardedVideo", "REWARDED", Event::rewardvideo_loaded, Event::rewardvideo_failed, Event::rewardvideo_opened,
      Event::rewardvideo_show_failed, Event::rewardvideo_show_success, Event::rewardvideo_closed},
-    {"RewardedInti", Event::reward_inti_loaded, Event::reward_inti_failed, Event::reward_inti_opened,
+    {"RewardedInti", "REWARDED_INTER", Event::reward_inti_loaded, Event::reward_inti_failed, Event::reward_inti_opened,
      Event::reward_inti_show_failed, Event::reward_inti_show_success, Event::reward_inti_closed},
-    {"OpenAd", Event::open_loaded, Event::open_failed, Event::open_opened, Event::open_show_failed,
+    {"OpenAd", "APPOPEN", Event::open_loaded, Event::open_failed, Event::open_opened, Event::open_show_failed,
      Event::open_show_success, Event::open_closed},
 };
 }  // namespace
@@ -48,9 +52,16 @@ bool AdServerAdapter::ParseAd(const std::string& body, HouseAd& ad, std::string&
     const double d = j["duration"].get<double>();
     if (!(d > 0 && d <= kMaxDuration)) return error = "duration out of range", false;
     if (j.contains("picture") && !j["picture"].is_string()) return error = "picture is not a text", false;
+    double revenue = 0;
+    if (j.contains("revenue")) {
+        if (!j["revenue"].is_number()) return error = "revenue is not a number", false;
+        revenue = j["revenue"].get<double>();
+        if (!(revenue >= 0 && revenue <= kMaxRevenue)) return error = "revenue out of range", false;
+    }
     ad.id = j["id"];
     ad.picture = j.value("picture", "");
     ad.duration = d;
+    ad.revenue = revenue;
     return true;
 }
 
@@ -112,7 +123,10 @@ void AdServerAdapter::OnLoaded(Format f, int status, const std::string& body, co
         f_[f].ad = ad;
         Retry(f) = 0;
         if (f != kBanner) Interval(f) = retryInterval;
-        if (f == kBanner) HideBanner();
+        if (f == kBanner) {
+            bannerPaid_ = false;
+            HideBanner();
+        }
         Report(kInfo[f].loaded);
         return;
     }
@@ -144,6 +158,16 @@ void AdServerAdapter::ShowBanner() {
     }
     bannerView_->SetActive(true);
     bannerView_->SetAsLastSibling();
+    if (!bannerPaid_) {
+        bannerPaid_ = true;
+        ReportPaid(kBanner, f_[kBanner].ad);
+    }
+}
+
+void AdServerAdapter::ReportPaid(Format f, const HouseAd& ad) {
+    DebugLog(std::string(kInfo[f].label) + "-RevenuePaidEvent");
+    AdImpression paid{ad.revenue, name_, kInfo[f].format, ad.id};
+    services::Messenger::Broadcast<std::string, AdImpression>(AdImpression::MESSAGE_PAID, Unit(f), paid);
 }
 
 void AdServerAdapter::HideBanner() {
@@ -184,6 +208,7 @@ void AdServerAdapter::Show(Format f) {
     else view_ = view.release();  // no scene (headless tests): kept until it closes
     Report(kInfo[f].opened);
     Report(kInfo[f].showSuccess);
+    ReportPaid(f, ad);
     showTimer_ = services::ServicesClock::After(ad.duration, [this, alive] {
         if (!*alive) return;
         showTimer_ = 0;

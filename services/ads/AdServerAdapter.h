@@ -51,6 +51,7 @@ public:
     struct HouseAd {
         std::string id, picture;
         double duration = 0;
+        double revenue = 0;  // what one showing earns, in USD, as the studio values it
     };
     static bool ParseAd(const std::string& body, HouseAd& ad, std::string& error);
 
@@ -68,12 +69,14 @@ private:
     int& Interval(Format f);
     const std::string& Unit(Format f) const;
     void Request(Format f);
+    void ReportPaid(Format f, const HouseAd& ad);
 
     std::string name_;
     FormatState f_[kFormats];
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     engine::Node* view_ = nullptr;
     engine::Node* bannerView_ = nullptr;
+    bool bannerPaid_ = true;  // the loaded banner's showing was reported
     Format showing_ = kFormats;
     std::uint64_t showTimer_ = 0;
     bool muted_ = false;

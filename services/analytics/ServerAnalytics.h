@@ -40,6 +40,9 @@ public:
     void OnRecommendEvent(const std::string& name, const std::string& value) override;
     Mode GetMode() override { return Mode::Server; }
 
+    // An event of the caller's: `fieldsJson` is a JSON object of its fields beside the name.
+    void Record(const std::string& name, const std::string& fieldsJson) { Enqueue(name, fieldsJson); }
+
     // Rows waiting to be sent; rows dropped because the queue was full.
     int Pending();
     std::int64_t Dropped();

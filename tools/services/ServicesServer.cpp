@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -137,6 +138,9 @@ void ServicesServer::Routes() {
                 {"configRequests", c.configRequests},
                 {"campaignRequests", c.campaignRequests},
                 {"contentRequests", c.contentRequests},
+                {"attribution", c.attribution},
+                {"impressions", c.impressions},
+                {"revenue", static_cast<double>(c.revenueMicros) / 1e6},
                 {"rejectedSinceStart", rejected_.load()},
                 {"created", c.created}});
     });
@@ -205,6 +209,10 @@ void ServicesServer::Routes() {
             else if (e["name"].get_ref<const std::string&>().size() > kMaxEventName) why = "name too long";
             else if (e.contains("client") && !e["client"].is_string()) why = "client is not a text";
             else if (e.contains("seq") && !e["seq"].is_number_integer()) why = "seq is not an integer";
+            else if (e["name"] == kRevenueEvent &&
+                     !(e.contains("revenue") && e["revenue"].is_number() && e["revenue"].get<double>() >= 0 &&
+                       e["revenue"].get<double>() <= kMaxRevenue))
+                why = "revenue is not a number from 0 to " + std::to_string(static_cast<int>(kMaxRevenue));
             if (!why.empty()) {
                 ++rejected_;
                 return Answer(res, 400, {{"error", "event " + std::to_string(i) + ": " + why}});
@@ -214,6 +222,8 @@ void ServicesServer::Routes() {
             if (e.contains("client")) se.client = e["client"];
             if (e.contains("seq")) se.seq = e["seq"].get<std::int64_t>();
             se.body = e.dump();
+            se.attribution = se.name == kAttributionEvent;
+            if (se.name == kRevenueEvent) se.revenueMicros = std::llround(e["revenue"].get<double>() * 1e6);
             events.push_back(std::move(se));
         }
         int added = store_.AddEvents(events);

@@ -26,6 +26,11 @@ struct ServerOptions {
 
 constexpr std::size_t kMaxBody = 1024 * 1024;  // larger bodies are answered 413
 constexpr std::size_t kMaxEventName = 128;
+// Events the status page adds up: attribution reports, and advertisements
+// shown with their revenue ("revenue" in USD, at most kMaxRevenue each).
+constexpr const char* kAttributionEvent = "attribution";
+constexpr const char* kRevenueEvent = "ad_revenue";
+constexpr double kMaxRevenue = 100;
 
 // The house-advertisement formats, as named in the route /v1/ads/{format}.
 bool IsAdFormat(const std::string& format);

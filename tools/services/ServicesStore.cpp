@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 namespace services_server {
 
@@ -74,6 +75,7 @@ int ServicesStore::AddEvents(const std::vector<StoredEvent>& events) {
     if (!Exec("BEGIN IMMEDIATE;")) return -1;
     const sqlite3_int64 now = static_cast<sqlite3_int64>(std::time(nullptr));
     int added = 0;
+    std::int64_t attribution = 0, impressions = 0, revenueMicros = 0;
     bool ok = true;
     for (const StoredEvent& e : events) {
         sqlite3_reset(insert_);
@@ -88,14 +90,21 @@ int ServicesStore::AddEvents(const std::vector<StoredEvent>& events) {
             ok = false;
             break;
         }
-        added += sqlite3_changes(db_);
+        // An event sent again is neither stored nor counted twice.
+        if (sqlite3_changes(db_) == 0) continue;
+        ++added;
+        if (e.attribution) ++attribution;
+        if (e.revenueMicros) ++impressions, revenueMicros += *e.revenueMicros;
     }
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
-    if (ok && added > 0) {
+    const std::pair<const char*, std::int64_t> bumps[] = {
+        {"events", added}, {"attribution", attribution}, {"impressions", impressions}, {"revenueMicros", revenueMicros}};
+    for (const auto& [counter, by] : bumps) {
+        if (!ok || by == 0) continue;
         sqlite3_reset(bump_);
-        sqlite3_bind_text(bump_, 1, "events", -1, SQLITE_STATIC);
-        sqlite3_bind_int64(bump_, 2, added);
+        sqlite3_bind_text(bump_, 1, counter, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(bump_, 2, by);
         ok = sqlite3_step(bump_) == SQLITE_DONE;
         sqlite3_reset(bump_);
     }
@@ -130,6 +139,9 @@ StoreCounts ServicesStore::Counts() {
         else if (name == "configRequests") c.configRequests = v;
         else if (name == "campaignRequests") c.campaignRequests = v;
         else if (name == "contentRequests") c.contentRequests = v;
+        else if (name == "attribution") c.attribution = v;
+        else if (name == "impressions") c.impressions = v;
+        else if (name == "revenueMicros") c.revenueMicros = v;
         else if (name == "created") c.created = v;
     }
     sqlite3_finalize(st);

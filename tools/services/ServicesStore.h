@@ -19,6 +19,10 @@ struct StoredEvent {
     std::optional<std::int64_t> seq;  // the sender's sequence number, for resent batches
     std::string name;
     std::string body;                 // the whole event as compact JSON
+    // What the status page adds up: an attribution report, or one
+    // advertisement shown with its revenue in millionths of a USD.
+    bool attribution = false;
+    std::optional<std::int64_t> revenueMicros;
 };
 
 struct StoreCounts {
@@ -27,6 +31,9 @@ struct StoreCounts {
     std::int64_t configRequests = 0;
     std::int64_t campaignRequests = 0;
     std::int64_t contentRequests = 0;
+    std::int64_t attribution = 0;    // attribution reports
+    std::int64_t impressions = 0;    // advertisements shown, with revenue reports
+    std::int64_t revenueMicros = 0;  // their revenue, in millionths of a USD
     std::int64_t created = 0;  // seconds since 1970 when the data folder was made
 };
 

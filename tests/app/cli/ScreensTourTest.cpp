@@ -62,6 +62,7 @@ const std::vector<Shot>& Tour() {
         {"rate", {"back", "show UIRate"}, "UIRate", {"rate.title", "rate.message", "rate.later"}},
         {"toast", {"back", "show UIToast ..."}, "UIToast", {}},
         {"quit", {"wait 2", "back"}, "KivQuitWindow", {"quit.confirm", "common.yes", "common.no"}},
+        {"consent", {"back", "show UIConsent"}, "UIConsent", {"consent.title", "consent.message", "consent.accept", "consent.refuse"}},
     };
     return tour;
 }

@@ -54,12 +54,12 @@ TEST(ServerAnalytics, EventsFromAnOfflineKilledRunArriveInOrderWhenTheServerIsBa
     ASSERT_TRUE(server.Start(port));
     RunCliAndKill({"--data", game.path}, {"start", "newgame 1"}, [&] {
         nlohmann::json s = server.Status();
-        return s.is_object() && s["events"].get<int>() >= 13;
+        return s.is_object() && s["events"].get<int>() >= 14;
     });
     ASSERT_EQ(server.Stop(), 0);
 
     auto events = Stored(server.Data().path);
-    ASSERT_EQ(events.size(), 13u);
+    ASSERT_EQ(events.size(), 14u);
     for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i].seq, static_cast<long long>(i + 1)) << "nothing lost, nothing doubled, in order: " << i;
         EXPECT_EQ(events[i].client, events[0].client);
@@ -67,7 +67,8 @@ TEST(ServerAnalytics, EventsFromAnOfflineKilledRunArriveInOrderWhenTheServerIsBa
     // The offline run's three deals, then the second run's one, as they happened.
     std::vector<std::string> names;
     for (auto& e : events) names.push_back(e.name);
-    std::vector<std::string> want = {"Level_Start", "StartLevel", "First_Game_Start", "start_portrait"};
+    // The first deal is also the attribution milestone of a first game.
+    std::vector<std::string> want = {"Level_Start", "StartLevel", "First_Game_Start", "attribution", "start_portrait"};
     for (int deal = 1; deal < 4; ++deal)
         for (const char* n : {"Level_Start", "StartLevel", "start_portrait"}) want.push_back(n);
     EXPECT_EQ(names, want);

@@ -82,6 +82,9 @@ TEST_F(ServicesServerTest, BadRequestsAreRefusedWith4xxAndWriteNothing) {
         {"not an array", R"({"name":"a"})", ServicesServerProcess::KEY, 400},
         {"an event without a name", R"([{"name":"a"},{"value":1}])", ServicesServerProcess::KEY, 400},
         {"a name that is not a text", R"([{"name":7}])", ServicesServerProcess::KEY, 400},
+        {"a revenue report without a number", R"([{"name":"ad_revenue","revenue":"lots"}])", ServicesServerProcess::KEY, 400},
+        {"a negative revenue", R"([{"name":"ad_revenue","revenue":-0.5}])", ServicesServerProcess::KEY, 400},
+        {"a revenue past all reason", R"([{"name":"ad_revenue","revenue":1e9}])", ServicesServerProcess::KEY, 400},
         {"a body over 1 MB", huge, ServicesServerProcess::KEY, 413},
         {"a wrong key", R"([{"name":"a"}])", "wrong", 401},
         {"no key", R"([{"name":"a"}])", nullptr, 401},
@@ -121,6 +124,25 @@ TEST_F(ServicesServerTest, AcknowledgedEventsAreOnDiskInOrderAfterAStopAndResent
     // Counts are kept across restarts of the same data folder.
     ASSERT_TRUE(server.Start());
     EXPECT_EQ(server.Status()["events"], 3);
+}
+
+TEST_F(ServicesServerTest, AttributionAndRevenueReportsAreAddedUpOnceEach) {
+    const std::string batch = R"([{"name":"ad_revenue","revenue":0.0025,"client":"c1","seq":1},)"
+                              R"({"name":"attribution","token":"fgs001","client":"c1","seq":2},)"
+                              R"({"name":"ad_revenue","revenue":0.5,"client":"c1","seq":3}])";
+    for (int sent = 0; sent < 2; ++sent) {  // the second time, as after a lost answer
+        auto r = PostEvents(batch);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200);
+    }
+    nlohmann::json s = server.Status();
+    EXPECT_EQ(s["events"], 3);
+    EXPECT_EQ(s["attribution"], 1);
+    EXPECT_EQ(s["impressions"], 2);
+    EXPECT_DOUBLE_EQ(s["revenue"].get<double>(), 0.5025);
+    ASSERT_EQ(server.Stop(), 0);
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.Status()["impressions"], 2) << "the sums are kept with the events";
 }
 
 TEST(ServicesServer, OnlyPlainFileNamesPassAsContentNames) {
