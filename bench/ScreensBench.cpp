@@ -1,16 +1,34 @@
 // Opening and closing the screens (win screen, calendar, themes, new-theme
 // tip, developer panel, options, languages, mode select, statistics, a
-// message box, the rate question, a toast) in the headless software renderer: for
-// each, the frames until the game is quiet again and the worst frame's cost
-// (the game's frame and its drawing), at 1920x1080 and 720x1280. The first
-// opening of a screen includes painting its artwork at that size.
+// message box, the rate question, a toast) in the headless software renderer,
+// at 1920x1080 and 720x1280: for each, the frames until the game is quiet
+// again and the worst frame's cost (the game's frame and its drawing), for
+// the first opening (which includes painting its artwork at that size) and
+// for the openings after it. Each run is a fresh process, so the first
+// opening is what a player meets after start-up; the figures printed are the
+// medians over the runs. Each frame is timed by the clock on the wall and by
+// the processor time of the thread: on a shared machine the first includes
+// the time the thread waited for a processor, the second does not (nor the
+// time it waited for the disk).
+//
+//   screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--shots DIR] [SCREEN...]
+// (--frames: every frame's processor time on the standard error as well;
+// --shots DIR: a frame from the middle of each second opening and closing)
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "app/common/AppHost.h"
 #include "app/common/SceneRenderer.h"
@@ -23,10 +41,28 @@
 
 namespace {
 
+constexpr double kTargetMs = 8;
+
+// Set by --frames: each frame's processor time goes to the standard error.
+bool gEachFrame = false;
+// Set by --shots DIR: a frame from the middle of each opening and closing, as
+// drawn while the screen moves, goes to DIR as a PNG to be looked at.
+std::string gShotDir;
+
 struct Figures {
     int frames = 0;
-    double worstMs = 0;
+    double worstMs = 0;     // on the wall
+    double worstCpuMs = 0;  // the thread's processor time
+    double worstDrawMs = 0;  // the drawing's part of the frame worst on the wall
 };
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 class Bench {
 public:
@@ -38,6 +74,7 @@ public:
         o.dataDir = dir_.string();
         o.screenWidth = width;
         o.screenHeight = height;
+        const auto a = Clock::now();
         host_ = std::make_unique<AppHost>(o);
         engine::PlayerPrefs::SetInt("Setting_Orientation", width > height ? 1 : 0);
         scene_render::RegisterArt();
@@ -45,21 +82,28 @@ public:
         host_->RunUntilQuiet();
         renderer_ = scene_render::CreateOffscreen(width, height);
         renderer_->Draw(*host_->Scene().canvas, true);
+        startMs_ = Ms(a, Clock::now());
     }
     ~Bench() {
         host_.reset();
         std::filesystem::remove_all(dir_);
     }
+    double StartMs() const { return startMs_; }
 
     // Runs `act`, then frames (each drawn) until the game is quiet.
-    Figures Measure(const std::function<void()>& act) {
+    Figures Measure(const std::function<void()>& act, const std::string& shot = {}) {
         Figures f;
         auto frame = [&](const std::function<void()>& step) {
-            auto a = std::chrono::steady_clock::now();
+            const double cpu = CpuMs();
+            const auto a = Clock::now();
             step();
+            const auto b = Clock::now();
             renderer_->Draw(*host_->Scene().canvas);
-            auto b = std::chrono::steady_clock::now();
-            f.worstMs = std::max(f.worstMs, std::chrono::duration<double, std::milli>(b - a).count());
+            const auto c = Clock::now();
+            if (Ms(a, c) > f.worstMs) f.worstMs = Ms(a, c), f.worstDrawMs = Ms(b, c);
+            f.worstCpuMs = std::max(f.worstCpuMs, CpuMs() - cpu);
+            if (gEachFrame) std::fprintf(stderr, " %.1f", CpuMs() - cpu);
+            if (!shot.empty() && f.frames == 6) renderer_->SavePng(shot);
             ++f.frames;
         };
         frame([&] {
@@ -74,20 +118,21 @@ private:
     std::filesystem::path dir_;
     std::unique_ptr<AppHost> host_;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
+    double startMs_ = 0;
 };
 
-void Run(int width, int height) {
-    Bench b(width, height);
-    DataTheme tip = *PlayerManager::Instance().GetThemeList().GetTheme(3);
-    struct Screen {
-        const char* name;
-        std::function<void()> open;
-    };
-    const Screen screens[] = {
+struct Screen {
+    const char* name;
+    std::function<void()> open;
+};
+
+std::vector<Screen> Screens() {
+    return {
         {"UIGameComplete", [] { UIManager::Instance().Show("UIGameComplete"); }},
         {"UIDaily", [] { UIManager::Instance().Show("UIDaily"); }},
         {"UITheme", [] { UIManager::Instance().Show("UITheme"); }},
-        {"UITipNewTheme", [tip] { UIManager::Instance().Show("UITipNewTheme", tip); }},
+        {"UITipNewTheme",
+         [] { UIManager::Instance().Show("UITipNewTheme", *PlayerManager::Instance().GetThemeList().GetTheme(3)); }},
         {"UIDeveloper",
          [] {
              SettingManager::SetDeveloperMode(true);
@@ -101,21 +146,157 @@ void Run(int width, int height) {
         {"UIRate", [] { UIManager::Instance().Show("UIRate"); }},
         {"UIToast", [] { UIManager::Instance().Show("UIToast", std::string("A short tip")); }},
     };
-    for (const Screen& s : screens)
-        for (int round = 0; round < 2; ++round) {
-            Figures open = b.Measure(s.open);
-            Figures close = b.Measure([] { UIManager::Instance().Close(); });
-            std::printf("%dx%d %-15s %s: open %3d frames, worst %6.2f ms; close %3d frames, worst %6.2f ms\n", width,
-                        height, s.name, round == 0 ? "first" : "again", open.frames, open.worstMs, close.frames,
-                        close.worstMs);
+}
+
+// One run's figures of one screen at one size.
+struct Sample {
+    Figures firstOpen, firstClose;
+    Figures againOpen, againClose;  // the worst of the reopenings
+};
+
+// Lines "SCREEN f1 w1 g1 d1 ..." on `out`: one run in this process.
+void RunOnce(int width, int height, int reopen, const std::vector<std::string>& only, FILE* out) {
+    Bench b(width, height);
+    std::fprintf(out, "start %.3f\n", b.StartMs());
+    auto worst = [](Figures& into, const Figures& f) {
+        into.frames = std::max(into.frames, f.frames);
+        into.worstCpuMs = std::max(into.worstCpuMs, f.worstCpuMs);
+        if (f.worstMs > into.worstMs) into.worstMs = f.worstMs, into.worstDrawMs = f.worstDrawMs;
+    };
+    for (const Screen& s : Screens()) {
+        if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
+        Sample m;
+        for (int round = 0; round <= reopen; ++round) {
+            if (gEachFrame) std::fprintf(stderr, "%s %d open:", s.name, round);
+            const bool shoot = !gShotDir.empty() && round == 1;
+            const std::string base = gShotDir + "/" + std::to_string(width) + "x" + std::to_string(height) + "-" + s.name;
+            Figures open = b.Measure(s.open, shoot ? base + "-open.png" : "");
+            if (gEachFrame) std::fprintf(stderr, "\n%s %d close:", s.name, round);
+            Figures close = b.Measure([] { UIManager::Instance().Close(); }, shoot ? base + "-close.png" : "");
+            if (gEachFrame) std::fprintf(stderr, "\n");
+            if (round == 0) {
+                m.firstOpen = open;
+                m.firstClose = close;
+            } else {
+                worst(m.againOpen, open);
+                worst(m.againClose, close);
+            }
         }
+        std::fprintf(out, "%s", s.name);
+        for (const Figures* f : {&m.firstOpen, &m.firstClose, &m.againOpen, &m.againClose})
+            std::fprintf(out, " %d %.3f %.3f %.3f", f->frames, f->worstMs, f->worstCpuMs, f->worstDrawMs);
+        std::fprintf(out, "\n");
+    }
     SettingManager::SetDeveloperMode(false);
+}
+
+// Runs RunOnce in a child process and reads its lines back.
+std::vector<std::string> RunChild(int width, int height, int reopen, const std::vector<std::string>& only) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        FILE* out = fdopen(fds[1], "w");
+        RunOnce(width, height, reopen, only, out);
+        std::fclose(out);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "a run failed\n");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void Report(int width, int height, int runs, int reopen, const std::vector<std::string>& only) {
+    // Per screen, per column: the values of every run.
+    std::map<std::string, std::vector<std::vector<double>>> values;
+    std::vector<std::string> order;
+    std::vector<double> start;
+    for (int r = 0; r < runs; ++r)
+        for (const std::string& line : RunChild(width, height, reopen, only)) {
+            std::istringstream in(line);
+            std::string name;
+            in >> name;
+            std::vector<double> row;
+            for (double v; in >> v;) row.push_back(v);
+            if (name == "start") {
+                if (!row.empty()) start.push_back(row[0]);
+                continue;
+            }
+            auto& cols = values[name];
+            if (cols.empty()) order.push_back(name);
+            cols.resize(std::max(cols.size(), row.size()));
+            for (size_t i = 0; i < row.size(); ++i) cols[i].push_back(row[i]);
+        }
+    std::printf("%dx%d, median of %d runs (start-up to the first frame drawn: %.0f ms)\n", width, height, runs, Median(start));
+    std::printf("  frames until quiet, worst frame on the wall (of it drawing) and in processor time, ms; ! over %.0f ms\n",
+                kTargetMs);
+    std::printf("  %-15s %-34s %-34s %-34s %-34s\n", "screen", "first open", "first close", "open again", "close again");
+    int overWall = 0, overCpu = 0;
+    for (const std::string& name : order) {
+        auto& cols = values[name];
+        std::printf("  %-15s", name.c_str());
+        for (size_t k = 0; k + 3 < cols.size(); k += 4) {
+            const double wall = Median(cols[k + 1]), cpu = Median(cols[k + 2]);
+            overWall += wall > kTargetMs;
+            overCpu += cpu > kTargetMs;
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%3.0f fr %6.2f%s (%6.2f) cpu %6.2f%s", Median(cols[k]), wall, wall > kTargetMs ? "!" : " ",
+                          Median(cols[k + 3]), cpu, cpu > kTargetMs ? "!" : " ");
+            std::printf(" %-34s", cell);
+        }
+        std::printf("\n");
+    }
+    std::printf("  worst frames over %.0f ms: %d on the wall, %d in processor time\n", kTargetMs, overWall, overCpu);
 }
 
 }  // namespace
 
-int main() {
-    Run(1920, 1080);
-    Run(720, 1280);
+int main(int argc, char** argv) {
+    int runs = 5, reopen = 2;
+    std::vector<std::pair<int, int>> sizes;
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--shots" && i + 1 < argc) {
+            gShotDir = argv[++i];
+        } else if (a == "--frames") {
+            gEachFrame = true;
+        } else if (a == "--reopen" && i + 1 < argc) {
+            reopen = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--size" && i + 1 < argc) {
+            int w = 0, h = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 100 || h < 100) {
+                std::fprintf(stderr, "--size WxH\n");
+                return 2;
+            }
+            sizes.emplace_back(w, h);
+        } else if (a.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "usage: screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--shots DIR] [SCREEN...]\n");
+            return 2;
+        } else {
+            only.push_back(a);
+        }
+    }
+    if (sizes.empty()) sizes = {{1920, 1080}, {720, 1280}};
+    for (auto [w, h] : sizes) Report(w, h, runs, reopen, only);
     return 0;
 }

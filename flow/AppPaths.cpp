@@ -1,15 +1,19 @@
 #include "flow/AppPaths.h"
 
+#include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
-std::string& Override() {
-    static std::string dir;
-    return dir;
-}
+// The host's choice of the packaged files' folder.
+struct AssetsFolder {
+    static constexpr engine::World::Place kWorldPlace{"the assets folder", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Outside};
+    std::string dir;
+};
+std::string& Override() { return engine::World::Get<AssetsFolder>().dir; }
 }  // namespace
 
 std::string AppPaths::ExecutableDir() {

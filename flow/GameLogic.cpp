@@ -29,10 +29,15 @@
 
 namespace {
 
-std::optional<std::uint64_t> gSeed;
+// The random numbers of the shuffle, chosen by the host.
+struct ShuffleSeed {
+    static constexpr engine::World::Place kWorldPlace{"the shuffle seed", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Outside};
+    std::optional<std::uint64_t> seed;
+};
 
 std::mt19937_64 MakeRng() {
-    if (gSeed) return std::mt19937_64(*gSeed);
+    if (const auto& seed = engine::World::Get<ShuffleSeed>().seed) return std::mt19937_64(*seed);
     auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     return std::mt19937_64(static_cast<std::uint64_t>(now));
 }
@@ -66,7 +71,7 @@ GameLogic* GameLogic::Current() { return dynamic_cast<GameLogic*>(ShareData::gam
 
 Game* GameLogic::Variant() { return ShareData::currentGame; }
 
-void GameLogic::SetRandomSeed(std::optional<std::uint64_t> seed) { gSeed = seed; }
+void GameLogic::SetRandomSeed(std::optional<std::uint64_t> seed) { engine::World::Get<ShuffleSeed>().seed = seed; }
 
 // ---- built-in first deals ----
 
@@ -91,7 +96,9 @@ GameLogic::FirstLevel GameLogic::GetFirstExpertLevel() {
 }
 
 std::optional<GameLogic::FirstLevel> GameLogic::GetFirstLevel(int diff) {
-    switch (diff) {
+    const std::optional<Difficulty> d = DifficultyFromNumber(diff);
+    if (!d) return std::nullopt;
+    switch (*d) {
         case ShareData::DIFFICULTY_10: return GetFirstSimpleLevel();
         case ShareData::DIFFICULTY_1: return GetFirstMediumLevel();
         case ShareData::DIFFICULTY_2: return GetFirstExpertLevel();
@@ -370,9 +377,3 @@ void GameLogic::Randomize(std::vector<Card::Data>& cards) {
         std::swap(cards[i], cards[b]);
     }
 }
-
-namespace {
-// Joins the world: the random numbers of the shuffle, chosen by the host.
-const engine::World::Part kWorldPart{"the shuffle seed", engine::World::Floor::Flow, engine::World::Kind::Outside,
-                                     [] { gSeed.reset(); }};
-}  // namespace

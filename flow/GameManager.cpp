@@ -50,19 +50,17 @@
 #include "player/Difficulty.h"
 
 namespace {
-std::unique_ptr<GameManager> gInstance;
 
 constexpr int kPortrait = engine::ToKind(engine::ScreenOrientation::Portrait);
 constexpr int kLandscapeLeft = engine::ToKind(engine::ScreenOrientation::LandscapeLeft);
 }  // namespace
 
 GameManager* GameManager::Create(GameScene& scene) {
-    gInstance.reset(new GameManager(scene));
-    return gInstance.get();
+    return &engine::World::Put(std::unique_ptr<GameManager>(new GameManager(scene)));
 }
-GameManager& GameManager::Instance() { return *gInstance; }
-bool GameManager::HasInstance() { return gInstance != nullptr; }
-void GameManager::Destroy() { gInstance.reset(); }
+GameManager& GameManager::Instance() { return *engine::World::Find<GameManager>(); }
+bool GameManager::HasInstance() { return engine::World::Has<GameManager>(); }
+void GameManager::Destroy() { engine::World::Drop<GameManager>(); }
 
 GameManager::GameManager(GameScene& scene) : scene_(scene) {
     engine::Log::Debug("LoadingScene show");
@@ -77,6 +75,9 @@ GameManager::GameManager(GameScene& scene) : scene_(scene) {
 }
 
 GameManager::~GameManager() {
+    // The line search's future, destroyed with the members, then waits only
+    // for the search to notice.
+    *lineCancel_ = true;
     // Its routines run on this object, so they end with it; a start-up cut
     // short by a quit still commits what it stored while the store is open.
     if (auto* e = engine::Engine::CurrentOrNull()) e->scheduler.StopOwner(this);
@@ -457,28 +458,38 @@ engine::Routine GameManager::DoShowWinningLine() {
         // No stored solution: the solver's, searched off the frame thread.
         const std::vector<int> deal = logic->GetRandomCardIds();
         const bool noDealOnEmpty = !ShareData::currentGame->IsBrisko() && ShareData::IsRestrictedDeal();
-        auto line = std::async(std::launch::async, [difficulty, deal, noDealOnEmpty] {
-            std::vector<solver::Move> moves;
+        const std::uint64_t budget = lineBudget_ > 0 ? lineBudget_ : solver::BudgetForSeconds(difficulty, 10);
+        std::shared_ptr<std::atomic<bool>> cancel = lineCancel_;
+        lineSearch_ = std::async(std::launch::async, [difficulty, deal, noDealOnEmpty, budget, cancel] {
+            std::vector<MoveRecord> line;
             try {
                 const solver::Variant variant = solver::VariantFor(difficulty);
-                if (!solver::CheckDeal(variant, deal).empty()) return moves;
+                if (!solver::CheckDeal(variant, deal).empty()) return line;
                 solver::Position start = solver::OpeningPosition(variant, deal);
                 start.noDealOnEmpty = noDealOnEmpty;
                 solver::Solver s;
                 solver::SolveOptions options;
-                options.maxExpanded = solver::BudgetForSeconds(difficulty, 10);
+                options.maxExpanded = budget;
+                options.cancel = cancel.get();
                 const solver::SolveResult result = s.Solve(start, options);
-                if (result.solved) moves = result.moves;
+                if (result.solved) line = RecordsOfLine(result.moves);
             } catch (const std::exception& e) {
                 engine::Log::Error("winning line: ", e.what());
             }
-            return moves;
+            return line;
         });
-        while (line.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await engine::NextFrame{};
-        records = RecordsOfLine(line.get());
+        while (lineSearch_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await engine::NextFrame{};
+        records = lineSearch_.get();
     }
-    if (records->empty() || GameLogic::Current() != logic) {
+    if (GameLogic::Current() != logic) {
+        showingLine_ = false;
+        co_return;
+    }
+    if (records->empty()) {
+        // The deal may still be winnable; the search only ran out of budget.
         engine::Log::Error("winning line: none found for deal ", logic->levelCode);
+        const std::string note = I18NManager::Instance().Localize("winnable.noLine");
+        if (!note.empty()) UIManager::Instance().Show("UIToast", note);
         showingLine_ = false;
         co_return;
     }
@@ -487,6 +498,10 @@ engine::Routine GameManager::DoShowWinningLine() {
     autoPlay_->AutoStart(std::move(*records));
     while (autoPlay_->IsRunning()) co_await engine::NextFrame{};
     showingLine_ = false;
+}
+
+void GameManager::WaitForLineSearch() const {
+    if (lineSearch_.valid()) lineSearch_.wait();
 }
 
 void GameManager::HandleAutoPlay() {
@@ -647,13 +662,3 @@ std::string GameManager::GetGameSelectedName() const {
     if (gameSelected == GameSelected::Simple || gameSelected == GameSelected::Nomal) return "QUICKER";
     return "menu.classics";
 }
-
-namespace {
-// Joins the world: GameManager.
-const engine::World::Part kWorldPart{"GameManager", engine::World::Floor::Flow, engine::World::Kind::Game,
-                                 [] {
-                                     GameManager::Destroy();
-                                     GameSaveHelper::SetGameSelectedProvider(nullptr);  // installed by the manager
-                                 },
-                                 1};
-}  // namespace

@@ -4,34 +4,28 @@
 // saving when the app leaves the foreground.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/DateTime.h"
+#include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "flow/GameScene.h"
+#include "flow/autoplay/MoveRecord.h"
 #include "flow/GameType.h"
+#include "flow/UDGameScore.h"
 #include "player/GameSelected.h"
 #include "player/MyOrientation.h"
 
 class Game;
 class GameController;
 class AutoPlay;
-
-struct UDGameScore {
-    int score = 0;
-    int steps = 0;
-    std::string time;
-    int record = 0;
-    int today = 0;
-    int difficulty = 0;
-    GameType type = GameType::Normal;
-    engine::DateTime date;
-    bool showNextButton = false;
-    GameSelected nextGameSelected = GameSelected::Undefined;
-};
 
 class GameManager {
 public:
@@ -41,7 +35,14 @@ public:
     static GameManager& Instance();
     static bool HasInstance();
     static void Destroy();
+    // Before what it uses on its floor.
+    static constexpr engine::World::Place kWorldPlace{"GameManager", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Game, 1};
+    // Ends its routines and stops a winning-line search under way, waiting
+    // only for the search to notice (a few ms).
     ~GameManager();
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
 
     // The first frame: handlers and the start-up routine.
     void Start();
@@ -78,8 +79,17 @@ public:
     void UndoToLastWinnable();
     // Counts the game as lost, deals it again and plays a line that wins it:
     // the library's stored solution, or the solver's.
+    // When neither has a line (the solver's budget ran out first) the player
+    // is told so and the game goes on.
     void ShowWinningLine();
     bool IsShowingLine() const { return showingLine_; }
+    // The solver's search for that line runs off the frame thread; this
+    // blocks until the search under way, if any, has ended. The search is
+    // bounded in positions, so the wait is too.
+    void WaitForLineSearch() const;
+    // The line search's budget in positions; 0 (the default) is the game's,
+    // ten seconds of search on one core.
+    void SetLineSearchBudget(std::uint64_t positions) { lineBudget_ = positions; }
     // No rule move and no stock deal left on a running game.
     bool NoMoveLeft() const;
     // Asked, instead of starting at once, when a new game is requested on a
@@ -123,6 +133,9 @@ private:
     bool started_ = false;
     bool initializing_ = false;
     bool showingLine_ = false;
+    std::uint64_t lineBudget_ = 0;
+    std::shared_ptr<std::atomic<bool>> lineCancel_ = std::make_shared<std::atomic<bool>>(false);
+    std::future<std::vector<MoveRecord>> lineSearch_;  // valid while the solver searches
     std::function<void(std::function<void()>)> newGameOffer_;  // a shown winning line is playing; its win is not the player's
     int screenOrientation_ = 1;  // the screen's current orientation kind (portrait 1 .. landscape right 4)
 };

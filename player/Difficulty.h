@@ -1,12 +1,12 @@
-// The difficulty of a deal and the three numberings that name it: the
-// difficulty number (the level library's tables, the saved game, the
-// statistics), the code the difficulty setting stores, and the game mode the
-// player picks. Every conversion between them is here.
+// The difficulty of a deal and the two numbers that name it: the difficulty
+// number (the level library's tables, the saved game, the statistics, the
+// solver's files) and the code the difficulty setting stores. Every
+// conversion between them is here; the game mode the player picks maps to a
+// difficulty beside GameSelected. Standard library only: the card encoding,
+// and through it the solver library, use it too.
 #pragma once
 
 #include <optional>
-
-#include "player/GameSelected.h"
 
 enum class Difficulty { OneSuit = 1, TwoSuits = 2, FourSuits = 4, BriskoOneSuit = 10, BriskoTwoSuits = 11 };
 
@@ -42,9 +42,6 @@ constexpr Difficulty DifficultyFromSettingCode(int code) {
         default: return Difficulty::OneSuit;
     }
 }
-
-// The mode's difficulty, from the mode's own table beside GameSelected.
-constexpr std::optional<Difficulty> DifficultyOf(GameSelected mode) { return DifficultyFromNumber(DifficultyOfMode(mode)); }
 
 static_assert([] {
     for (Difficulty d : {Difficulty::OneSuit, Difficulty::TwoSuits, Difficulty::FourSuits, Difficulty::BriskoOneSuit,

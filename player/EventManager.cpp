@@ -6,19 +6,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 
-namespace {
-std::unique_ptr<EventManager> gInstance;
+EventManager& EventManager::Instance() { return engine::World::Get<EventManager>(); }
+
+void EventManager::WindDown() {
+    if (auto* bus = engine::World::Find<EventManager>()) bus->StopAllCoroutines();
 }
 
-EventManager& EventManager::Instance() {
-    if (!gInstance) gInstance = std::make_unique<EventManager>();
-    return *gInstance;
-}
-
-void EventManager::ResetInstance() {
-    if (gInstance) gInstance->StopAllCoroutines();
-    gInstance.reset();
-}
+void EventManager::ResetInstance() { engine::World::Drop<EventManager>(); }
 
 EventManager::ListenerId EventManager::AddListener(const std::string& msgType, Handler handler) {
     ListenerId id = nextId_++;
@@ -78,9 +72,3 @@ void EventManager::StopCoroutine(engine::RoutineId id) {
 void EventManager::StopAllCoroutines() {
     if (auto* e = engine::Engine::CurrentOrNull()) e->scheduler.StopOwner(this);
 }
-
-namespace {
-// Joins the world: EventManager.
-const engine::World::Part kWorldPart{"EventManager", engine::World::Floor::Player, engine::World::Kind::Game,
-                                 [] { EventManager::ResetInstance(); }, -1};
-}  // namespace

@@ -11,16 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Scheduler.h"
-
-struct Message {
-    std::string name;
-    std::any data;  // empty when posted without payload
-    bool HasData() const { return data.has_value(); }
-    template <typename T>
-    const T* Get() const { return std::any_cast<T>(&data); }
-};
+#include "player/Message.h"
 
 class EventManager {
 public:
@@ -29,6 +23,10 @@ public:
 
     static EventManager& Instance();
     static void ResetInstance();  // tests: a fresh bus with no listeners
+    static void WindDown();       // its routines stop while it is still reachable
+    static constexpr engine::World::Place kWorldPlace{"EventManager", engine::World::Floor::Player,
+                                                      engine::World::Kind::Game, -1, engine::World::Life::Dropped,
+                                                      &EventManager::WindDown};
 
     ListenerId AddListener(const std::string& msgType, Handler handler);
     void RemoveListener(const std::string& msgType, ListenerId id);

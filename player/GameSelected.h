@@ -1,6 +1,10 @@
 // The mode the player picked, stored as its number.
 #pragma once
 
+#include <optional>
+
+#include "player/Difficulty.h"
+
 enum class GameSelected { Undefined = 0, Simple = 1, Medium = 2, Expert = 3, Master = 4, Nomal = 5 };
 
 const char* ToString(GameSelected selected);
@@ -14,14 +18,20 @@ constexpr GameSelected StoredModeOrDefault(int value) {
     return IsPlayableMode(value) ? static_cast<GameSelected>(value) : GameSelected::Medium;
 }
 
+// The difficulty a mode plays; none for Undefined.
+constexpr std::optional<Difficulty> DifficultyOf(GameSelected mode) {
+    switch (mode) {
+        case GameSelected::Simple: return Difficulty::BriskoOneSuit;
+        case GameSelected::Medium: return Difficulty::OneSuit;
+        case GameSelected::Expert: return Difficulty::TwoSuits;
+        case GameSelected::Master: return Difficulty::FourSuits;
+        case GameSelected::Nomal: return Difficulty::BriskoTwoSuits;
+        default: return std::nullopt;
+    }
+}
+
 // The difficulty number a mode plays (1, 2, 4, 10, 11); 0 for Undefined.
 constexpr int DifficultyOfMode(GameSelected mode) {
-    switch (mode) {
-        case GameSelected::Simple: return 10;
-        case GameSelected::Medium: return 1;
-        case GameSelected::Expert: return 2;
-        case GameSelected::Master: return 4;
-        case GameSelected::Nomal: return 11;
-        default: return 0;
-    }
+    const std::optional<Difficulty> d = DifficultyOf(mode);
+    return d ? ToNumber(*d) : 0;
 }

@@ -4,10 +4,12 @@
 #include "engine/core/World.h"
 
 namespace {
-PlayerClock::Source& CurrentSource() {
-    static PlayerClock::Source source;
-    return source;
-}
+struct Clock {
+    static constexpr engine::World::Place kWorldPlace{"the player clock", engine::World::Floor::Player,
+                                                      engine::World::Kind::Outside};
+    PlayerClock::Source source;
+};
+PlayerClock::Source& CurrentSource() { return engine::World::Get<Clock>().source; }
 
 LocalDateTime EngineNow() {
     engine::DateTime now = engine::DateTime::Now();
@@ -37,9 +39,3 @@ std::string PlayerClock::TodayKey() {
 bool PlayerClock::IsLeapYear(int year) { return engine::DateTime::IsLeapYear(year); }
 
 int PlayerClock::DaysInMonth(int year, int month) { return engine::DateTime::DaysInMonth(year, month); }
-
-namespace {
-// Joins the world: the player clock.
-const engine::World::Part kWorldPart{"the player clock", engine::World::Floor::Player, engine::World::Kind::Outside,
-                                 [] { PlayerClock::UseEngineClock(); }};
-}  // namespace

@@ -6,14 +6,7 @@
 #include <functional>
 #include <string>
 
-struct LocalDateTime {
-    int year = 1970;
-    int month = 1;  // 1..12
-    int day = 1;    // 1..31
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
+#include "player/LocalDateTime.h"
 
 class PlayerClock {
 public:

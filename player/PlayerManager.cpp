@@ -11,11 +11,6 @@
 #include "engine/core/World.h"
 
 namespace {
-std::unique_ptr<PlayerManager>& Current() {
-    static std::unique_ptr<PlayerManager> instance;
-    return instance;
-}
-
 std::string TodayAdTimesKey() {
     LocalDateTime now = PlayerClock::Now();
     return PrefsKey::OneDayAdTimesKey(now.year, now.month, now.day);
@@ -23,18 +18,17 @@ std::string TodayAdTimesKey() {
 }  // namespace
 
 PlayerManager& PlayerManager::Instance() {
-    if (!Current()) {
-        Current().reset(new PlayerManager());
-        // The table reads the face style of the current theme when it creates cards.
-        ThemeStyle::SetProvider([] { return PlayerManager::Instance().GetThemeList().GetCardStyle(); });
-    }
-    return *Current();
+    if (auto* p = engine::World::Find<PlayerManager>()) return *p;
+    PlayerManager& built = engine::World::Put(std::unique_ptr<PlayerManager>(new PlayerManager()));
+    // The table reads the face style of the current theme when it creates cards.
+    ThemeStyle::SetProvider([] { return PlayerManager::Instance().GetThemeList().GetCardStyle(); });
+    return built;
 }
 
-bool PlayerManager::HasInstance() { return Current() != nullptr; }
+bool PlayerManager::HasInstance() { return engine::World::Has<PlayerManager>(); }
 
 void PlayerManager::ResetInstance() {
-    Current().reset();
+    engine::World::Drop<PlayerManager>();
     ThemeStyle::SetProvider(nullptr);
 }
 
@@ -127,9 +121,3 @@ GameSelected PlayerManager::NextGameSelected() const {
         default: return GameSelected::Undefined;
     }
 }
-
-namespace {
-// Joins the world: PlayerManager.
-const engine::World::Part kWorldPart{"PlayerManager", engine::World::Floor::Player, engine::World::Kind::Game,
-                                 [] { PlayerManager::ResetInstance(); }, 1};
-}  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/World.h"
 #include "player/DataDaily.h"
 #include "player/DataGameScore.h"
 #include "player/DataStatistics.h"
@@ -18,6 +19,8 @@ public:
     static bool HasInstance();
     // Drops the profile (tests); the next use loads it again from the store.
     static void ResetInstance();
+    static constexpr engine::World::Place kWorldPlace{"PlayerManager", engine::World::Floor::Player,
+                                                      engine::World::Kind::Game, 1};
 
     // Reads again what the store holds now for the records of play
     // (statistics, today's scores, crowns, first play, today's video

@@ -7,11 +7,15 @@
 #include "engine/core/World.h"
 
 namespace {
-bool gDeveloperMode = false;
-}
+struct DeveloperMode {
+    static constexpr engine::World::Place kWorldPlace{"the developer mode", engine::World::Floor::Player,
+                                                      engine::World::Kind::Game};
+    bool on = false;
+};
+}  // namespace
 
 SettingManager& SettingManager::Instance() {
-    static SettingManager instance;
+    static SettingManager instance;  // holds nothing: every setting is read from the store
     return instance;
 }
 
@@ -69,11 +73,5 @@ void SettingManager::SetDeveloperPlayCard(int value) {
     PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperPlayCard, value);
 }
 
-bool SettingManager::IsDeveloperMode() { return gDeveloperMode; }
-void SettingManager::SetDeveloperMode(bool on) { gDeveloperMode = on; }
-
-namespace {
-// Joins the world: the developer mode.
-const engine::World::Part kWorldPart{"the developer mode", engine::World::Floor::Player, engine::World::Kind::Game,
-                                 [] { gDeveloperMode = false; }};
-}  // namespace
+bool SettingManager::IsDeveloperMode() { return engine::World::Get<DeveloperMode>().on; }
+void SettingManager::SetDeveloperMode(bool on) { engine::World::Get<DeveloperMode>().on = on; }

@@ -1,4 +1,5 @@
 // The player's settings with their defaults. Every setter flushes the store.
+// Stateless: the settings live in the store, the developer mode in the world.
 #pragma once
 
 #include <string>

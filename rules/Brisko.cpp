@@ -17,7 +17,7 @@ namespace {
 constexpr Spider::Shape kCompact = Spider::ShapeOf(rules::BRISKO_SHAPE);
 }
 
-Brisko::Brisko() : Spider(kCompact) {
+Brisko::Brisko() : Spider(kCompact, TIMING) {
     SetNumberOfDecks(CARD_COUNT);
     SetNumberOfStacks(STACK_COUNT);
     SetTableauStackIDs({0, 1, 2, 3, 4, 5});
@@ -30,31 +30,24 @@ int Brisko::RankOfId(int id) const { return rules::BriskoRankOf(id); }
 
 void Brisko::SetStacks(bool isLandscape) {
     SetUpCardWidth(isLandscape, 7, 13);
-    const int tw = ShareData::GetGameTableWidth(isLandscape);
-    const int th = ShareData::GetGameTableHeight(isLandscape);
-    const int top = GetTopMenuHeight(isLandscape);
-    const int off = ShareData::LAYOUT_OFFSET;
-    const int W = Card::width, H = Card::height;
+    const auto [tw, th, top, off, W, H] = FrameOf(isLandscape);
     const int h = th / 2 - top;
-    auto place = [&](int id, int x, int y) {
-        if (Stack* s = Pile(id)) s->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
-    };
     if (!isLandscape) {
         const int s = SetUpHorizontalSpacing(false, 6, 7);
         const int y0 = h - off - H / 2;
         const int p = static_cast<int>((7 * s + 6 * W) * 0.5) - s - W / 2;
-        for (int k = 0; k < 3; ++k) place(14 + k, tw / 2 - W - W / 2 + (W * k) / 3, y0);
-        for (int k = 0; k < 8; ++k) place(6 + k, W + (W / 3) * k - tw / 2, y0);
-        for (int j = 0; j < 6; ++j) place(j, (s + W) * j - p, static_cast<int>(y0 - 1.3 * H));
+        for (int k = 0; k < 3; ++k) PlacePile(14 + k, tw / 2 - W - W / 2 + (W * k) / 3, y0);
+        for (int k = 0; k < 8; ++k) PlacePile(6 + k, W + (W / 3) * k - tw / 2, y0);
+        for (int j = 0; j < 6; ++j) PlacePile(j, (s + W) * j - p, static_cast<int>(y0 - 1.3 * H));
         engine::Log::Debug("tableauWidth: ", 7 * s + 6 * W, " , screenWidth : ", tw);
         engine::Log::Debug("startPosX: ", p, " , spacing: ", s);
     } else {
         const int s = SetUpHorizontalSpacing(true, 8, 9);
         const int yc = h - 3 * off - H / 2;
-        for (int k = 0; k < 3; ++k) place(14 + k, tw / 2 - off - W / 2, yc - (H / 4) * k);
-        for (int k = 0; k < 8; ++k) place(6 + k, off + W / 2 - tw / 2, yc - (H / 4) * k);
+        for (int k = 0; k < 3; ++k) PlacePile(14 + k, tw / 2 - off - W / 2, yc - (H / 4) * k);
+        for (int k = 0; k < 8; ++k) PlacePile(6 + k, off + W / 2 - tw / 2, yc - (H / 4) * k);
         const int x0 = s + W / 2 - static_cast<int>((7 * s + 6 * W) * 0.5);
-        for (int j = 0; j < 6; ++j) place(j, x0 + (s + W) * j, h - H / 2);
+        for (int j = 0; j < 6; ++j) PlacePile(j, x0 + (s + W) * j, h - H / 2);
     }
     for (Stack* st : ShareData::stacks)
         if (st) st->SetBgImageActive(st->id <= shape_.lastTableau);
@@ -69,23 +62,23 @@ void Brisko::DealCards() {
 engine::Routine Brisko::DealCardsActionNew() {
     for (int id = 5; id >= 0; --id) Pile(id)->SetAsLastSibling();
     Stack* deal = GetMainStack();
-    auto dealOne = [deal](Stack* to) {
+    auto dealOne = [this, deal](Stack* to) {
         Card* c = deal->GetTopCard();
         if (!c) return;
         c->RemoveFromCurrentStack();
-        to->AddCardWithAnim(c, nullptr, DEAL_MOVE);
+        to->AddCardWithAnim(c, nullptr, timing_.dealMove);
     };
     for (int pass = 0; pass < 5; ++pass)
         for (int j = 0; j <= 5; ++j) {
             dealOne(Pile(j));
-            co_await WaitSeconds{DEAL_PAUSE};
+            co_await WaitSeconds{timing_.dealPause};
         }
     for (int stockId : {16, 15})
         for (int k = 0; k < 6; ++k) dealOne(Pile(stockId));
-    co_await WaitSeconds{0.1};
+    co_await WaitSeconds{timing_.dealBeforeTurn};
     for (int j = 0; j <= 5; ++j)
         if (Card* t = Pile(j)->GetTopCard()) t->FlipUp(true);
-    co_await WaitSeconds{0.3};
+    co_await WaitSeconds{timing_.dealAfterTurn};
     ShareData::UpdateStackSpacing(false);
     isAutoPlay = false;
 }
@@ -103,41 +96,18 @@ engine::Routine Brisko::StartMainStackAction(int stackID) {
         Card* c = stock->GetTopCard();
         if (!c) break;
         c->RemoveFromCurrentStack();
-        Pile(j)->AddCardWithAnim(c, nullptr, DEAL_MOVE);
-        co_await WaitSeconds{STOCK_PAUSE};
+        Pile(j)->AddCardWithAnim(c, nullptr, timing_.stockMove);
+        co_await WaitSeconds{timing_.stockPause};
     }
-    co_await WaitSeconds{0.1};
+    co_await WaitSeconds{timing_.stockBeforeTurn};
     for (int j = 0; j <= 5; ++j) {
         if (j > 0) co_await NextFrame{};
         if (Card* t = Pile(j)->GetTopCard()) t->FlipUp(true);
     }
-    co_await WaitSeconds{STOCK_AFTER_TURN};
+    co_await WaitSeconds{timing_.stockAfterTurn};
     ShareData::UpdateStackSpacing(true);
     // Cleared before the message so a run transfer it starts keeps the flag.
     isAutoPlay = false;
     EventManager::Instance().PostMessage(MsgType::Game_Card_Move);
 }
 
-engine::Routine Brisko::FoundationRoutine(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack) {
-    return StartFoundationStackAction(std::move(cards), foundationStack, currentStack);
-}
-
-engine::Routine Brisko::StartFoundationStackAction(std::vector<Card*> cards, Stack* foundationStack,
-                                                   Stack* currentStack) {
-    currentStack->SetAsLastSibling();
-    foundationStack->SetAsLastSibling();
-    for (size_t i = 0; i < cards.size(); ++i) {
-        Card* c = cards[i];
-        if (c->shadow) c->shadow->SetActive(false);
-        c->RemoveFromCurrentStack();
-        foundationStack->AddCardWithAnim(c, nullptr, RUN_MOVE + RUN_MOVE_STEP * static_cast<double>(i));
-        co_await WaitSeconds{RUN_PAUSE};
-    }
-    if (Card* top = currentStack->GetTopCard(); top && !top->isUp) top->FlipWithAnim();
-    for (int id = 6; id <= 13; ++id) Pile(id)->SetAsLastSibling();
-    co_await WaitSeconds{0.3};
-    ShareData::UpdateStackSpacing(true);
-    isAutoPlay = false;
-    SoundManager::Instance().PlaySound(SoundRes::cardbacksite);
-    EventManager::Instance().PostMessage(MsgType::Game_Card_Move);
-}

@@ -9,13 +9,16 @@ public:
     static constexpr int CARD_COUNT = rules::BRISKO_SHAPE.cardCount;
     static constexpr int STACK_COUNT = rules::BRISKO_SHAPE.stackCount;
 
-    static constexpr double DEAL_MOVE = 0.2;
-    static constexpr double DEAL_PAUSE = 0.01;
-    static constexpr double STOCK_PAUSE = 0.01;
-    static constexpr double STOCK_AFTER_TURN = 0.3;
-    static constexpr double RUN_MOVE = 0.2;
-    static constexpr double RUN_MOVE_STEP = 0.01;
-    static constexpr double RUN_PAUSE = 0.05;
+    // The classic game's timing but for a quicker stock deal and a run that
+    // goes to its foundation card after card.
+    static constexpr Timing TIMING = [] {
+        Timing t = Spider::TIMING;
+        t.stockPause = 0.01;
+        t.stockAfterTurn = 0.3;
+        t.runMoveStep = 0.01;
+        t.runPause = 0.05;
+        return t;
+    }();
 
     Brisko();
     const char* Name() const override { return "Brisko"; }
@@ -26,12 +29,10 @@ public:
 
     engine::Routine DealCardsActionNew();
     engine::Routine StartMainStackAction(int stackID) override;
-    engine::Routine StartFoundationStackAction(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack);
 
 protected:
     int ColourOfId(int id) const override;
     int RankOfId(int id) const override;
     int DealtToPile(int) const override { return 5; }
-    bool UsesDifficulty(int difficulty) const override { return difficulty == 10 || difficulty == 11; }
-    engine::Routine FoundationRoutine(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack) override;
+    bool UsesDifficulty(int difficulty) const override { return rules::IsBriskoDifficulty(difficulty); }
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tween.h"
 #include "rules/Game.h"
@@ -14,9 +15,21 @@
 
 using engine::Vec3;
 
-int Card::width = ShareData::CARD_WIDTH;
-int Card::height = ShareData::CARD_HEIGHT;
-float Card::scale = 1.0f;
+namespace {
+// The card's size in table units, as the last layout set it.
+struct CardSize {
+    static constexpr engine::World::Place kWorldPlace{"the card size", engine::World::Floor::Rules,
+                                                      engine::World::Kind::Game, 0, engine::World::Life::Rebuilt};
+    int width = ShareData::CARD_WIDTH;
+    int height = ShareData::CARD_HEIGHT;
+    float scale = 1.0f;
+};
+CardSize& Size() { return engine::World::Get<CardSize>(); }
+}  // namespace
+
+int& Card::width = Size().width;
+int& Card::height = Size().height;
+float& Card::scale = Size().scale;
 
 namespace {
 const char* CsBool(bool b) { return b ? "True" : "False"; }

@@ -40,10 +40,10 @@ public:
     static constexpr int FACED_UP = 1;
     static constexpr int INVISBLE = 2;
 
-    // Table units, set by the layout.
-    static int width;
-    static int height;
-    static float scale;
+    // Table units, set by the layout (held by the world).
+    static int& width;
+    static int& height;
+    static float& scale;
 
     static constexpr const char* TEMPLATE = "Prefabs/Card";
     static constexpr const char* CLIP_SHOW = "AM_Card_Show";

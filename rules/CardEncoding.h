@@ -4,6 +4,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
+
+#include "player/Difficulty.h"
 
 namespace rules {
 
@@ -46,19 +49,28 @@ constexpr int SpiderSlotOf(int id) { return (id % 52) / 13; }
 constexpr int BriskoRankOf(int id) { return id % 6 + 8; }
 constexpr int BriskoSlotOf(int id) { return (id % 48) / 12; }
 
-constexpr bool IsBriskoDifficulty(int difficulty) { return difficulty == 10 || difficulty == 11; }
+// The same questions of a difficulty number, as the level files, the saved
+// game and the solver carry it; a number that names no difficulty is no Brisko.
+constexpr bool IsBriskoDifficulty(int difficulty) {
+    const std::optional<Difficulty> d = DifficultyFromNumber(difficulty);
+    return d && IsBrisko(*d);
+}
 
-// Family table (colour code of each family slot) for a difficulty number.
-// Any other number keeps `current`.
-constexpr std::array<int, 4> FamilyTableFor(int difficulty, std::array<int, 4> current) {
+// Family table (colour code of each family slot) of a difficulty.
+constexpr std::array<int, 4> FamilyTableFor(Difficulty difficulty) {
     switch (difficulty) {
-        case 4: return {1, 2, 3, 4};
-        case 2: return {2, 3, 2, 3};
-        case 1: return {3, 3, 3, 3};
-        case 11: return {2, 3, 2, 3};
-        case 10: return {3, 3, 3, 3};
-        default: return current;
+        case Difficulty::FourSuits: return {1, 2, 3, 4};
+        case Difficulty::TwoSuits:
+        case Difficulty::BriskoTwoSuits: return {2, 3, 2, 3};
+        case Difficulty::OneSuit:
+        case Difficulty::BriskoOneSuit: return {3, 3, 3, 3};
     }
+    return {1, 2, 3, 4};
+}
+// For a difficulty number; any number that names no difficulty keeps `current`.
+constexpr std::array<int, 4> FamilyTableFor(int difficulty, std::array<int, 4> current) {
+    const std::optional<Difficulty> d = DifficultyFromNumber(difficulty);
+    return d ? FamilyTableFor(*d) : current;
 }
 
 inline constexpr std::array<int, 4> INITIAL_FAMILY_TABLE{1, 2, 3, 4};

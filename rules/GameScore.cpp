@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "rules/Card.h"
+#include "rules/CardEncoding.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
@@ -59,7 +60,7 @@ void GameScore::Undo() {
 }
 
 void GameScore::AddExtraScore(int diffculty) {
-    int max = (diffculty == ShareData::DIFFICULTY_10 || diffculty == ShareData::DIFFICULTY_11) ? 100 : 200;
+    int max = rules::IsBriskoDifficulty(diffculty) ? 100 : 200;
     int bonus = step < max ? max - step : 0;
     score = Clamped(std::int64_t{score} + bonus);
     engine::Log::Debug("AddExtraScore : ", bonus);

@@ -18,23 +18,6 @@
 #include "engine/platform/ScreenOrientation.h"
 #include "player/Difficulty.h"
 
-int ShareData::referenceScreenWidth = 0;
-int ShareData::referenceScreenHeight = 0;
-int ShareData::gameTableWidth = 0;
-int ShareData::gameTableHeight = 0;
-bool ShareData::hasNotch = false;
-engine::SafeArea ShareData::rectOffset;
-
-Game* ShareData::currentGame = nullptr;
-std::vector<Card*> ShareData::cards;
-std::vector<Stack*> ShareData::stacks;
-MovingCards* ShareData::movingCards = nullptr;
-GameLogicState* ShareData::gameLogic = nullptr;
-RecordList* ShareData::recordList = nullptr;
-GameScore* ShareData::gameScore = nullptr;
-TableObject* ShareData::hint = nullptr;
-TableObject* ShareData::hintAuto = nullptr;
-
 namespace {
 struct Owned {
     std::unique_ptr<Game> game;
@@ -45,11 +28,52 @@ struct Owned {
     std::unique_ptr<TableObject> hint;
     std::unique_ptr<TableObject> hintAuto;
 };
-Owned& O() {
-    static Owned o;
-    return o;
-}
+
+// What ShareData's members name. Rebuilt in place, so that the members,
+// bound to it once, stay valid across every reset of the world.
+struct Table {
+    static constexpr engine::World::Place kWorldPlace{"ShareData", engine::World::Floor::Rules,
+                                                      engine::World::Kind::Game, 0, engine::World::Life::Rebuilt};
+    // The owned objects go first, in their order, while the lists they may
+    // still read are there.
+    ~Table() { ShareData::ResetAll(); }
+    int referenceScreenWidth = 0;
+    int referenceScreenHeight = 0;
+    int gameTableWidth = 0;
+    int gameTableHeight = 0;
+    bool hasNotch = false;
+    engine::SafeArea rectOffset;
+    Game* currentGame = nullptr;
+    std::vector<Card*> cards;
+    std::vector<Stack*> stacks;
+    MovingCards* movingCards = nullptr;
+    GameLogicState* gameLogic = nullptr;
+    RecordList* recordList = nullptr;
+    GameScore* gameScore = nullptr;
+    TableObject* hint = nullptr;
+    TableObject* hintAuto = nullptr;
+    Owned owned;
+};
+Table& T() { return engine::World::Get<Table>(); }
+Owned& O() { return T().owned; }
 }  // namespace
+
+int& ShareData::referenceScreenWidth = T().referenceScreenWidth;
+int& ShareData::referenceScreenHeight = T().referenceScreenHeight;
+int& ShareData::gameTableWidth = T().gameTableWidth;
+int& ShareData::gameTableHeight = T().gameTableHeight;
+bool& ShareData::hasNotch = T().hasNotch;
+engine::SafeArea& ShareData::rectOffset = T().rectOffset;
+
+Game*& ShareData::currentGame = T().currentGame;
+std::vector<Card*>& ShareData::cards = T().cards;
+std::vector<Stack*>& ShareData::stacks = T().stacks;
+MovingCards*& ShareData::movingCards = T().movingCards;
+GameLogicState*& ShareData::gameLogic = T().gameLogic;
+RecordList*& ShareData::recordList = T().recordList;
+GameScore*& ShareData::gameScore = T().gameScore;
+TableObject*& ShareData::hint = T().hint;
+TableObject*& ShareData::hintAuto = T().hintAuto;
 
 void ShareData::SetCurrentGame(std::unique_ptr<Game> game) {
     // The variant's constructor already sized `cards` and `stacks`; keep them.
@@ -251,10 +275,3 @@ int ShareData::GetGameTableWidth(bool isLandscape) { return isLandscape ? gameTa
 int ShareData::GetGameTableHeight(bool isLandscape) { return isLandscape ? gameTableWidth : gameTableHeight; }
 
 void ShareData::PlaySound(const std::string& name) { SoundManager::Instance().PlaySound(name); }
-
-namespace {
-// Joins the world: ShareData.
-const engine::World::Part kWorldPart{"ShareData", engine::World::Floor::Rules, engine::World::Kind::Game,
-                                 [] { ShareData::ResetAll();
-                                 ShareData::ResetReferenceScreenSize(); }};
-}  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/Device.h"
+#include "player/Difficulty.h"
 #include "rules/Card.h"
 
 class Game;
@@ -37,33 +38,36 @@ public:
     // Thickness of the menu bar; in landscape the table leaves this much room
     // beside it so that the bar never lies over a pile.
     static constexpr int MENU_BAR_HEIGHT = 120;
-    static constexpr int DIFFICULTY_1 = 1;
-    static constexpr int DIFFICULTY_2 = 2;
-    static constexpr int DIFFICULTY_4 = 4;
-    static constexpr int DIFFICULTY_10 = 10;
-    static constexpr int DIFFICULTY_11 = 11;
+    // The difficulties by their numbers, as the game has always named them.
+    static constexpr Difficulty DIFFICULTY_1 = Difficulty::OneSuit;
+    static constexpr Difficulty DIFFICULTY_2 = Difficulty::TwoSuits;
+    static constexpr Difficulty DIFFICULTY_4 = Difficulty::FourSuits;
+    static constexpr Difficulty DIFFICULTY_10 = Difficulty::BriskoOneSuit;
+    static constexpr Difficulty DIFFICULTY_11 = Difficulty::BriskoTwoSuits;
     static constexpr int OPTION_UNDO = 1;
     static constexpr int OPTION_NO_RECORD = 2;
     static constexpr int OPTION_REVERSED_RECORD = 3;
 
-    static int referenceScreenWidth;
-    static int referenceScreenHeight;
-    static int gameTableWidth;
-    static int gameTableHeight;
-    static bool hasNotch;
-    static engine::SafeArea rectOffset;
+    // Each member names a field of the table's state, which the world holds
+    // at a fixed address.
+    static int& referenceScreenWidth;
+    static int& referenceScreenHeight;
+    static int& gameTableWidth;
+    static int& gameTableHeight;
+    static bool& hasNotch;
+    static engine::SafeArea& rectOffset;
 
     // Live objects. The registry owns the variant and the per-game objects;
     // cards and piles are owned by the scene and listed here by id.
-    static Game* currentGame;
-    static std::vector<Card*> cards;
-    static std::vector<Stack*> stacks;
-    static MovingCards* movingCards;
-    static GameLogicState* gameLogic;
-    static RecordList* recordList;
-    static GameScore* gameScore;
-    static TableObject* hint;
-    static TableObject* hintAuto;
+    static Game*& currentGame;
+    static std::vector<Card*>& cards;
+    static std::vector<Stack*>& stacks;
+    static MovingCards*& movingCards;
+    static GameLogicState*& gameLogic;
+    static RecordList*& recordList;
+    static GameScore*& gameScore;
+    static TableObject*& hint;
+    static TableObject*& hintAuto;
 
     static void SetCurrentGame(std::unique_ptr<Game> game);
     static void SetMovingCards(std::unique_ptr<MovingCards> moving);

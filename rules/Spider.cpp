@@ -29,7 +29,7 @@ std::vector<int> PileRange(int first, int last) {
 }
 }
 
-Spider::Spider() : Spider(kClassic) {
+Spider::Spider() : Spider(kClassic, TIMING) {
     SetNumberOfDecks(CARD_COUNT);
     SetNumberOfStacks(STACK_COUNT);
     SetTableauStackIDs(PileRange(0, LAST_TABLEAU));
@@ -37,7 +37,16 @@ Spider::Spider() : Spider(kClassic) {
     SetMainStackIDs(PileRange(FIRST_STOCK, LAST_STOCK));
 }
 
-Spider::Spider(const Shape& shape) : shape_(shape) {}
+Spider::Spider(const Shape& shape, const Timing& timing) : shape_(shape), timing_(timing) {}
+
+Spider::TableFrame Spider::FrameOf(bool isLandscape) {
+    return {ShareData::GetGameTableWidth(isLandscape), ShareData::GetGameTableHeight(isLandscape),
+            GetTopMenuHeight(isLandscape), ShareData::LAYOUT_OFFSET, Card::width, Card::height};
+}
+
+void Spider::PlacePile(int id, int x, int y) const {
+    if (Stack* s = Pile(id)) s->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
+}
 
 Stack* Spider::Pile(int id) const {
     return id >= 0 && id < static_cast<int>(ShareData::stacks.size()) ? ShareData::stacks[id] : nullptr;
@@ -80,35 +89,28 @@ void Spider::ApplyFamilies() {
 
 void Spider::SetStacks(bool isLandscape) {
     SetUpCardWidth(isLandscape, 11, 14);
-    const int tw = ShareData::GetGameTableWidth(isLandscape);
-    const int th = ShareData::GetGameTableHeight(isLandscape);
-    const int top = GetTopMenuHeight(isLandscape);
-    const int off = ShareData::LAYOUT_OFFSET;
-    const int W = Card::width, H = Card::height;
+    const auto [tw, th, top, off, W, H] = FrameOf(isLandscape);
     const bool left = ShareData::IsLeftHand();
-    auto place = [&](int id, int x, int y) {
-        if (Stack* s = Pile(id)) s->localPosition = {static_cast<float>(x), static_cast<float>(y), 0};
-    };
     if (!isLandscape) {
         const int s = SetUpHorizontalSpacing(false, 10, 11);
         const int y0 = th / 2 - top - off - H / 2;
         const int x1 = left ? W - tw / 2 : tw / 2 - W / 2 - (5 * W) / 3;
-        for (int k = 0; k < 5; ++k) place(FIRST_STOCK + k, x1 + (W * k) / 3, y0);
+        for (int k = 0; k < 5; ++k) PlacePile(FIRST_STOCK + k, x1 + (W * k) / 3, y0);
         for (int k = 0; k < 8; ++k) {
             int x = left ? tw / 2 - W - (W / 3) * (7 - k) : W - tw / 2 + (W / 3) * k;
-            place(10 + k, x, y0);
+            PlacePile(10 + k, x, y0);
         }
         const int ty = static_cast<int>(y0 - 1.3 * H);
-        for (int j = 0; j < 10; ++j) place(j, W / 2 + (W + s) * j - (5 * W + 4 * s + s / 2), ty);
+        for (int j = 0; j < 10; ++j) PlacePile(j, W / 2 + (W + s) * j - (5 * W + 4 * s + s / 2), ty);
     } else {
         const int s = SetUpHorizontalSpacing(true, 12, 13);
         const int yt = th / 2 - top - H / 2;
         const int xc = left ? off + W / 2 - tw / 2 : tw / 2 - off - W / 2;
-        for (int k = 0; k < 5; ++k) place(FIRST_STOCK + k, xc, -2 * (H / 3) - (H / 8) * k);
-        for (int k = 0; k < 8; ++k) place(10 + k, xc, yt - (H / 7) * k - off);
+        for (int k = 0; k < 5; ++k) PlacePile(FIRST_STOCK + k, xc, -2 * (H / 3) - (H / 8) * k);
+        for (int k = 0; k < 8; ++k) PlacePile(10 + k, xc, yt - (H / 7) * k - off);
         for (int j = 0; j < 10; ++j) {
             int x = left ? (off + 4 * s + 5 * W) + (W + s) * (j - 9) : -(off + 4 * s + 5 * W) + (W + s) * j;
-            place(j, x, yt);
+            PlacePile(j, x, yt);
         }
     }
     for (Stack* st : ShareData::stacks)
@@ -135,19 +137,19 @@ engine::Routine Spider::DealCardsActionNew() {
     };
     for (int pass = 0; pass < 5; ++pass)
         for (int j = 0; j <= LAST_TABLEAU; ++j) {
-            dealOne(Pile(j), DEAL_MOVE);
-            co_await WaitSeconds{DEAL_PAUSE};
+            dealOne(Pile(j), timing_.dealMove);
+            co_await WaitSeconds{timing_.dealPause};
         }
     for (int j = 0; j < 4; ++j) {
-        dealOne(Pile(j), DEAL_MOVE);
-        co_await WaitSeconds{DEAL_PAUSE};
+        dealOne(Pile(j), timing_.dealMove);
+        co_await WaitSeconds{timing_.dealPause};
     }
     for (int stockId = LAST_STOCK; stockId > FIRST_STOCK; --stockId)
-        for (int k = 0; k < 10; ++k) dealOne(Pile(stockId), DEAL_MOVE);
-    co_await WaitSeconds{DEAL_BEFORE_TURN};
+        for (int k = 0; k < 10; ++k) dealOne(Pile(stockId), timing_.dealMove);
+    co_await WaitSeconds{timing_.dealBeforeTurn};
     for (int j = 0; j <= LAST_TABLEAU; ++j)
         if (Card* top = Pile(j)->GetTopCard()) top->Flip(true, true);
-    co_await WaitSeconds{DEAL_AFTER_TURN};
+    co_await WaitSeconds{timing_.dealAfterTurn};
     ShareData::UpdateStackSpacing(false);
     isAutoPlay = false;
 }
@@ -227,13 +229,13 @@ engine::Routine Spider::StartMainStackAction(int stackID) {
         Card* c = stock->GetTopCard();
         if (!c) break;
         c->RemoveFromCurrentStack();
-        Pile(j)->AddCardWithAnim(c, nullptr, STOCK_MOVE);
-        co_await WaitSeconds{STOCK_PAUSE};
+        Pile(j)->AddCardWithAnim(c, nullptr, timing_.stockMove);
+        co_await WaitSeconds{timing_.stockPause};
     }
-    co_await WaitSeconds{STOCK_BEFORE_TURN};
+    co_await WaitSeconds{timing_.stockBeforeTurn};
     for (int j = 0; j < count; ++j)
         if (Card* top = Pile(j)->GetTopCard()) top->Flip(true, true);
-    co_await WaitSeconds{STOCK_AFTER_TURN};
+    co_await WaitSeconds{timing_.stockAfterTurn};
     ShareData::UpdateStackSpacing(true);
     // Cleared before the message: the after-move handler may start a run
     // transfer, which must keep the flag raised until it ends.
@@ -286,15 +288,16 @@ engine::Routine Spider::StartFoundationStackAction(std::vector<Card*> cards, Sta
                                                    Stack* currentStack) {
     currentStack->SetAsLastSibling();
     foundationStack->SetAsLastSibling();
-    for (Card* c : cards) {
+    for (size_t i = 0; i < cards.size(); ++i) {
+        Card* c = cards[i];
         if (c->shadow) c->shadow->SetActive(false);
         c->RemoveFromCurrentStack();
-        foundationStack->AddCardWithAnim(c, nullptr, RUN_MOVE);
-        co_await WaitSeconds{RUN_PAUSE};
+        foundationStack->AddCardWithAnim(c, nullptr, timing_.runMove + timing_.runMoveStep * static_cast<double>(i));
+        co_await WaitSeconds{timing_.runPause};
     }
     if (Card* top = currentStack->GetTopCard(); top && !top->isUp) top->FlipWithAnim();
     for (int id = shape_.firstFoundation; id <= shape_.lastFoundation; ++id) Pile(id)->SetAsLastSibling();
-    co_await WaitSeconds{RUN_AFTER};
+    co_await WaitSeconds{timing_.runAfter};
     ShareData::UpdateStackSpacing(true);
     isAutoPlay = false;
     SoundManager::Instance().PlaySound(SoundRes::cardbacksite);

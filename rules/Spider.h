@@ -20,18 +20,17 @@ public:
     static constexpr int FIRST_STOCK = rules::SPIDER_SHAPE.firstStockId;
     static constexpr int LAST_STOCK = FIRST_STOCK + rules::SPIDER_SHAPE.stockCount - 1;
 
-    // Seconds of the timed routines.
-    static constexpr double DEAL_MOVE = 0.2;
-    static constexpr double DEAL_PAUSE = 0.01;
-    static constexpr double DEAL_BEFORE_TURN = 0.1;
-    static constexpr double DEAL_AFTER_TURN = 0.3;
-    static constexpr double STOCK_MOVE = 0.2;
-    static constexpr double STOCK_PAUSE = 0.02;
-    static constexpr double STOCK_BEFORE_TURN = 0.1;
-    static constexpr double STOCK_AFTER_TURN = 0.4;
-    static constexpr double RUN_MOVE = 0.2;
-    static constexpr double RUN_PAUSE = 0.02;
-    static constexpr double RUN_AFTER = 0.3;
+    // Seconds of the timed routines: the opening deal, a deal from the stock,
+    // a completed run going to its foundation (card i of the run moves for
+    // runMove + i * runMoveStep). Each variant has its own set.
+    struct Timing {
+        double dealMove = 0, dealPause = 0, dealBeforeTurn = 0, dealAfterTurn = 0;
+        double stockMove = 0, stockPause = 0, stockBeforeTurn = 0, stockAfterTurn = 0;
+        double runMove = 0, runMoveStep = 0, runPause = 0, runAfter = 0;
+    };
+    static constexpr Timing TIMING{.dealMove = 0.2, .dealPause = 0.01, .dealBeforeTurn = 0.1, .dealAfterTurn = 0.3,
+                                   .stockMove = 0.2, .stockPause = 0.02, .stockBeforeTurn = 0.1, .stockAfterTurn = 0.4,
+                                   .runMove = 0.2, .runMoveStep = 0, .runPause = 0.02, .runAfter = 0.3};
 
     Spider();
     const char* Name() const override { return "Spider"; }
@@ -72,14 +71,25 @@ public:
     }
 
 protected:
-    explicit Spider(const Shape& shape);
+    explicit Spider(const Shape& shape, const Timing& timing = TIMING);
     Stack* Pile(int id) const;
+    // The table's measures in the layout the piles are placed for (after
+    // SetUpCardWidth): table width and height, the menu's height, the
+    // layout's margin, a card's width and height.
+    struct TableFrame {
+        int tw, th, top, off, W, H;
+    };
+    static TableFrame FrameOf(bool isLandscape);
+    // Puts pile `id` (when there is one) at (x, y) on the table.
+    void PlacePile(int id, int x, int y) const;
     virtual int ColourOfId(int id) const;
     virtual int RankOfId(int id) const;
     // Cards the opening deal puts on tableau pile `pile`; all but the top face down.
     virtual int DealtToPile(int pile) const { return pile < 4 ? 6 : 5; }
     // The difficulty numbers whose family table this variant applies.
-    virtual bool UsesDifficulty(int difficulty) const { return difficulty == 1 || difficulty == 2 || difficulty == 4; }
+    virtual bool UsesDifficulty(int difficulty) const {
+        return DifficultyFromNumber(difficulty).has_value() && !rules::IsBriskoDifficulty(difficulty);
+    }
     // Recolours every card from the saved difficulty.
     void ApplyFamilies();
     Stack* FirstEmptyFoundation() const;
@@ -90,4 +100,5 @@ protected:
     virtual engine::Routine FoundationRoutine(std::vector<Card*> cards, Stack* foundationStack, Stack* currentStack);
 
     Shape shape_;
+    Timing timing_;
 };

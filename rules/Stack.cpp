@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
@@ -11,8 +12,19 @@
 
 using engine::Vec3;
 
-float Stack::defaultSpacing = 35;
-float Stack::defaultFaceDownSpacing = 12;
+namespace {
+// The piles' spacing, as the last layout set it.
+struct Spacing {
+    static constexpr engine::World::Place kWorldPlace{"the pile spacing", engine::World::Floor::Rules,
+                                                      engine::World::Kind::Game, 0, engine::World::Life::Rebuilt};
+    float faceUp = 35;
+    float faceDown = 12;
+};
+Spacing& S() { return engine::World::Get<Spacing>(); }
+}  // namespace
+
+float& Stack::defaultSpacing = S().faceUp;
+float& Stack::defaultFaceDownSpacing = S().faceDown;
 
 Stack::Stack() : engine::Node("Stack") {}
 

@@ -18,8 +18,8 @@ public:
     enum class ShadowStyle { NONE = 0, BOTTOM = 1, ALL = 2 };
 
     static constexpr const char* TEMPLATE = "Prefabs/Stack";
-    static float defaultSpacing;
-    static float defaultFaceDownSpacing;
+    static float& defaultSpacing;  // held by the world
+    static float& defaultFaceDownSpacing;
 
     Stack();
 

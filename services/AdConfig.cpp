@@ -13,14 +13,12 @@
 namespace {
 const char* const TAG = "[Kiv.Ads] ";
 
-std::map<std::string, std::string>& Overrides() {
-    static std::map<std::string, std::string> v;
-    return v;
-}
-std::unique_ptr<AdConfig>& Slot() {
-    static std::unique_ptr<AdConfig> p;
-    return p;
-}
+// Values set by tests and tools stand for the outside.
+struct Overridden {
+    static constexpr engine::World::Place kWorldPlace{"the remote configuration", engine::World::Floor::Services, engine::World::Kind::Outside, 0};
+    std::map<std::string, std::string> values;
+};
+std::map<std::string, std::string>& Overrides() { return engine::World::Get<Overridden>().values; }
 
 // A decimal 32-bit integer with the usual sign and surrounding blanks.
 bool ParseInt(const std::string& s, int& out) {
@@ -68,8 +66,8 @@ std::vector<std::pair<std::string, std::string>> OrderedOpts(const std::string& 
 }  // namespace
 
 AdConfig& AdConfig::Instance() {
-    if (!Slot()) Slot().reset(new AdConfig());
-    return *Slot();
+    if (auto* c = engine::World::Find<AdConfig>()) return *c;
+    return engine::World::Put(std::unique_ptr<AdConfig>(new AdConfig()));
 }
 
 void AdConfig::SetDefaultValue() {
@@ -113,7 +111,7 @@ void AdConfig::Check() {
     if (remoteConfig_->Ready()) return Parse();
     engine::Log::Debug(TAG, "Init...AdConfig, remoteConfig not ready.");
     services::ServicesClock::After(1.0, [this] {
-        if (Slot().get() != this) return;
+        if (engine::World::Find<AdConfig>() != this) return;
         ++waits_;
         if (waits_ == RemoteWaitTicks) {
             auto local = std::make_unique<DefaultConfig>();
@@ -250,13 +248,7 @@ void AdConfig::SetRemoteValue(const std::string& key, const std::string& value) 
 
 void AdConfig::Clear() {
     Overrides().clear();
-    Slot().reset();
+    engine::World::Drop<AdConfig>();
 }
 
-void AdConfig::ResetInstance() { Slot().reset(); }
-
-namespace {
-// Joins the world: the values set by tests and tools stand for the outside.
-const engine::World::Part kWorldPart{"the remote configuration", engine::World::Floor::Services,
-                                     engine::World::Kind::Outside, [] { AdConfig::Clear(); }};
-}  // namespace
+void AdConfig::ResetInstance() { engine::World::Drop<AdConfig>(); }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "services/config/RemoteConfigProvider.h"
 
 class AdConfig {
@@ -20,6 +21,7 @@ public:
     static constexpr const char* MESSAGE_ADCONFIG_READY = "MESSAGE_ADCONFIG_READY";
 
     static AdConfig& Instance();
+    static constexpr engine::World::Place kWorldPlace{"AdConfig", engine::World::Floor::Services, engine::World::Kind::Game, 14};
 
     std::vector<std::string> providers;
     std::vector<std::string> mediation_providers;

@@ -19,15 +19,12 @@
 #include "present/core/UIManager.h"
 
 namespace {
-std::unique_ptr<AdLogicManager>& Slot() {
-    static std::unique_ptr<AdLogicManager> p;
-    return p;
-}
-std::string& Dir() {
-    static std::string d;
-    return d;
-}
-services::Messenger::Id gConfigListener = 0;
+// The host's data folder, where the analytics queue is kept.
+struct DataFolder {
+    static constexpr engine::World::Place kWorldPlace{"the services' data folder", engine::World::Floor::Services, engine::World::Kind::Outside, 0};
+    std::string dir;
+};
+std::string& Dir() { return engine::World::Get<DataFolder>().dir; }
 
 template <typename... Args>
 void Debug(const Args&... args) {
@@ -36,8 +33,8 @@ void Debug(const Args&... args) {
 }  // namespace
 
 AdLogicManager& AdLogicManager::Instance() {
-    if (!Slot()) Slot().reset(new AdLogicManager());
-    return *Slot();
+    if (auto* m = engine::World::Find<AdLogicManager>()) return *m;
+    return engine::World::Put(std::unique_ptr<AdLogicManager>(new AdLogicManager()));
 }
 
 void AdLogicManager::SetDataDir(std::string dir) { Dir() = std::move(dir); }
@@ -75,7 +72,7 @@ void AdLogicManager::InitWithCmpCheck(engine::Node* canvas, NotificationSettingC
 void AdLogicManager::InitWithCmpCheck(bool skipNotifications, bool autoBanner, bool checkRemoteConfig) {
     if (initialized_) return;
     engine::Log::Debug("[AdLogicManager] services started");
-    gConfigListener = services::Messenger::AddListener<>(AdConfig::MESSAGE_ADCONFIG_READY,
+    configListener_ = services::Messenger::AddListener<>(AdConfig::MESSAGE_ADCONFIG_READY,
                                                          std::function<void()>([] { Instance().OnAdConfigReady(); }));
     Debug("InitSetting...");
     Debug("InitExceptAd...");
@@ -144,15 +141,12 @@ void AdLogicManager::ResetServices() {
     RateController::ResetInstance();
     SolitaireAnalytics::ResetForTests();
     AdConfig::ResetInstance();
-    if (gConfigListener) services::Messenger::RemoveListener(AdConfig::MESSAGE_ADCONFIG_READY, gConfigListener);
-    gConfigListener = 0;
-    Slot().reset();
+    engine::World::Drop<AdLogicManager>();
     services::ServicesClock::Reset();
     services::Messenger::Reset();
 }
 
-namespace {
-// Joins the world: the whole services layer, as a process restart leaves it.
-const engine::World::Part kWorldPart{"the services", engine::World::Floor::Services, engine::World::Kind::Game,
-                                     [] { AdLogicManager::ResetServices(); }, 1};
-}  // namespace
+void AdLogicManager::WindDown() {
+    AdLogicManager* m = engine::World::Find<AdLogicManager>();
+    if (m && m->configListener_) services::Messenger::RemoveListener(AdConfig::MESSAGE_ADCONFIG_READY, m->configListener_);
+}

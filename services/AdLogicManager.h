@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/World.h"
 #include "services/notify/NotificationManager.h"
+#include "services/util/Messenger.h"
 
 namespace engine {
 class Node;
@@ -15,6 +17,11 @@ class Node;
 class AdLogicManager {
 public:
     static AdLogicManager& Instance();
+    static void WindDown();  // leaves the messenger
+    // The services go in the order ResetServices names them (each a higher step).
+    static constexpr engine::World::Place kWorldPlace{"AdLogicManager", engine::World::Floor::Services,
+                                                      engine::World::Kind::Game, 13, engine::World::Life::Dropped,
+                                                      &AdLogicManager::WindDown};
 
     // Where the services keep their files (the analytics queue): the game's data folder.
     static void SetDataDir(std::string dir);
@@ -55,4 +62,5 @@ private:
     NotificationSettingCallback notificationSettingCallback_;
     bool showBannerAfterLoaded_ = true;
     engine::Node* canvasGo_ = nullptr;
+    services::Messenger::Id configListener_ = 0;
 };

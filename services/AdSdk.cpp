@@ -7,6 +7,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "services/AdConfig.h"
 #include "services/RateController.h"
 #include "services/util/Messenger.h"
@@ -17,6 +18,9 @@ namespace {
 using Event = AdBase::AdEvent;
 
 struct State {
+    static constexpr engine::World::Place kWorldPlace{"AdSdk", engine::World::Floor::Services, engine::World::Kind::Game,
+                                                      19, engine::World::Life::Dropped, &AdSdk::WindDown};
+    State();
     std::vector<std::unique_ptr<AdBase>> adList;
     AdBase* currentBanner = nullptr;
     engine::Node* canvasGo = nullptr;
@@ -29,13 +33,27 @@ struct State {
     std::function<void()> interstitialCloseCallback;
     int configChecks = 0;
     bool configErrorSent = false;
-    std::uint64_t generation = 0;  // bumped by Reset: old timers do nothing
+    std::uint64_t generation;  // a new one for each state: old timers do nothing
 };
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return engine::World::Get<State>(); }
 
+// Not game state: only tells the states apart, so it never goes back.
+std::atomic<std::uint64_t> gGenerations{0};
+State::State() : generation(++gGenerations) {}
+
+// The callbacks their owners set, held by reference as AdSdk's members.
+struct Callbacks {
+    static constexpr engine::World::Place kWorldPlace{"AdSdk's callbacks", engine::World::Floor::Services,
+                                                      engine::World::Kind::Game, 19, engine::World::Life::Rebuilt};
+    std::function<bool()> checkShowBanner, checkShowSelfAd, adIsMute;
+    std::function<void(bool)> bannerState;
+    std::function<int(int bound)> randomInt;
+};
+Callbacks& C() { return engine::World::Get<Callbacks>(); }
+
+// The workers' hand-over of actions to the main thread. Kept out of the
+// world: a late worker must never lock a mutex a reset destroyed; Reset and
+// the end of a world empty it.
 std::mutex gQueueMutex;
 std::vector<std::function<void()>> gQueue;
 std::atomic<bool> gQueueEmpty{true};
@@ -60,7 +78,7 @@ double WallSeconds(const engine::DateTime& t) {
 int RandomBelow(int bound) {
     if (bound <= 0) return 0;
     if (AdSdk::randomInt) return AdSdk::randomInt(bound);
-    static std::mt19937 rng{std::random_device{}()};
+    static std::mt19937 rng{std::random_device{}()};  // not game state: unseeded, as the device's own
     return std::uniform_int_distribution<int>(0, bound - 1)(rng);
 }
 
@@ -495,20 +513,24 @@ AdBase* AdSdk::Adapter(const std::string& name) {
 
 int AdSdk::AdapterCount() { return static_cast<int>(S().adList.size()); }
 
-void AdSdk::Reset() {
+void AdSdk::WindDown() {
     {
         std::lock_guard<std::mutex> lock(gQueueMutex);
         gQueue.clear();
         gQueueEmpty = true;
     }
     services::ServicesClock::RemoveDrains(&kDrainOwner);
-    const std::uint64_t gen = S().generation + 1;
-    S() = State();
-    S().generation = gen;
-    checkShowBannerCallback = nullptr;
-    checkShowSelfAdCallback = nullptr;
-    bannerStateCallback = nullptr;
-    adIsMuteCallback = nullptr;
-    randomInt = nullptr;
 }
+
+void AdSdk::Reset() {
+    engine::World::Drop<State>();
+    S();  // a fresh state at once, as before
+    engine::World::Drop<Callbacks>();
+}
+
+std::function<bool()>& AdSdk::checkShowBannerCallback = C().checkShowBanner;
+std::function<bool()>& AdSdk::checkShowSelfAdCallback = C().checkShowSelfAd;
+std::function<void(bool)>& AdSdk::bannerStateCallback = C().bannerState;
+std::function<bool()>& AdSdk::adIsMuteCallback = C().adIsMute;
+std::function<int(int bound)>& AdSdk::randomInt = C().randomInt;
 

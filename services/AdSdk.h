@@ -36,12 +36,13 @@ public:
     static constexpr const char* MESSAGE_REWARDED_VIDEO_COMPLETE = "MESSAGE_REWARDED_VIDEO_COMPLETE";
     // The game's version, compared with the configuration's skip_version.
     static constexpr const char* APP_VERSION = "1.0.0";
-    static inline AdBannerPosition BANNER_POSITION = AdBannerPosition::Bottom;
-    static inline RemoteMode REMOTECONFIG_MODE = RemoteMode::Platform;
+    static constexpr AdBannerPosition BANNER_POSITION = AdBannerPosition::Bottom;
+    static constexpr RemoteMode REMOTECONFIG_MODE = RemoteMode::Platform;
 
     using AdCreateAdItemCallback = std::function<std::unique_ptr<AdBase>(const std::string& adProvider)>;
 
     // Object-style access for callers that prefer it; every operation is static.
+    // Stateless: the advertising state lives in the world.
     static AdSdk& Instance();
 
     static void Init(engine::Node* canvas, AdCreateAdItemCallback factory, bool autoShowBanner);
@@ -90,14 +91,15 @@ public:
     static AdBase* Adapter(const std::string& name);
     static int AdapterCount();
 
-    // Callbacks set by their owners.
-    static inline std::function<bool()> checkShowBannerCallback;
-    static inline std::function<bool()> checkShowSelfAdCallback;
-    static inline std::function<void(bool)> bannerStateCallback;
-    static inline std::function<bool()> adIsMuteCallback;
+    // Callbacks set by their owners (held by the world).
+    static std::function<bool()>& checkShowBannerCallback;
+    static std::function<bool()>& checkShowSelfAdCallback;
+    static std::function<void(bool)>& bannerStateCallback;
+    static std::function<bool()>& adIsMuteCallback;
     // The weighted picks' random numbers: an integer in [0, bound). Tests replace it.
-    static inline std::function<int(int bound)> randomInt;
+    static std::function<int(int bound)>& randomInt;
 
     // Drops adapters, queue and state (tests, shutdown).
     static void Reset();
+    static void WindDown();  // drops the actions handed over and the frame drain
 };

@@ -13,19 +13,12 @@
 
 extern char** environ;
 
-namespace {
-std::unique_ptr<RateController>& Slot() {
-    static std::unique_ptr<RateController> p;
-    return p;
-}
-}  // namespace
-
 RateController& RateController::Instance() {
-    if (!Slot()) Slot().reset(new RateController());
-    return *Slot();
+    if (auto* r = engine::World::Find<RateController>()) return *r;
+    return engine::World::Put(std::unique_ptr<RateController>(new RateController()));
 }
 
-void RateController::ResetInstance() { Slot().reset(); }
+void RateController::ResetInstance() { engine::World::Drop<RateController>(); }
 
 RateController::RateController() {
     nlohmann::json j = nlohmann::json::parse(engine::PlayerPrefs::GetString(SAVE_KEY, ""), nullptr, false);
@@ -82,9 +75,3 @@ void RateController::ShowRate(const std::string&) {
         waitpid(pid, &status, 0);
     }).detach();
 }
-
-namespace {
-// Joins the world: RateController (its record stays in the store).
-const engine::World::Part kWorldPart{"RateController", engine::World::Floor::Services, engine::World::Kind::Game,
-                                     [] { RateController::ResetInstance(); }};
-}  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/World.h"
 class RateController {
 public:
     static constexpr const char* SAVE_KEY = "RateCtrlSaveDate";
@@ -11,6 +12,8 @@ public:
     static constexpr const char* GAME_PAGE = "https://example.com/spider-solitaire";
 
     static RateController& Instance();
+    // Its record stays in the store.
+    static constexpr engine::World::Place kWorldPlace{"RateController", engine::World::Floor::Services, engine::World::Kind::Game, 16};
     static void ResetInstance();  // tests: the record is read again on next use
 
     bool rated() const { return isRated_; }

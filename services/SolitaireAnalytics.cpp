@@ -5,6 +5,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/store/PlayerPrefs.h"
 #include "player/MyOrientation.h"
 #include "player/PlayerManager.h"
@@ -16,15 +17,22 @@
 
 namespace {
 
+void LeaveMessenger();
 struct State {
+    static constexpr engine::World::Place kWorldPlace{"SolitaireAnalytics", engine::World::Floor::Services,
+                                                      engine::World::Kind::Game, 15, engine::World::Life::Dropped,
+                                                      &LeaveMessenger};
     bool inited = false;
     bool isFirstPlayer = false;
     services::Messenger::Id initListener = 0;
     services::Messenger::Id paidListener = 0;
 };
-State& S() {
-    static State s;
-    return s;
+State& S() { return engine::World::Get<State>(); }
+void LeaveMessenger() {
+    State* s = engine::World::Find<State>();
+    if (s && s->initListener) services::Messenger::RemoveListener(AnalyticsManager::MESSAGE_ANALYTICS_INIT, s->initListener);
+    if (s && s->paidListener) services::Messenger::RemoveListener(AdImpression::MESSAGE_PAID, s->paidListener);
+    KivAdjust::Reset();
 }
 
 bool GetBool(const char* key, bool def) { return engine::PlayerPrefs::GetInt(key, def ? 1 : 0) == 1; }
@@ -203,9 +211,4 @@ void SolitaireAnalytics::OnApplicationPause(bool paused) {
     if (!paused && AnalyticsManager::Instance().isReady()) LogEventDayLogin();
 }
 
-void SolitaireAnalytics::ResetForTests() {
-    if (S().initListener) services::Messenger::RemoveListener(AnalyticsManager::MESSAGE_ANALYTICS_INIT, S().initListener);
-    if (S().paidListener) services::Messenger::RemoveListener(AdImpression::MESSAGE_PAID, S().paidListener);
-    KivAdjust::Reset();
-    S() = State();
-}
+void SolitaireAnalytics::ResetForTests() { engine::World::Drop<State>(); }

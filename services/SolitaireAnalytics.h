@@ -7,6 +7,7 @@
 
 struct AdImpression;
 
+// Stateless class: what it remembers (sent once, the first-player flag) lives in the world.
 class SolitaireAnalytics {
 public:
     static void Init();

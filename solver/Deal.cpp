@@ -13,7 +13,7 @@ int Variant::SlotOf(int id) const {
 }
 
 bool IsSupportedDifficulty(int difficulty) {
-    return difficulty == 1 || difficulty == 2 || difficulty == 4 || difficulty == 10 || difficulty == 11;
+    return DifficultyFromNumber(difficulty).has_value();
 }
 
 Variant VariantFor(int difficulty) {

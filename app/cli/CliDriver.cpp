@@ -14,6 +14,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/Engine.h"
 #include "engine/core/NumberText.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Canvas.h"
@@ -258,10 +259,18 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
             return Answer(cmd);
         } else if (cmd == "showline") {
             args(0, 0);
-            GameManager::Instance().ShowWinningLine();
-            // The solver may search first, in real time; then the playback plays at its pace.
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-            while (GameManager::Instance().IsShowingLine() && std::chrono::steady_clock::now() < giveUp) host_.Frame();
+            GameManager& gm = GameManager::Instance();
+            gm.ShowWinningLine();
+            // The solver may search first, in real time, within a budget
+            // counted in positions: the driver waits for it without running
+            // frames, so the virtual clock stands still as on the fastest
+            // machine. Then the playback plays at its pace, in virtual time.
+            auto& engine = engine::Engine::Current();
+            const engine::Micros giveUp = engine.Now() + engine::SecondsToMicros(3600);
+            while (gm.IsShowingLine() && engine.Now() < giveUp) {
+                gm.WaitForLineSearch();
+                host_.Frame();
+            }
             host_.RunUntilQuiet(20);
             return Answer(cmd);
         } else if (cmd == "tap") {
@@ -473,12 +482,13 @@ nlohmann::ordered_json CliDriver::AnswerJson(const std::string& cmd) {
     o["winnable"] = nullptr;
     if (gm && gm->gameController()) {
         // The verdict is searched on a worker thread in real time; the budget
-        // is counted in positions, so waiting for it keeps answers repeatable.
+        // is counted in positions, so waiting for it, however long a loaded
+        // machine takes, keeps answers repeatable.
         GameController& controller = *gm->gameController();
         WinnableWatch& watch = controller.Winnable();
         controller.PollWinnable();
         if (controller.WinnableOn()) {
-            watch.WaitForVerdict(std::chrono::seconds(60));
+            watch.WaitForVerdict();
             controller.PollWinnable();  // notes the verdict as a frame would
         }
         switch (watch.Current()) {

@@ -42,7 +42,7 @@ int main() {
     engine::Log::SetMinLevel(engine::LogLevel::Warning);
     engine::PlayerPrefs::UseMemory();
     engine::Device::SetScreenSize(720, 1280);
-    PlayerPrefsHelper::SetInt(PrefsKey::GameData_Difficulty, ShareData::DIFFICULTY_2);
+    PlayerPrefsHelper::SetInt(PrefsKey::GameData_Difficulty, ToNumber(ShareData::DIFFICULTY_2));
 
     engine::Canvas canvas;
     canvas.SetScreenSize(720, 1280);

@@ -3,33 +3,30 @@
 
 namespace engine {
 namespace {
-std::unique_ptr<AudioDevice> gDevice;
-std::vector<std::string> gRequested;
+struct Requested {
+    static constexpr World::Place kWorldPlace{"the sounds requested", World::Floor::Engine, World::Kind::Game};
+    std::vector<std::string> names;
+};
+struct SoundDevice {
+    static constexpr World::Place kWorldPlace{"the sound device", World::Floor::Engine, World::Kind::Outside};
+    std::unique_ptr<AudioDevice> device;
+};
+std::vector<std::string>& Names() { return World::Get<Requested>().names; }
 }  // namespace
 
 void Audio::Play(const std::string& name) {
-    gRequested.push_back(name);
-    if (gDevice) gDevice->Play(name);
+    Names().push_back(name);
+    if (auto& device = World::Get<SoundDevice>().device) device->Play(name);
 }
 
-void Audio::SetDevice(std::unique_ptr<AudioDevice> device) { gDevice = std::move(device); }
+void Audio::SetDevice(std::unique_ptr<AudioDevice> device) { World::Get<SoundDevice>().device = std::move(device); }
 
 std::vector<std::string> Audio::TakeRequested() {
     std::vector<std::string> out;
-    out.swap(gRequested);
+    out.swap(Names());
     return out;
 }
 
-const std::vector<std::string>& Audio::Requested() { return gRequested; }
+const std::vector<std::string>& Audio::Requested() { return Names(); }
 
-}  // namespace engine
-
-namespace engine {
-namespace {
-// Joins the world: the sounds requested, and the sound device.
-const World::Part kWorldPart{"the sounds requested", World::Floor::Engine, World::Kind::Game,
-                                 [] { gRequested.clear(); }};
-const World::Part kDevicePart{"the sound device", World::Floor::Engine, World::Kind::Outside,
-                              [] { gDevice.reset(); }};
-}  // namespace
 }  // namespace engine

@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/audio/AudioDevice.h"
 
-class AudioDevice {
-public:
-    virtual ~AudioDevice() = default;
-    virtual void Play(const std::string& name) = 0;
-};
+namespace engine {
 
 class Audio {
 public:

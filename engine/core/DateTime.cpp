@@ -6,7 +6,10 @@
 
 namespace engine {
 namespace {
-std::optional<DateTime> gFixedNow;
+struct FixedNow {
+    static constexpr World::Place kWorldPlace{"the fixed date", World::Floor::Engine, World::Kind::Outside};
+    std::optional<DateTime> date;
+};
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 long DaysFromCivil(int y, int m, int d) {
@@ -32,14 +35,14 @@ void CivilFromDays(long z, int& y, int& m, int& d) {
 }  // namespace
 
 DateTime DateTime::Now() {
-    if (gFixedNow) return *gFixedNow;
+    if (const auto& fixed = World::Get<FixedNow>().date) return *fixed;
     std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-void DateTime::SetNow(std::optional<DateTime> fixed) { gFixedNow = fixed; }
+void DateTime::SetNow(std::optional<DateTime> fixed) { World::Get<FixedNow>().date = fixed; }
 
 int DateTime::DaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -88,12 +91,4 @@ std::string DateTime::DayKey() const {
     return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
 }
 
-}  // namespace engine
-
-namespace engine {
-namespace {
-// Joins the world: the fixed date.
-const World::Part kWorldPart{"the fixed date", World::Floor::Engine, World::Kind::Outside,
-                                 [] { gFixedNow.reset(); }};
-}  // namespace
 }  // namespace engine

@@ -6,10 +6,6 @@
 #include "engine/core/World.h"
 
 namespace engine {
-namespace {
-std::unique_ptr<Engine> gCurrent;
-bool gResetting = false;  // the pointer is already null while Reset deletes the context
-}
 
 Engine::Engine() = default;
 
@@ -20,28 +16,27 @@ Engine::~Engine() {
     graveyard_.clear();
 }
 
-Engine& Engine::Current() {
-    if (!gCurrent) gCurrent = std::make_unique<Engine>();
-    return *gCurrent;
-}
+Engine& Engine::Current() { return World::Get<Engine>(); }
 
 Engine* Engine::CurrentOrNull() {
-    if (gCurrent && gCurrent->shuttingDown_) return nullptr;
-    return gCurrent.get();
+    Engine* e = World::Find<Engine>();
+    if (e && e->shuttingDown_) return nullptr;
+    return e;
 }
 
 Engine* Engine::CurrentUnlessShuttingDown() {
-    if (gResetting || (gCurrent && gCurrent->shuttingDown_)) return nullptr;
+    // While the world tears the context down it is already gone for Find.
+    if (World::TearingDown<Engine>()) return nullptr;
+    Engine* e = World::Find<Engine>();
+    if (e && e->shuttingDown_) return nullptr;
     return &Current();
 }
 
-void Engine::Reset() {
-    if (!gCurrent) return;
-    gCurrent->shuttingDown_ = true;
-    gResetting = true;
-    gCurrent.reset();
-    gResetting = false;
+void Engine::WindDown() {
+    if (Engine* e = World::Find<Engine>()) e->shuttingDown_ = true;
 }
+
+void Engine::Reset() { World::Drop<Engine>(); }
 
 Micros Engine::NextStandardDelta() const {
     std::int64_t next = frame_ + 1;
@@ -113,12 +108,4 @@ void Engine::ForgetNode(const Node* node) {
     RemoveUpdates(node);
 }
 
-}  // namespace engine
-
-namespace engine {
-namespace {
-// Joins the world: the engine context.
-const World::Part kWorldPart{"the engine context", World::Floor::Engine, World::Kind::Game,
-                                 [] { Engine::Reset(); }, -1};
-}  // namespace
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Micros.h"
+#include "engine/core/World.h"
 #include "engine/routine/Scheduler.h"
 #include "engine/tween/Tween.h"
 
@@ -19,19 +20,24 @@ class Node;
 
 class Engine {
 public:
+    static void Reset();     // destroys the current context (routines, tweens, graveyard)
+    static void WindDown();  // the context takes no deferred work from here on
+    // Torn down after everything else of the world.
+    static constexpr World::Place kWorldPlace{"the engine context", World::Floor::Engine, World::Kind::Game, -1,
+                                              World::Life::Dropped, &Engine::WindDown};
+
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The context that code without an explicit reference uses. Created on
-    // first use; tests make a fresh one with Reset().
+    // The context that code without an explicit reference uses: the world's,
+    // created on first use; tests make a fresh one with Reset().
     static Engine& Current();
     static Engine* CurrentOrNull();
     // The context that takes deferred work (node deletion), created if need
     // be; none while a context is being torn down.
     static Engine* CurrentUnlessShuttingDown();
-    static void Reset();  // destroys the current context (routines, tweens, graveyard)
 
     // One frame of `dt`: update hooks, due routines, tweens, end of frame,
     // then nodes destroyed during the frame are deleted.

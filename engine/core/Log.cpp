@@ -5,6 +5,8 @@
 
 namespace engine {
 namespace {
+// Not game state: the log's level and sink belong to the run (the host or
+// the test fixture sets them), and must outlive every piece that logs as it goes.
 LogLevel gMinLevel = LogLevel::Info;
 Log::Sink gSink;
 std::mutex gMutex;

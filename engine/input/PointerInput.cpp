@@ -5,11 +5,14 @@
 
 namespace engine {
 namespace {
-float gThreshold = 10;
-}
+struct Threshold {
+    static constexpr World::Place kWorldPlace{"the drag threshold", World::Floor::Engine, World::Kind::Outside};
+    float pixels = 10;
+};
+}  // namespace
 
-void PointerInput::SetDragThreshold(float pixels) { gThreshold = pixels; }
-float PointerInput::DragThreshold() { return gThreshold; }
+void PointerInput::SetDragThreshold(float pixels) { World::Get<Threshold>().pixels = pixels; }
+float PointerInput::DragThreshold() { return World::Get<Threshold>().pixels; }
 
 void PointerInput::Press(Vec2 screen) {
     if (pressed_) Release(last_);
@@ -24,7 +27,7 @@ void PointerInput::Move(Vec2 screen) {
     Vec2 delta = screen - last_;
     if (!dragging_) {
         Vec2 from = screen - pressAt_;
-        if (std::hypot(from.x, from.y) <= gThreshold) return;  // not a drag yet: the finger may wobble
+        if (std::hypot(from.x, from.y) <= DragThreshold()) return;  // not a drag yet: the finger may wobble
         dragging_ = true;
         // The drag's first delta is measured from the press, so the held cards stay under the finger.
         delta = screen - pressAt_;
@@ -44,12 +47,4 @@ void PointerInput::Release(Vec2 screen) {
     dragging_ = false;
 }
 
-}  // namespace engine
-
-namespace engine {
-namespace {
-// Joins the world: the drag threshold.
-const World::Part kWorldPart{"the drag threshold", World::Floor::Engine, World::Kind::Outside,
-                                 [] { gThreshold = 10; }};
-}  // namespace
 }  // namespace engine

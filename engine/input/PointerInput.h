@@ -5,25 +5,9 @@
 #pragma once
 
 #include "engine/core/Vec2.h"
+#include "engine/input/PointerHandler.h"
 
 namespace engine {
-
-struct PointerEvent {
-    Vec2 position;       // screen pixels, origin lower-left, y up
-    Vec2 delta;          // movement since the last event
-    Vec2 pressPosition;  // where the press began
-    bool dragging = false;
-};
-
-class PointerHandler {
-public:
-    virtual ~PointerHandler() = default;
-    virtual void OnPointerDown(const PointerEvent&) {}
-    virtual void OnPointerUp(const PointerEvent&) {}
-    virtual void OnBeginDrag(const PointerEvent&) {}
-    virtual void OnDrag(const PointerEvent&) {}
-    virtual void OnEndDrag(const PointerEvent&) {}
-};
 
 class PointerInput {
 public:

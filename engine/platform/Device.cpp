@@ -6,6 +6,7 @@
 namespace engine {
 namespace {
 struct State {
+    static constexpr World::Place kWorldPlace{"the device facts", World::Floor::Engine, World::Kind::Outside};
     int width = 720, height = 1280;
     float dpi = 96;
     bool tablet = false;
@@ -15,10 +16,7 @@ struct State {
     std::function<void(int)> handler;
     bool quit = false;
 };
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return World::Get<State>(); }
 }  // namespace
 
 int Device::ScreenWidth() { return S().width; }
@@ -56,14 +54,6 @@ void Device::SetOrientationHandler(std::function<void(int)> handler) { S().handl
 void Device::RequestQuit() { S().quit = true; }
 bool Device::QuitRequested() { return S().quit; }
 
-void Device::Reset() { S() = State{}; }
+void Device::Reset() { World::Drop<State>(); }
 
-}  // namespace engine
-
-namespace engine {
-namespace {
-// Joins the world: the device facts.
-const World::Part kWorldPart{"the device facts", World::Floor::Engine, World::Kind::Outside,
-                                 [] { Device::Reset(); }};
-}  // namespace
 }  // namespace engine

@@ -10,6 +10,7 @@
 namespace engine {
 namespace {
 struct Registry {
+    static constexpr World::Place kWorldPlace{"the resources", World::Floor::Engine, World::Kind::Outside};
     std::map<std::string, Resources::Factory> templates;
     std::map<std::string, std::string> texts;
     std::map<std::string, std::map<std::string, SpriteInfo>> sprites;
@@ -32,10 +33,7 @@ std::string FindAssetRoot() {
     }
     return "assets";
 }
-Registry& R() {
-    static Registry r;
-    return r;
-}
+Registry& R() { return World::Get<Registry>(); }
 }  // namespace
 
 void Resources::RegisterTemplate(const std::string& path, Factory factory) { R().templates[path] = std::move(factory); }
@@ -93,14 +91,6 @@ size_t Resources::SpriteCount(const std::string& sheet) {
     return s == R().sprites.end() ? 0 : s->second.size();
 }
 
-void Resources::Clear() { R() = Registry{}; }
+void Resources::Clear() { World::Drop<Registry>(); }
 
-}  // namespace engine
-
-namespace engine {
-namespace {
-// Joins the world: the resources.
-const World::Part kWorldPart{"the resources", World::Floor::Engine, World::Kind::Outside,
-                                 [] { Resources::Clear(); }};
-}  // namespace
 }  // namespace engine

@@ -6,16 +6,11 @@
 #include <map>
 #include <string>
 
+#include "engine/scene/AnimationClip.h"
 #include "engine/scene/Node.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
-
-struct AnimationClip {
-    double seconds = 0;
-    std::function<void(float t)> sample;  // t in [0, 1], linear clip time
-    std::function<void()> endEvent;
-};
 
 class AnimationPlayer {
 public:

@@ -3,12 +3,27 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/scene/Image.h"
+#include "engine/scene/Text.h"
+
 namespace engine {
 namespace {
 
-void Walk(const Node& node, const Node::Affine& parentWorld, const Canvas& canvas, std::vector<DrawItem>& out) {
+struct Group {
+    const Node* node = nullptr;
+    Vec2 origin;  // screen pixels
+};
+
+void Walk(const Node& node, const Node::Affine& parentWorld, Vec2 motion, Group group, const Canvas& canvas,
+          std::vector<DrawItem>& out) {
     if (!node.ActiveSelf()) return;
     Node::Affine world = parentWorld * node.LocalMatrix();
+    if (node.scaleIsAnimated) motion = {motion.x * std::fabs(node.localScale.x), motion.y * std::fabs(node.localScale.y)};
+    if (node.movesAsOne && !group.node) {
+        const Vec2 o = world.Apply({0, 0});
+        const float k = canvas.ScaleFactor();
+        group = {&node, {canvas.ScreenWidth() * 0.5f + o.x * k, canvas.ScreenHeight() * 0.5f - o.y * k}};
+    }
     const auto* image = dynamic_cast<const Image*>(&node);
     const auto* text = image ? nullptr : dynamic_cast<const Text*>(&node);
     if ((image && image->color.a > 0) || (text && text->color.a > 0 && !text->text.empty())) {
@@ -19,6 +34,11 @@ void Walk(const Node& node, const Node::Affine& parentWorld, const Canvas& canva
         Vec2 ax{world.a * k, -world.b * k}, ay{world.c * k, -world.d * k};
         DrawItem it;
         it.node = &node;
+        it.motionX = motion.x;
+        it.motionY = motion.y;
+        it.group = group.node;
+        it.groupX = group.origin.x;
+        it.groupY = group.origin.y;
         it.cx = sw * 0.5f + c.x * k;
         it.cy = sh * 0.5f - c.y * k;
         float lx = std::sqrt(ax.x * ax.x + ax.y * ax.y), ly = std::sqrt(ay.x * ay.x + ay.y * ay.y);
@@ -42,7 +62,7 @@ void Walk(const Node& node, const Node::Affine& parentWorld, const Canvas& canva
         }
         out.push_back(std::move(it));
     }
-    for (const auto& child : node.Children()) Walk(*child, world, canvas, out);
+    for (const auto& child : node.Children()) Walk(*child, world, motion, group, canvas, out);
 }
 
 std::uint64_t Mix(std::uint64_t h, const void* data, size_t n) {
@@ -56,12 +76,12 @@ std::uint64_t Mix(std::uint64_t h, const void* data, size_t n) {
 void BuildDrawList(const Canvas& canvas, std::vector<DrawItem>& out) {
     out.clear();
     // The canvas's own transform is the identity in practice, but honour it.
-    Walk(canvas, Node::Affine{}, canvas, out);
+    Walk(canvas, Node::Affine{}, Vec2{1, 1}, Group{}, canvas, out);
 }
 
 std::uint64_t DigestDrawItem(const DrawItem& it) {
     std::uint64_t h = 1469598103934665603ull;
-    float f[10] = {it.cx, it.cy, it.w, it.h, it.angle, it.color.r, it.color.g, it.color.b, it.color.a, it.fontPx};
+    float f[12] = {it.cx, it.cy, it.w, it.h, it.angle, it.color.r, it.color.g, it.color.b, it.color.a, it.fontPx, it.motionX, it.motionY};
     h = Mix(h, f, sizeof f);
     unsigned char flags = static_cast<unsigned char>((it.flipX ? 1 : 0) | (it.flipY ? 2 : 0) | (it.kind == DrawItem::Kind::Text ? 4 : 0));
     h = Mix(h, &flags, 1);

@@ -5,30 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "engine/core/Color.h"
-#include "engine/scene/Image.h"
-#include "engine/scene/Text.h"
 #include "engine/scene/Canvas.h"
+#include "engine/scene/DrawItem.h"
 
 namespace engine {
-
-struct DrawItem {
-    enum class Kind { Image, Text };
-    Kind kind = Kind::Image;
-    const Node* node = nullptr;
-    std::string sprite;  // without its sheet ("Texture/Card/card_front" -> "card_front")
-    float cx = 0, cy = 0;  // centre
-    float w = 0, h = 0;    // extent along the node's own axes
-    float angle = 0;       // degrees, clockwise on screen
-    bool flipX = false, flipY = false;
-    Color color;
-    // Texts
-    const Text* text = nullptr;
-    float fontPx = 0;
-};
 
 // Colours stay per leaf, as the game sets them (they are not inherited); a
 // leaf with zero alpha is left out.

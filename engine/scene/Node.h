@@ -76,6 +76,14 @@ public:
     Vec3 localPosition;
     Vec3 localScale{1, 1, 1};
     float localRotation = 0;  // degrees about z, counter-clockwise
+    // The scale is an animation's, passing (a box popping up): a backend may
+    // draw the subtree from its pictures at scale 1, stretched, instead of
+    // painting them anew at every size the animation passes through.
+    bool scaleIsAnimated = false;
+    // The subtree moves as one piece (a dialog's panel sliding in and out):
+    // while it moves and nothing in it changes, a backend may draw it from
+    // one picture of it instead of item by item.
+    bool movesAsOne = false;
     Vec2 size;                // rectangle size in local units, centred on the pivot
 
     void SetLocalPosition(Vec3 p) { localPosition = p; }

@@ -6,35 +6,34 @@
 namespace engine {
 namespace {
 
-// Function-local so it is built on first use and torn down before the
-// logger's globals.
-std::unique_ptr<PrefStore>& Current() {
-    static std::unique_ptr<PrefStore> store;
-    return store;
-}
-
-int gBatchDepth = 0;
-bool gFlushDue = false;
+struct Prefs {
+    static constexpr World::Place kWorldPlace{"the preference store", World::Floor::Engine, World::Kind::Outside};
+    std::unique_ptr<PrefStore> store;
+    int batchDepth = 0;
+    bool flushDue = false;
+};
+Prefs& P() { return World::Get<Prefs>(); }
+std::unique_ptr<PrefStore>& Current() { return P().store; }
 
 }  // namespace
 
 bool PlayerPrefs::Save() {
-    if (gBatchDepth > 0) {
-        gFlushDue = true;
+    if (P().batchDepth > 0) {
+        P().flushDue = true;
         return true;
     }
     return Store().Flush();
 }
 
-SaveBatch::SaveBatch() { ++gBatchDepth; }
+SaveBatch::SaveBatch() { ++P().batchDepth; }
 
 SaveBatch::~SaveBatch() {
-    if (--gBatchDepth > 0 || !gFlushDue) return;
-    gFlushDue = false;
+    if (--P().batchDepth > 0 || !P().flushDue) return;
+    P().flushDue = false;
     PlayerPrefs::Store().Flush();  // a failure is logged and the changes stay pending for the next save
 }
 
-bool SaveBatch::Open() { return gBatchDepth > 0; }
+bool SaveBatch::Open() { return P().batchDepth > 0; }
 
 void PlayerPrefs::Open(const std::string& path) {
     // Close the old store first so two connections never share one file.
@@ -49,12 +48,4 @@ PrefStore& PlayerPrefs::Store() {
     return *Current();
 }
 
-}  // namespace engine
-
-namespace engine {
-namespace {
-// Joins the world: the preference store.
-const World::Part kWorldPart{"the preference store", World::Floor::Engine, World::Kind::Outside,
-                                 [] { PlayerPrefs::UseMemory(); }};
-}  // namespace
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/core/World.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -69,15 +71,14 @@ bool IsDamage(int rc) {
 // Another connection holds the file: nothing is wrong with it, only busy.
 bool IsLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
-std::function<void(int)>& StatementHook() {
-    static std::function<void(int)> hook;
-    return hook;
-}
-
-std::function<void(const std::string&)>& CommitHook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
+// What tests listen to: each statement, each commit.
+struct Probes {
+    static constexpr World::Place kWorldPlace{"the store's probes", World::Floor::Engine, World::Kind::Outside};
+    std::function<void(int)> statement;
+    std::function<void(const std::string&)> commit;
+};
+std::function<void(int)>& StatementHook() { return World::Get<Probes>().statement; }
+std::function<void(const std::string&)>& CommitHook() { return World::Get<Probes>().commit; }
 
 std::string Describe(sqlite3* db, int rc, const char* what) {
     std::string text = what;
@@ -321,12 +322,26 @@ void PrefStore::OpenMemory() {
     db_ = db.release();
 }
 
+// values_ mirrors the file plus pending changes, so a value equal to the one
+// held needs no write (screens store their settings again each time they
+// open, and each commit waits for the disk). A store waiting for its file has
+// not read it: there every set is kept.
+template <typename T>
+bool PrefStore::Holds(const std::string& key, const T& value) const {
+    if (waiting_) return false;
+    const auto it = values_.find(key);
+    const T* held = it != values_.end() ? std::get_if<T>(&it->second) : nullptr;
+    return held && *held == value;
+}
+
 void PrefStore::SetInt(const std::string& key, int value) {
+    if (Holds(key, value)) return;
     values_.insert_or_assign(key, value);
     dirty_.insert(key);
 }
 
 void PrefStore::SetString(const std::string& key, const std::string& value) {
+    if (Holds(key, value)) return;
     values_.insert_or_assign(key, value);
     dirty_.insert(key);
 }

@@ -81,6 +81,8 @@ private:
     void OpenOrWait(std::chrono::milliseconds lockWait);
     void OpenMemory();
     bool WritePending(std::string& error);
+    template <typename T>
+    bool Holds(const std::string& key, const T& value) const;
 
     std::string path_;
     sqlite3* db_ = nullptr;

@@ -1,7 +1,10 @@
 #include "flow/autoplay/AutoPlay.h"
 
+#include "engine/core/World.h"
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -10,6 +13,7 @@
 #include "flow/GameLogic.h"
 #include "flow/GameState.h"
 #include "flow/autoplay/SolutionCode.h"
+#include "player/Difficulty.h"
 #include "flow/level/LevelManager.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
@@ -21,10 +25,13 @@
 using engine::WaitSeconds;
 
 namespace {
-std::string& Folder() {
-    static std::string f;
-    return f;
-}
+// The host's choice of the solved deals' folder.
+struct SolutionFolder {
+    static constexpr engine::World::Place kWorldPlace{"the solutions folder", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Outside};
+    std::string folder;
+};
+std::string& Folder() { return engine::World::Get<SolutionFolder>().folder; }
 
 // Virtual seconds a playback waits for the table to come to rest.
 constexpr double kRestTimeout = 30;
@@ -78,11 +85,13 @@ AutoPlay::~AutoPlay() {
 }
 
 std::string AutoPlay::PathFor(int difficulty) const {
-    switch (difficulty) {
-        case 1: return pathLv1;
-        case 2: return pathLv2;
-        case 10: return pathLv10;
-        case 11: return pathLv11;
+    const std::optional<Difficulty> d = DifficultyFromNumber(difficulty);
+    if (!d) return {};
+    switch (*d) {
+        case Difficulty::OneSuit: return pathLv1;
+        case Difficulty::TwoSuits: return pathLv2;
+        case Difficulty::BriskoOneSuit: return pathLv10;
+        case Difficulty::BriskoTwoSuits: return pathLv11;
         default: return {};
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/routine/Routine.h"
+#include "flow/autoplay/LevelOriginal.h"
 #include "flow/autoplay/MoveRecord.h"
 
 class AutoPlay {

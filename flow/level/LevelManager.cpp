@@ -15,19 +15,25 @@
 
 namespace {
 
-std::unique_ptr<LevelManager> gInstance;
-std::string gPath;  // empty: the default path
-std::function<int()> gGamesStarted;
-std::optional<std::uint64_t> gSeed;
+// Which database, which random numbers and how many games were played:
+// chosen by the host at start-up.
+struct Choice {
+    static constexpr engine::World::Place kWorldPlace{"the level database choice", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Outside};
+    std::string path;  // empty: the default path
+    std::function<int()> gamesStarted;
+    std::optional<std::uint64_t> seed;
+};
+Choice& C() { return engine::World::Get<Choice>(); }
 
 std::unique_ptr<LevelRandom> MakeRandom() {
-    if (gSeed) return std::make_unique<LevelRandom>(*gSeed);
+    if (C().seed) return std::make_unique<LevelRandom>(*C().seed);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::make_unique<LevelRandom>(
         static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
-int GamesStarted() { return gGamesStarted ? gGamesStarted() : 0; }
+int GamesStarted() { return C().gamesStarted ? C().gamesStarted() : 0; }
 
 struct StmtFinalize {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
@@ -60,22 +66,20 @@ Stmt RowOfCode(sqlite3* db, const std::string& sql, int code, OnFailure failed) 
 
 }  // namespace
 
-int LevelRandom::Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
-
 void LevelManager::DbClose::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
 // ---- the single instance and its settings ----
 
 LevelManager& LevelManager::Instance() {
-    if (!gInstance) gInstance.reset(new LevelManager());
-    return *gInstance;
+    if (auto* l = engine::World::Find<LevelManager>()) return *l;
+    return engine::World::Put(std::unique_ptr<LevelManager>(new LevelManager()));
 }
 
-void LevelManager::ResetInstance() { gInstance.reset(); }
+void LevelManager::ResetInstance() { engine::World::Drop<LevelManager>(); }
 
 void LevelManager::SetDatabasePath(std::string path) {
-    if (gInstance) engine::Log::Warning("[Level] database path set after first use; it applies to the next instance");
-    gPath = std::move(path);
+    if (engine::World::Has<LevelManager>()) engine::Log::Warning("[Level] database path set after first use; it applies to the next instance");
+    C().path = std::move(path);
 }
 
 std::string LevelManager::DefaultDatabasePath() {
@@ -92,16 +96,16 @@ std::string LevelManager::DefaultDatabasePath() {
     return beside.string();
 }
 
-void LevelManager::SetGamesStartedProvider(std::function<int()> provider) { gGamesStarted = std::move(provider); }
+void LevelManager::SetGamesStartedProvider(std::function<int()> provider) { C().gamesStarted = std::move(provider); }
 
 void LevelManager::SetRandomSeed(std::optional<std::uint64_t> seed) {
-    gSeed = seed;
-    if (gInstance) gInstance->random_ = MakeRandom();
+    C().seed = seed;
+    if (auto* l = engine::World::Find<LevelManager>()) l->random_ = MakeRandom();
 }
 
 // ---- creation ----
 
-LevelManager::LevelManager() : path_(gPath.empty() ? DefaultDatabasePath() : gPath), random_(MakeRandom()) {
+LevelManager::LevelManager() : path_(C().path.empty() ? DefaultDatabasePath() : C().path), random_(MakeRandom()) {
     Open();
     if (!db_) return;
     for (int difficult : kDifficulties) {
@@ -305,16 +309,3 @@ std::optional<Level> LevelManager::Daily(int difficult, const engine::DateTime& 
     engine::Log::Info("[Level] Daily: index: ", index, " , code : ", code, " , difficult : ", difficult);
     return level;
 }
-
-namespace {
-// Joins the world: LevelManager.
-const engine::World::Part kWorldPart{"LevelManager", engine::World::Floor::Flow, engine::World::Kind::Game,
-                                 [] { LevelManager::ResetInstance(); }};
-// Which database, which random numbers and how many games were played: chosen
-// by the host at start-up.
-const engine::World::Part kChoicePart{"the level database choice", engine::World::Floor::Flow, engine::World::Kind::Outside, [] {
-    gPath.clear();
-    gSeed.reset();
-    gGamesStarted = nullptr;
-}};
-}  // namespace

@@ -9,6 +9,8 @@
 // Used from the main thread only.
 #pragma once
 
+#include "engine/core/World.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,20 +23,9 @@
 
 #include "engine/core/DateTime.h"
 #include "flow/level/Level.h"
+#include "flow/level/LevelRandom.h"
 
 struct sqlite3;
-
-// The draws of the level choice. Tests derive from it to script the draws.
-class LevelRandom {
-public:
-    explicit LevelRandom(std::uint64_t seed) : engine_(seed) {}
-    virtual ~LevelRandom() = default;
-    // Uniform in [0, n); n must be at least 1.
-    virtual int Below(int n);
-
-private:
-    std::mt19937_64 engine_;
-};
 
 class LevelManager {
 public:
@@ -46,6 +37,8 @@ public:
     // Created on first use: opens the database and reads the codes of every
     // table's active rows.
     static LevelManager& Instance();
+    static constexpr engine::World::Place kWorldPlace{"LevelManager", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Game};
     // Drops the instance; the next use creates a new one with the settings
     // below as they are then. For tests.
     static void ResetInstance();

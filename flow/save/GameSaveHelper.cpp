@@ -1,5 +1,7 @@
 #include "flow/save/GameSaveHelper.h"
 
+#include "engine/core/World.h"
+
 #include "flow/GameLogic.h"
 #include "player/PlayerPrefsHelper.h"
 #include "player/PrefsKey.h"
@@ -11,10 +13,13 @@
 #include "rules/Stack.h"
 
 namespace {
-std::function<GameSelected()>& SelectedProvider() {
-    static std::function<GameSelected()> p;
-    return p;
-}
+// Installed by the game manager, which knows the mode in play.
+struct ModeProvider {
+    static constexpr engine::World::Place kWorldPlace{"the saved mode's provider", engine::World::Floor::Flow,
+                                                      engine::World::Kind::Game};
+    std::function<GameSelected()> provider;
+};
+std::function<GameSelected()>& SelectedProvider() { return engine::World::Get<ModeProvider>().provider; }
 }  // namespace
 
 void GameSaveHelper::SetGameSelectedProvider(std::function<GameSelected()> provider) {

@@ -6,6 +6,10 @@
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Cheap fingerprint of the table: every card's pile, place and face. Taken
@@ -23,6 +27,14 @@ std::optional<std::uint64_t> TableSignature() {
         }
     }
     return h;
+}
+
+// The search tables come in pieces that the allocator keeps for reuse once
+// freed; between verdicts the worker needs none of them.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -98,8 +110,12 @@ bool WinnableWatch::WaitForVerdict(std::chrono::milliseconds limit) const {
     return changed_.wait_for(lock, limit, [this] { return verdict_ != Verdict::Pending; });
 }
 
+void WinnableWatch::WaitForVerdict() const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return verdict_ != Verdict::Pending; });
+}
+
 void WinnableWatch::Run() {
-    solver::Solver solver;
     for (;;) {
         solver::Position position;
         std::uint64_t generation;
@@ -120,7 +136,8 @@ void WinnableWatch::Run() {
         options.cancel = &cancel_;
         // The verdict is what counts here; a shorter line would cost as much again.
         options.shorten = false;
-        const solver::SolveResult result = solver.Solve(position, options);
+        // A solver of its own for each table: its tables go when the verdict is in.
+        const solver::SolveResult result = solver::Solver().Solve(position, options);
         Verdict verdict = Verdict::Undecided;
         if (result.solved) {
             verdict = Verdict::Winnable;
@@ -135,6 +152,7 @@ void WinnableWatch::Run() {
             }
         }
         searching_ = false;
+        ReturnFreedMemory();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (generation != generation_ || cancel_) continue;  // a newer table is waiting

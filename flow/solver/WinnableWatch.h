@@ -1,7 +1,8 @@
 // "Can this table still be won?" answered after every move, on a worker
 // thread: the frame thread only reads the table (when it is at rest and has
 // changed) and hands the position over; a newer position cancels the search
-// under way. The worker never touches the table.
+// under way. The worker never touches the table, and holds no search tables
+// between verdicts: a four-suit search leaves hundreds of MB behind.
 #pragma once
 
 #include <atomic>
@@ -49,6 +50,10 @@ public:
     std::vector<solver::Move> Line() const;
     // Blocks until the current table is decided or `limit` passes; false on timeout.
     bool WaitForVerdict(std::chrono::milliseconds limit) const;
+    // Blocks until the current table is decided. Frame thread only: no newer
+    // table can come while it waits, and the search is bounded in positions,
+    // so it always ends.
+    void WaitForVerdict() const;
     // Forget the table (a new game): the next Poll reads it again.
     void Forget();
     // True while the worker is searching (for tests that stop it mid-search).

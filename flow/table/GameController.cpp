@@ -11,6 +11,7 @@
 #include "flow/solver/TablePosition.h"
 #include "flow/solver/WinnableWatch.h"
 #include "flow/table/Hint.h"
+#include "flow/table/HintAuto.h"
 #include "flow/table/HintCards.h"
 #include "flow/table/TableKeys.h"
 #include "player/EventManager.h"

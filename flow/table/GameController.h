@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/PointerInput.h"
+#include "engine/input/PointerHandler.h"
 #include "engine/scene/Node.h"
 #include "flow/autoplay/MoveRecord.h"
 #include "rules/CardAndStack.h"

@@ -7,8 +7,7 @@
 #include "rules/Stack.h"
 #include "flow/autoplay/MoveRecord.h"
 
-namespace {
-std::vector<Card*> RunFrom(Card* card) {
+std::vector<Card*> Hint::RunFrom(Card* card) {
     std::vector<Card*> run;
     if (!card || !card->stack) return run;
     Stack* s = card->stack;
@@ -16,8 +15,7 @@ std::vector<Card*> RunFrom(Card* card) {
     return run;
 }
 
-// The stock pile to deal from next: the highest id that has cards.
-Stack* NextStock() {
+Stack* Hint::NextStock() {
     Game* g = ShareData::currentGame;
     if (!g || !g->HasMainStacks()) return nullptr;
     const auto& ids = g->GetMainStackIDs();
@@ -26,7 +24,6 @@ Stack* NextStock() {
             return ShareData::stacks[*it];
     return nullptr;
 }
-}  // namespace
 
 void Hint::Start() {
     showedFirstHint = false;
@@ -83,28 +80,3 @@ void Hint::MakeHint(Stack* destination) {
 }
 
 Stack* Hint::MainStackHint() const { return NextStock(); }
-
-void HintAuto::Update(double delta) {
-    if (!isRunning) return;
-    timer -= delta;
-    if (timer <= 0) {
-        timer = HINT_AUTO_TIMER;
-        AutoHint();
-    }
-}
-
-void HintAuto::AutoHint() {
-    Game* g = ShareData::currentGame;
-    if (!g) return;
-    auto move = g->HintTest();
-    if (move) {
-        MakeHint(move->GetCard());
-        return;
-    }
-    if (g->HasMainStacks())
-        if (Stack* stock = MainStackHint()) MakeHint(stock);
-}
-
-void HintAuto::MakeHint(Card* card) { gameController->HintAutoCards(RunFrom(card)); }
-void HintAuto::MakeHint(Stack* destination) { gameController->HintAutoStack(destination); }
-Stack* HintAuto::MainStackHint() const { return NextStock(); }

@@ -1,6 +1,7 @@
-// The two hints: the user hint asked for by the hint button, and the idle
-// hint shown after a while without a touch when the automatic hint is on.
+// The user hint asked for by the hint button.
 #pragma once
+
+#include <vector>
 
 #include "rules/ShareData.h"
 
@@ -22,28 +23,12 @@ public:
     void MakeHint(Stack* destination);
     Stack* MainStackHint() const;
 
+    // The run from `card` to the top of its pile (empty without a pile).
+    static std::vector<Card*> RunFrom(Card* card);
+    // The stock pile to deal from next: the highest id that has cards.
+    static Stack* NextStock();
+
     bool isRunning = false;
     bool showedFirstHint = false;
-    GameController* gameController;
-};
-
-class HintAuto : public TableObject {
-public:
-    static constexpr float HINT_AUTO_TIMER = 15;
-    explicit HintAuto(GameController* controller) : gameController(controller) {}
-
-    void Start() {
-        isRunning = true;
-        timer = HINT_AUTO_TIMER;
-    }
-    void Stop() { isRunning = false; }
-    void Update(double delta);
-    void AutoHint();
-    void MakeHint(Card* card);
-    void MakeHint(Stack* destination);
-    Stack* MainStackHint() const;
-
-    double timer = HINT_AUTO_TIMER;
-    bool isRunning = false;
     GameController* gameController;
 };

@@ -6,16 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-namespace {
-std::unique_ptr<UIManager> gInstance;
-}
+UIManager& UIManager::Instance() { return engine::World::Get<UIManager>(); }
 
-UIManager& UIManager::Instance() {
-    if (!gInstance) gInstance = std::make_unique<UIManager>();
-    return *gInstance;
-}
-
-void UIManager::ResetInstance() { gInstance.reset(); }
+void UIManager::ResetInstance() { engine::World::Drop<UIManager>(); }
 
 void UIManager::Show(const std::string& viewName, std::any data) {
     engine::Log::Debug("UIManager Show ", viewName);
@@ -77,9 +70,3 @@ const std::any* UIManager::LastData(const std::string& viewName) const {
 }
 
 void UIManager::RegisterOpener(const std::string& viewName, Opener opener) { openers_[viewName] = std::move(opener); }
-
-namespace {
-// Joins the world: UIManager.
-const engine::World::Part kWorldPart{"UIManager", engine::World::Floor::Present, engine::World::Kind::Game,
-                                 [] { UIManager::ResetInstance(); }};
-}  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
+
 class UIManager {
 public:
     using Opener = std::function<void(const std::any& data)>;
@@ -31,6 +33,8 @@ public:
 
     static UIManager& Instance();
     static void ResetInstance();
+    static constexpr engine::World::Place kWorldPlace{"UIManager", engine::World::Floor::Present,
+                                                      engine::World::Kind::Game};
 
     void Show(const std::string& viewName, std::any data = {});
     // Closes the top closable view; false when none is open.

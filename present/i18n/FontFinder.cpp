@@ -84,6 +84,7 @@ struct State {
     std::map<std::string, FontFace> cache;
 };
 
+// Not game state: what the machine has installed, found once (tests point it at a folder of their own).
 State& S() {
     static State s;
     return s;

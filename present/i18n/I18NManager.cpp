@@ -12,15 +12,13 @@
 
 namespace {
 
-std::unique_ptr<I18NManager>& Current() {
-    static std::unique_ptr<I18NManager> instance;
-    return instance;
-}
-
-std::string& DeviceOverride() {
-    static std::string id;
-    return id;
-}
+// The language the command line names in place of the device's.
+struct DeviceLanguage {
+    static constexpr engine::World::Place kWorldPlace{"the device language", engine::World::Floor::Present,
+                                                      engine::World::Kind::Outside};
+    std::string id;
+};
+std::string& DeviceOverride() { return engine::World::Get<DeviceLanguage>().id; }
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -63,13 +61,13 @@ const std::map<std::string, std::string> I18NManager::suportLanguageDict{
 };
 
 I18NManager& I18NManager::Instance() {
-    if (!Current()) Current().reset(new I18NManager());
-    return *Current();
+    if (auto* i = engine::World::Find<I18NManager>()) return *i;
+    return engine::World::Put(std::unique_ptr<I18NManager>(new I18NManager()));
 }
 
-bool I18NManager::HasInstance() { return Current() != nullptr; }
+bool I18NManager::HasInstance() { return engine::World::Has<I18NManager>(); }
 
-void I18NManager::ResetInstance() { Current().reset(); }
+void I18NManager::ResetInstance() { engine::World::Drop<I18NManager>(); }
 
 void I18NManager::EnsureTable() const {
     if (tableLoaded_) return;
@@ -286,11 +284,3 @@ std::string I18NManager::LanguageFromLocale(std::string_view locale) {
     auto it = LanguageNames().find(language);
     return it == LanguageNames().end() ? "Unknown" : it->second;
 }
-
-namespace {
-// Joins the world: I18NManager.
-const engine::World::Part kWorldPart{"I18NManager", engine::World::Floor::Present, engine::World::Kind::Game,
-                                 [] { I18NManager::ResetInstance(); }};
-const engine::World::Part kDeviceLanguagePart{"the device language", engine::World::Floor::Present,
-                                              engine::World::Kind::Outside, [] { DeviceOverride().clear(); }};
-}  // namespace

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "player/GameSelected.h"
 #include "present/i18n/LocalizationTable.h"
 
@@ -27,6 +28,8 @@ public:
     static I18NManager& Instance();
     static bool HasInstance();
     static void ResetInstance();
+    static constexpr engine::World::Place kWorldPlace{"I18NManager", engine::World::Floor::Present,
+                                                      engine::World::Kind::Game};
 
     // Loads the table and picks the language; the app calls it once at start.
     void InitLanguage();

@@ -77,7 +77,7 @@ std::string LocalizationTable::Get(const std::string& key) const {
 }
 
 int LocalizationTable::AddChangedListener(Callback callback) {
-    static int nextHandle = 1;
+    static int nextHandle = 1;  // only keeps handles apart; nothing reads its value
     int handle = nextHandle++;
     listeners_[handle] = std::move(callback);
     return handle;

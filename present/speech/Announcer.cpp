@@ -63,20 +63,9 @@ private:
     std::string language_;
 };
 
-std::unique_ptr<Announcer>& Slot() {
-    static std::unique_ptr<Announcer> a;
-    return a;
-}
-
-const engine::World::Part kWorldPart{"the announcer", engine::World::Floor::Present, engine::World::Kind::Game,
-                                     [] { Slot().reset(); }};
-
 }  // namespace
 
-Announcer& Announcer::Instance() {
-    if (!Slot()) Slot() = std::make_unique<Announcer>();
-    return *Slot();
-}
+Announcer& Announcer::Instance() { return engine::World::Get<Announcer>(); }
 
 bool Announcer::Enabled() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_SpokenPlay, 0) == 1; }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
+
 class Announcer {
 public:
     // Where spoken text goes besides the log.
@@ -19,6 +21,8 @@ public:
     };
 
     static Announcer& Instance();
+    static constexpr engine::World::Place kWorldPlace{"the announcer", engine::World::Floor::Present,
+                                                      engine::World::Kind::Game};
 
     // Off by default: the accessibility setting turns it on.
     static bool Enabled();

@@ -5,10 +5,6 @@
 #include "services/ads/AdBase.h"
 
 namespace {
-std::unique_ptr<AnalyticsManager>& Slot() {
-    static std::unique_ptr<AnalyticsManager> p;
-    return p;
-}
 using Mode = AnalyticsAbstract::Mode;
 using Event = AdBase::AdEvent;
 
@@ -40,15 +36,16 @@ bool MapAdEvent(Event e, AdMapping& m) {
 }  // namespace
 
 AnalyticsManager& AnalyticsManager::Instance() {
-    if (!Slot()) Slot().reset(new AnalyticsManager());
-    return *Slot();
+    if (auto* a = engine::World::Find<AnalyticsManager>()) return *a;
+    return engine::World::Put(std::unique_ptr<AnalyticsManager>(new AnalyticsManager()));
 }
 
-void AnalyticsManager::ResetInstance() {
-    if (Slot())
-        for (auto& [name, id] : Slot()->listeners_) services::Messenger::RemoveListener(name, id);
-    Slot().reset();
+void AnalyticsManager::WindDown() {
+    if (auto* a = engine::World::Find<AnalyticsManager>())
+        for (auto& [name, id] : a->listeners_) services::Messenger::RemoveListener(name, id);
 }
+
+void AnalyticsManager::ResetInstance() { engine::World::Drop<AnalyticsManager>(); }
 
 void AnalyticsManager::Init(std::vector<std::unique_ptr<AnalyticsAbstract>> items) {
     if (ready_) return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "services/analytics/AnalyticsAbstract.h"
 #include "services/util/Messenger.h"
 
@@ -19,6 +20,8 @@ public:
 
     static AnalyticsManager& Instance();
     static void ResetInstance();
+    static void WindDown();  // its listeners leave the messenger
+    static constexpr engine::World::Place kWorldPlace{"AnalyticsManager", engine::World::Floor::Services, engine::World::Kind::Game, 18, engine::World::Life::Dropped, &AnalyticsManager::WindDown};
 
     // Once: the back-ends in order; queued events follow at once.
     void Init(std::vector<std::unique_ptr<AnalyticsAbstract>> items);

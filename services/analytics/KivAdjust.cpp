@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "services/AdSdk.h"
 #include "services/ads/AdBase.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -17,10 +18,15 @@ ServerAnalytics* Queue() {
 }
 }  // namespace
 
-services::Messenger::Id& KivAdjust::Listener() {
-    static services::Messenger::Id id = 0;
-    return id;
-}
+namespace {
+struct Listening {
+    static constexpr engine::World::Place kWorldPlace{"KivAdjust", engine::World::Floor::Services,
+                                                      engine::World::Kind::Game, 15};
+    services::Messenger::Id id = 0;
+};
+}  // namespace
+
+services::Messenger::Id& KivAdjust::Listener() { return engine::World::Get<Listening>().id; }
 
 void KivAdjust::Init(float) {
     if (Listener()) return;
@@ -34,8 +40,11 @@ void KivAdjust::Init(float) {
 }
 
 void KivAdjust::Reset() {
-    if (Listener()) services::Messenger::RemoveListener(AdSdk::MESSAGE_ADSDK_EVENT, Listener());
-    Listener() = 0;
+    // Asked at tear-down too: nothing to build for it.
+    Listening* l = engine::World::Find<Listening>();
+    if (!l) return;
+    if (l->id) services::Messenger::RemoveListener(AdSdk::MESSAGE_ADSDK_EVENT, l->id);
+    l->id = 0;
 }
 
 void KivAdjust::TrackEvent(const std::string& eventToken) {

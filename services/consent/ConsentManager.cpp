@@ -8,10 +8,11 @@
 #include "services/analytics/AnalyticsManager.h"
 
 namespace {
-std::unique_ptr<ConsentManager>& Slot() {
-    static std::unique_ptr<ConsentManager> p;
-    return p;
-}
+// Installed by the screens.
+struct Presenter {
+    static constexpr engine::World::Place kWorldPlace{"the consent presenter", engine::World::Floor::Services, engine::World::Kind::Game, 17, engine::World::Life::Rebuilt};
+    std::function<void()> show;
+};
 const char* const kEeaAndUk[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HU", "IE", "IT",
                                  "LV", "LT", "LU", "MT", "NL", "PL", "PT", "RO", "SK", "SI", "ES", "SE", "IS", "LI", "NO",
                                  "GB", "UK"};
@@ -24,13 +25,15 @@ void Report(const char* event, const char* key, const char* value) {
 }  // namespace
 
 ConsentManager& ConsentManager::Instance() {
-    if (!Slot()) Slot().reset(new ConsentManager());
-    return *Slot();
+    if (auto* c = engine::World::Find<ConsentManager>()) return *c;
+    return engine::World::Put(std::unique_ptr<ConsentManager>(new ConsentManager()));
 }
 void ConsentManager::ResetInstance() {
-    Slot().reset();
+    engine::World::Drop<ConsentManager>();
     presenter = nullptr;
 }
+
+std::function<void()>& ConsentManager::presenter = engine::World::Get<Presenter>().show;
 
 std::string ConsentManager::Region() {
     std::string r = engine::PlayerPrefs::GetString(REGION_KEY, "");

@@ -8,12 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/World.h"
 class ConsentManager {
 public:
     enum Status { Unknown = 0, NotRequired = 1, Required = 2, Obtained = 3 };
     static constexpr const char* REGION_KEY = "Services_Region";
 
     static ConsentManager& Instance();
+    static constexpr engine::World::Place kWorldPlace{"ConsentManager", engine::World::Floor::Services, engine::World::Kind::Game, 17};
     static void ResetInstance();
 
     // The ISO country the player is treated as being in: the region setting,
@@ -32,7 +34,7 @@ public:
     void Reset();
 
     // The dialog: shown by the screens layer, which answers through Answer().
-    static inline std::function<void()> presenter;
+    static std::function<void()>& presenter;  // held by the world
     void Answer(bool accepted);
     bool Waiting() const { return static_cast<bool>(pending_); }
 

@@ -34,8 +34,14 @@ void ServicesSettings::Apply() {
 }
 
 ServicesConnection& ServicesConnection::Instance() {
-    static ServicesConnection instance;
-    return instance;
+    return engine::World::Get<ServicesConnection>([] { return std::unique_ptr<ServicesConnection>(new ServicesConnection()); });
+}
+
+void ServicesConnection::WindDown() {
+    if (auto* c = engine::World::Find<ServicesConnection>()) {
+        c->Shutdown();
+        c->Configure("", "");
+    }
 }
 
 ServicesConnection::~ServicesConnection() { Shutdown(); }

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/World.h"
+
 namespace services {
 
 struct HttpResult {
@@ -35,6 +37,11 @@ struct ServicesSettings {
 class ServicesConnection {
 public:
     static ServicesConnection& Instance();
+    static void WindDown();  // stops the workers and forgets the server
+    // Kept, not rebuilt: the analytics sender may reach it from its thread at any time.
+    static constexpr engine::World::Place kWorldPlace{"ServicesConnection", engine::World::Floor::Services,
+                                                      engine::World::Kind::Game, 20, engine::World::Life::Kept,
+                                                      &ServicesConnection::WindDown};
     ~ServicesConnection();
 
     // An empty URL switches the network off. The key goes with every write.

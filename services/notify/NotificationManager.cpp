@@ -17,14 +17,13 @@ namespace {
 
 const char* const TAG = "[Kiv.Notification] ";
 
-std::unique_ptr<NotificationManager>& Slot() {
-    static std::unique_ptr<NotificationManager> p;
-    return p;
-}
-bool& DesktopChosen() {
-    static bool on = false;
-    return on;
-}
+// The window asks for desktop notifications; the driver and the tests never do.
+struct DesktopChoice {
+    static constexpr engine::World::Place kWorldPlace{"the notification back end", engine::World::Floor::Services,
+                                                      engine::World::Kind::Game, 16};
+    bool on = false;
+};
+bool& DesktopChosen() { return engine::World::Get<DesktopChoice>().on; }
 
 template <typename... Args>
 void Debug(const Args&... args) {
@@ -84,11 +83,10 @@ std::vector<std::string> Split(const std::string& list) {
 }  // namespace
 
 NotificationManager& NotificationManager::Instance() {
-    if (!Slot()) Slot().reset(new NotificationManager());
-    return *Slot();
+    return engine::World::Get<NotificationManager>([] { return std::unique_ptr<NotificationManager>(new NotificationManager()); });
 }
-bool NotificationManager::HasInstance() { return Slot() != nullptr; }
-void NotificationManager::ResetInstance() { Slot().reset(); }
+bool NotificationManager::HasInstance() { return engine::World::Find<NotificationManager>() != nullptr; }
+void NotificationManager::ResetInstance() { engine::World::Drop<NotificationManager>(); }
 void NotificationManager::UseDesktop(bool on) { DesktopChosen() = on; }
 
 NotificationManager::NotificationManager()

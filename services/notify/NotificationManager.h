@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/DateTime.h"
+#include "engine/core/World.h"
 #include "services/notify/DesktopNotifier.h"
 #include "services/notify/ReminderTimers.h"
 
@@ -26,6 +27,8 @@ using NotificationSettingCallback = std::function<KivNotificationSetting()>;
 
 class NotificationManager {
 public:
+    static constexpr engine::World::Place kWorldPlace{"NotificationManager", engine::World::Floor::Services,
+                                                      engine::World::Kind::Game, 16};
     static constexpr const char* DEFAULT_HOURS = "24,72,120,360,480,600";
     static constexpr const char* PENDING_KEY = "Notification_Pending";
     static constexpr const char* TITLE = "Spider Solitaire";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace services {
 
@@ -55,6 +56,7 @@ public:
         for (auto it = Table().begin(); it != Table().end();)
             it = it->second.permanent ? std::next(it) : Table().erase(it);
     }
+    // Ids keep counting: a holder of an old id never removes a new handler.
     static void Reset() { Table().clear(); }
 
 private:
@@ -80,14 +82,14 @@ private:
         engine::Log::Error("[Messenger] ", what, " \"", name, "\" with other argument types than its handlers");
         return false;
     }
-    static std::map<std::string, Entry>& Table() {
-        static std::map<std::string, Entry> t;
-        return t;
-    }
-    static Id& NextId() {
-        static Id id = 0;
-        return id;
-    }
+    struct Board {
+        static constexpr engine::World::Place kWorldPlace{"the messenger", engine::World::Floor::Services,
+                                                          engine::World::Kind::Game, 11};
+        std::map<std::string, Entry> table;
+        Id next = 0;
+    };
+    static std::map<std::string, Entry>& Table() { return engine::World::Get<Board>().table; }
+    static Id& NextId() { return engine::World::Get<Board>().next; }
 };
 
 }  // namespace services

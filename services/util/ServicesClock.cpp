@@ -1,21 +1,22 @@
 #include "services/util/ServicesClock.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "services/net/ServicesConnection.h"
 
 namespace services {
 
 namespace {
 struct State {
+    static constexpr engine::World::Place kWorldPlace{"ServicesClock", engine::World::Floor::Services,
+                                                      engine::World::Kind::Game, 12, engine::World::Life::Dropped,
+                                                      &ServicesClock::WindDown};
     engine::Engine* engine = nullptr;  // the context our hook is registered with
     std::multimap<engine::Micros, std::pair<ServicesClock::TimerId, std::function<void()>>> timers;
     std::vector<std::pair<const void*, std::function<void()>>> drains;
     ServicesClock::TimerId next = 0;
 };
-State& S() {
-    static State s;
-    return s;
-}
+State& S() { return engine::World::Get<State>(); }
 const int kOwner = 0;
 }  // namespace
 
@@ -62,11 +63,16 @@ void ServicesClock::RemoveDrains(const void* owner) {
 
 std::size_t ServicesClock::PendingTimers() { return S().timers.size(); }
 
+void ServicesClock::WindDown() {
+    State* s = engine::World::Find<State>();
+    if (s && s->engine && engine::Engine::CurrentOrNull() == s->engine) s->engine->RemoveUpdates(&kOwner);
+}
+
 void ServicesClock::Reset() {
-    if (S().engine && engine::Engine::CurrentOrNull() == S().engine) S().engine->RemoveUpdates(&kOwner);
-    S().engine = nullptr;
-    S().timers.clear();
-    S().drains.clear();
+    // The timer numbers keep counting, as a cancelled id must never name a new timer.
+    const ServicesClock::TimerId next = S().next;
+    engine::World::Drop<State>();
+    S().next = next;
 }
 
 void ServicesClock::Tick() {

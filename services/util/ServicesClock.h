@@ -30,6 +30,7 @@ public:
     static double Now();
     static std::size_t PendingTimers();
     static void Reset();  // forgets timers and drains (tests)
+    static void WindDown();  // our frame hook leaves the engine context
     // Makes sure the per-frame hook runs on the current engine context.
     static void Ensure();
 

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "flow/save/GameSaveHelper.h"
+#include "present/i18n/I18NManager.h"
+#include "solver/Solver.h"
 #include "support/AppFixture.h"
 
 using namespace testing_support;
@@ -288,4 +290,55 @@ TEST_F(GameManagerTest, ANewGameRefusedDuringADealCountsNothing) {
     EXPECT_EQ(PlayerManager::Instance().PlayTime(), started);
     EXPECT_EQ(PlayerManager::Instance().GetStatistics().GetSuitStatistics(1)->gamePlayed, before.gamePlayed);
     Quiet();
+}
+
+// A deal with no stored solution whose line the solver does not find within
+// its budget: the player is told so, and the game goes on as it lay, not
+// counted as lost.
+TEST_F(GameManagerTest, AWinningLineNotFoundInTimeIsToldAndTheGameGoesOn) {
+    Launch();
+    SettingManager::Instance().SetGameSelected(4);
+    Post(MsgType::UI_Menu_NewGame);
+    TapStock();
+    ASSERT_EQ(Logic().state, GameState::Playing);
+    const auto piles = Piles();
+    gm->SetLineSearchBudget(2000);  // far too little for four suits
+    gm->ShowWinningLine();
+    auto& e = engine::Engine::Current();
+    const engine::Micros giveUp = e.Now() + engine::SecondsToMicros(60);
+    while (gm->IsShowingLine() && e.Now() < giveUp) {
+        gm->WaitForLineSearch();
+        e.RunFrames(1);
+    }
+    EXPECT_FALSE(gm->IsShowingLine());
+    const std::string* note = std::any_cast<std::string>(UIManager::Instance().LastData("UIToast"));
+    ASSERT_NE(note, nullptr) << "no message";
+    EXPECT_EQ(*note, I18NManager::Instance().Localize("winnable.noLine"));
+    EXPECT_NE(*note, "winnable.noLine");
+    EXPECT_EQ(Logic().state, GameState::Playing);
+    EXPECT_FALSE(Logic().isWin);
+    EXPECT_EQ(Piles(), piles);
+    EXPECT_EQ(PlayerManager::Instance().GetStatistics().GetSuitStatistics(4)->gamePlayed, 0);
+}
+
+// The game closes while the solver still looks for the line: the search is
+// stopped, not waited for (with this budget it would run for many minutes).
+TEST_F(GameManagerTest, ClosingTheGameStopsTheLineSearch) {
+    // A two-suit Brisko deal that no line wins: the search spends its whole budget.
+    const std::vector<int> lost = solver::SeededDeal(solver::VariantFor(11), 2024, 42);
+    std::string cards;
+    for (int id : lost) cards += (cards.empty() ? "" : ",") + std::to_string(id);
+    WriteLevelDb(dbPath, 11, {{5000, cards}});
+    Launch();
+    SettingManager::Instance().SetGameSelected(5);
+    Post(MsgType::UI_Menu_NewGame);
+    ASSERT_EQ(Logic().levelCode, 5000);
+    TapStock();
+    gm->SetLineSearchBudget(2000000000);
+    gm->ShowWinningLine();
+    engine::Engine::Current().RunFrames(2);
+    ASSERT_TRUE(gm->IsShowingLine());
+    GameManager::Destroy();
+    gm = nullptr;
+    EXPECT_FALSE(GameManager::HasInstance());
 }

@@ -68,6 +68,7 @@ TEST_F(WorldReset, TwoRunsInARowAreAlikeAndTheSecondInheritsNothing) {
     ASSERT_TRUE(first.won);
     EXPECT_EQ(first.gamesWon, 1);
     engine::World::Reset();
+    EXPECT_EQ(engine::World::Live(), std::vector<std::string>{}) << "built again while the world was torn down";
     engine::World::Reset();  // twice in a row is the same as once
     engine::PlayerPrefs::UseMemory();
     EXPECT_FALSE(GameManager::HasInstance());

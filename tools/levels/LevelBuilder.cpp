@@ -14,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "flow/autoplay/LevelOriginal.h"
 #include "flow/autoplay/MoveRecord.h"
 #include "flow/autoplay/SolutionCode.h"
 #include "tools/levels/SolutionReplay.h"

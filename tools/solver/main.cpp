@@ -16,6 +16,7 @@
 
 #include "engine/core/NumberText.h"
 #include "tools/solver/Bench.h"
+#include "tools/solver/DealBatch.h"
 #include "tools/solver/LevelJson.h"
 #include "solver/Solver.h"
 

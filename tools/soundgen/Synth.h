@@ -9,76 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "Biquad.h"
+#include "Noise.h"
+#include "SampleBuffer.h"
+
 namespace soundgen {
-
-inline constexpr int kSampleRate = 44100;
-inline constexpr double kPi = 3.14159265358979323846;
-
-using Buffer = std::vector<float>;
-
-inline Buffer Silence(double seconds) { return Buffer(static_cast<size_t>(seconds * kSampleRate + 0.5), 0.0f); }
-inline double TimeOf(size_t i) { return static_cast<double>(i) / kSampleRate; }
-
-// xorshift32: the standard distributions are not specified bit for bit, so
-// they could change the files between library versions.
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
-    uint32_t NextBits() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    double Uniform() { return NextBits() / 4294967296.0; }                  // [0, 1)
-    double Between(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-    float Sample() { return static_cast<float>(Uniform() * 2.0 - 1.0); }  // [-1, 1)
-
-private:
-    uint32_t state_;
-};
-
-// Biquad from the well-known audio filter cookbook formulas; coefficients may
-// be reset every sample for sweeps since the state is kept.
-class Biquad {
-public:
-    void LowPass(double freq, double q) { Set(freq, q, Kind::Low); }
-    void HighPass(double freq, double q) { Set(freq, q, Kind::High); }
-    void BandPass(double freq, double q) { Set(freq, q, Kind::Band); }
-
-    float Process(float x) {
-        double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-        x2_ = x1_;
-        x1_ = x;
-        y2_ = y1_;
-        y1_ = y;
-        return static_cast<float>(y);
-    }
-
-private:
-    enum class Kind { Low, High, Band };
-    void Set(double freq, double q, Kind kind) {
-        double w = 2.0 * kPi * freq / kSampleRate;
-        double cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
-        double a0 = 1.0 + alpha;
-        switch (kind) {
-            case Kind::Low:
-                b0_ = (1.0 - cw) / 2.0, b1_ = 1.0 - cw, b2_ = (1.0 - cw) / 2.0;
-                break;
-            case Kind::High:
-                b0_ = (1.0 + cw) / 2.0, b1_ = -(1.0 + cw), b2_ = (1.0 + cw) / 2.0;
-                break;
-            case Kind::Band:  // 0 dB at the centre
-                b0_ = alpha, b1_ = 0.0, b2_ = -alpha;
-                break;
-        }
-        a1_ = -2.0 * cw;
-        a2_ = 1.0 - alpha;
-        b0_ /= a0, b1_ /= a0, b2_ /= a0, a1_ /= a0, a2_ /= a0;
-    }
-    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
-};
 
 // Linear attack, exponential decay with time constant `decay`.
 inline double Perc(double t, double attack, double decay) {

@@ -8,7 +8,10 @@
 #include <cmath>
 
 #include "engine/resources/Resources.h"
-#include "ui/art/Glyphs.h"
+#include "ui/art/FeltColors.h"
+#include "ui/art/Glyph.h"
+#include "ui/art/StrokeText.h"
+#include "ui/art/SuitSign.h"
 
 namespace art {
 namespace {
@@ -414,7 +417,11 @@ void PaintFelt(engine::Bitmap& out, int n) {
 // dialog's panel covers most of a large screen, and painting it through a
 // full float raster (three passes over every pixel) made its first showing
 // take a tenth of a second. Inside the rounded edge every pixel of a row is
-// the body's gradient at full cover, so only the rim is worked out.
+// the body's gradient at full cover. Along the straight edges the distance
+// to the outline depends on one coordinate only, so it is worked out once
+// per column (left and right rims) or once per row (top and bottom rims, a
+// pixel then repeated along the row); only the four corners are worked out
+// pixel by pixel. The picture is the same as evaluating every pixel.
 void PaintPanelDirect(engine::Bitmap& b) {
     const int W = b.width, H = b.height;
     const P c{W * 0.5f, H * 0.5f};
@@ -440,12 +447,36 @@ void PaintPanelDirect(engine::Bitmap& b) {
         o[3] = static_cast<std::uint8_t>(std::lround(a * 255));
     };
     const Rgba border = Gray(0.8f, 0.8f);
+    // The shadow's and the body's distances give the pixel.
+    auto pixel = [&](float shadowD, float sd, const Rgba& body, std::uint8_t* o) {
+        Rgba d{0, 0, 0, 0};
+        const Rgba shade = Gray(0, 0.28f * (1 - Smooth(-sh, sh, shadowD)));
+        if (shade.a > 0) over(d, shade);
+        if (const float cov = Clamp01(0.5f - sd); cov > 0) over(d, Scale(body, cov));
+        if (const float cov = Clamp01(0.5f - (std::fabs(sd + 0.5f) - 0.5f)); cov > 0) over(d, Scale(border, cov));
+        store(o, d);
+    };
+    // SdRoundBox's terms along each axis: where the term of one axis is
+    // negative and below the other's, the distance is the other axis's alone.
+    auto q = [&](float v, float centre, float half) { return std::fabs(v - centre) - half + rad; };
+    std::vector<float> qx(static_cast<size_t>(W)), sdOfX(static_cast<size_t>(W)), shadowOfX(static_cast<size_t>(W));
+    for (int x = 0; x < W; ++x) {
+        const float px = x + 0.5f;
+        qx[x] = q(px, c.x, h.x);
+        sdOfX[x] = SdRoundBox({px, c.y}, c, h, rad);
+        shadowOfX[x] = SdRoundBox({px, shadowCentre.y}, shadowCentre, h, rad);
+    }
     for (int y = 0; y < H; ++y) {
         const float py = y + 0.5f;
         const Rgba body = Mix(Gray(1), Gray(0.95f), py / H);
         std::uint8_t interior[4];
         store(interior, body);
         const bool innerRow = y >= inY0 && y < inY1;
+        const float qyBody = q(py, c.y, h.y), qyShadow = q(py, shadowCentre.y, h.y);
+        const float qyMin = std::min(qyBody, qyShadow), qyMax = std::max(qyBody, qyShadow);
+        // This row's pixel where only the row counts, made when first needed.
+        std::uint8_t ofRow[4];
+        bool ofRowMade = false;
         std::uint8_t* row = b.rgba.data() + static_cast<size_t>(y) * W * 4;
         for (int x = 0; x < W; ++x) {
             std::uint8_t* o = row + static_cast<size_t>(x) * 4;
@@ -453,14 +484,18 @@ void PaintPanelDirect(engine::Bitmap& b) {
                 std::memcpy(o, interior, 4);
                 continue;
             }
-            const P p{x + 0.5f, py};
-            Rgba d{0, 0, 0, 0};
-            const Rgba shade = Gray(0, 0.28f * (1 - Smooth(-sh, sh, SdRoundBox(p, shadowCentre, h, rad))));
-            if (shade.a > 0) over(d, shade);
-            const float sd = SdRoundBox(p, c, h, rad);
-            if (const float cov = Clamp01(0.5f - sd); cov > 0) over(d, Scale(body, cov));
-            if (const float cov = Clamp01(0.5f - (std::fabs(sd + 0.5f) - 0.5f)); cov > 0) over(d, Scale(border, cov));
-            store(o, d);
+            if (qyMax <= 0 && qyMax < qx[x]) {
+                pixel(shadowOfX[x], sdOfX[x], body, o);
+            } else if (qx[x] <= 0 && qx[x] < qyMin) {
+                if (!ofRowMade) {
+                    pixel(SdRoundBox({c.x, py}, shadowCentre, h, rad), SdRoundBox({c.x, py}, c, h, rad), body, ofRow);
+                    ofRowMade = true;
+                }
+                std::memcpy(o, ofRow, 4);
+            } else {
+                const P p{x + 0.5f, py};
+                pixel(SdRoundBox(p, shadowCentre, h, rad), SdRoundBox(p, c, h, rad), body, o);
+            }
         }
     }
 }

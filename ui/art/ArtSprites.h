@@ -46,12 +46,6 @@ private:
     std::map<std::string, Entry> entries_;
 };
 
-// The table backgrounds' palette: centre and edge colours of theme background n.
-struct FeltColors {
-    std::uint32_t centre, edge;
-};
-FeltColors FeltFor(int n);
-
 // The thumbnail of a theme (sheet "Texture/theme_thumbnail"): felt n, card
 // back n and face style 1 or 2, as "theme_thumb_2_4_1".
 std::string ThumbnailName(int felt, int back, int style);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/World.h"
 #include "player/EventManager.h"
 #include "player/MsgType.h"
 #include "player/PlayerPrefsHelper.h"
@@ -11,18 +12,23 @@
 
 namespace ui {
 namespace {
-std::string gInput;
-// When the last piece came, on the frame clock. The input counts as emptied
-// once CLEAR_SECONDS have passed since then: the same as a clearing routine
-// restarted at every piece, without a routine that keeps the game from
-// ever being quiet.
-std::optional<engine::Micros> gLastPiece;
+struct CodeInput {
+    static constexpr engine::World::Place kWorldPlace{"the developer code input", engine::World::Floor::Screens,
+                                                      engine::World::Kind::Game};
+    std::string input;
+    // When the last piece came, on the frame clock. The input counts as emptied
+    // once CLEAR_SECONDS have passed since then: the same as a clearing routine
+    // restarted at every piece, without a routine that keeps the game from
+    // ever being quiet.
+    std::optional<engine::Micros> lastPiece;
+};
+CodeInput& In() { return engine::World::Get<CodeInput>(); }
 }  // namespace
 
 void DevHelper::Init() {
     SettingManager::SetDeveloperMode(false);
-    gInput.clear();
-    gLastPiece.reset();
+    In().input.clear();
+    In().lastPiece.reset();
 }
 
 std::string DevHelper::OpenCode() {
@@ -35,21 +41,21 @@ bool DevHelper::IsDevMode() { return SettingManager::IsDeveloperMode(); }
 
 const std::string& DevHelper::CurInputCode() {
     const engine::Micros now = engine::Engine::Current().Now();
-    if (gLastPiece && now - *gLastPiece >= engine::SecondsToMicros(CLEAR_SECONDS)) {
-        gInput.clear();
-        gLastPiece.reset();
+    if (In().lastPiece && now - *In().lastPiece >= engine::SecondsToMicros(CLEAR_SECONDS)) {
+        In().input.clear();
+        In().lastPiece.reset();
     }
-    return gInput;
+    return In().input;
 }
 
 bool DevHelper::CheckOpenCode(const std::string& piece) {
     CurInputCode();  // a pause long enough has emptied it
-    gInput += piece;
-    gLastPiece = engine::Engine::Current().Now();
-    if (gInput != OpenCode()) return false;
+    In().input += piece;
+    In().lastPiece = engine::Engine::Current().Now();
+    if (In().input != OpenCode()) return false;
     SettingManager::SetDeveloperMode(true);
-    gInput.clear();
-    gLastPiece.reset();
+    In().input.clear();
+    In().lastPiece.reset();
     EventManager::Instance().PostMessageData(MsgType::UI_Menu_GM, true);
     return true;
 }

@@ -8,8 +8,22 @@
 
 namespace ui {
 
-int DeviceOrientationChange::orientation = 0;
-std::function<int()> DeviceOrientationChange::deviceOrientationSource;
+namespace {
+struct Accepted {
+    static constexpr engine::World::Place kWorldPlace{"the accepted orientation", engine::World::Floor::Screens,
+                                                      engine::World::Kind::Game, 0, engine::World::Life::Rebuilt};
+    int orientation = 0;
+};
+// The sensor the host reads the device's orientation from.
+struct Sensor {
+    static constexpr engine::World::Place kWorldPlace{"the orientation sensor", engine::World::Floor::Screens,
+                                                      engine::World::Kind::Outside, 0, engine::World::Life::Rebuilt};
+    std::function<int()> source;
+};
+}  // namespace
+
+int& DeviceOrientationChange::orientation = engine::World::Get<Accepted>().orientation;
+std::function<int()>& DeviceOrientationChange::deviceOrientationSource = engine::World::Get<Sensor>().source;
 
 int DeviceOrientationChange::ReadDeviceOrientation() {
     if (deviceOrientationSource) return deviceOrientationSource();
@@ -67,9 +81,3 @@ void DeviceOrientationChange::SetGameAppear() {
 }
 
 }  // namespace ui
-
-namespace {
-// Joins the world: the sensor the host reads the device's orientation from.
-const engine::World::Part kWorldPart{"the orientation sensor", engine::World::Floor::Screens, engine::World::Kind::Outside,
-                                     [] { ui::DeviceOrientationChange::deviceOrientationSource = nullptr; }};
-}  // namespace

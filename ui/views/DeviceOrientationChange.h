@@ -18,9 +18,9 @@ public:
 
     static constexpr double CheckDelay = 0.15;
     // The last accepted device orientation (1 to 4).
-    static int orientation;
+    static int& orientation;  // held by the world, as the source below
     // Where the device orientation is read; by default the screen's shape.
-    static std::function<int()> deviceOrientationSource;
+    static std::function<int()>& deviceOrientationSource;
     static int ReadDeviceOrientation();
 
     DeviceOrientationChange() : engine::Node("DeviceOrientationChange") {}

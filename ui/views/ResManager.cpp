@@ -5,7 +5,15 @@
 
 namespace ui {
 
-std::set<std::string> ResManager::sheetCache_;
+namespace {
+struct SheetCache {
+    static constexpr engine::World::Place kWorldPlace{"the sprite sheet cache", engine::World::Floor::Screens,
+                                                      engine::World::Kind::Game, 0, engine::World::Life::Rebuilt};
+    std::set<std::string> sheets;
+};
+}  // namespace
+
+std::set<std::string>& ResManager::sheetCache_ = engine::World::Get<SheetCache>().sheets;
 
 std::optional<std::string> ResManager::ReadTextFile(const std::string& name) {
     std::optional<std::string> text = engine::Resources::LoadText(name);
@@ -27,9 +35,3 @@ std::optional<AtlasSprite> ResManager::LoadAtlasSprite(const std::string& sheetP
 }
 
 }  // namespace ui
-
-namespace {
-// Joins the world: the sprite sheet cache.
-const engine::World::Part kWorldPart{"the sprite sheet cache", engine::World::Floor::Screens, engine::World::Kind::Game,
-                                 [] { ui::ResManager::ClearCache(); }};
-}  // namespace

@@ -42,7 +42,7 @@ public:
 
 private:
     // Sheets looked at so far; sprites themselves stay in the registry.
-    static std::set<std::string> sheetCache_;
+    static std::set<std::string>& sheetCache_;  // held by the world
 };
 
 }  // namespace ui

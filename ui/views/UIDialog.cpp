@@ -14,6 +14,8 @@ namespace ui {
 void UIDialog::Init() {
     uiMask = FindByName("Mask");
     uiPanel = FindByName("Panel");
+    // The panel slides in and out whole: drawn from one picture of it meanwhile.
+    if (uiPanel) uiPanel->movesAsOne = true;
     engine::Node* topBar = uiPanel ? uiPanel->FindByName("TopBar") : nullptr;
     auto* close = topBar ? dynamic_cast<engine::Button*>(topBar->FindByName("CloseButton")) : nullptr;
     if (close) {

@@ -74,6 +74,8 @@ std::unique_ptr<engine::Node> UIGameComplete::Build() {
     }
     // Show: the panel grows in, then the figures and the buttons fade up.
     UIGameComplete* v = view.get();
+    for (engine::Node* grows : {v->uiPanel, v->box, v->buttons})
+        if (grows) grows->scaleIsAnimated = true;
     v->startAnim.AddClip(CLIP_START, {0.35,
                                       [v](float t) {
                                           float s = 0.6f + 0.4f * t;

@@ -51,19 +51,13 @@ void UIMenuItem::Build(float upright) {
     menuBox = CreateChild<engine::Node>("menuBox");
     Place(menuBox, {720, BAR_HEIGHT}, {0, barY, 0});
     AddImage(menuBox, "Background", "", {720, BAR_HEIGHT}, {0, 0, 0}, Rgba(0x0b1d16, 0.88f));
-    struct Entry {
-        const char* field;
-        const char* icon;
-        const char* caption;
-        engine::Button** slot;
-    };
-    const Entry entries[] = {
+    const ButtonEntry entries[] = {
         {"startButton", "icon_play", "menu.start", &startButton},    {"hitButton", "icon_hint", "menu.hint", &hitButton},
         {"undoButton", "icon_undo", "menu.undo", &undoButton},       {"themeButton", "icon_themes", "menu.theme", &themeButton},
         {"optionButton", "icon_settings", "menu.option", &optionButton}, {"dailyButton", "icon_daily", "menu.daily", &dailyButton},
     };
     for (int i = 0; i < 6; ++i) {
-        const Entry& e = entries[i];
+        const ButtonEntry& e = entries[i];
         engine::Button* b = AddButton(menuBox, e.field, "ui_rect_round", {104, 104}, {-300.f + 120.f * i, 0, 0},
                                       Rgba(0xffffff, 0.10f));
         b->localRotation = upright;
@@ -161,15 +155,12 @@ UIMenu::UIMenu() : UIViewOrientation(ClassName) {}
 
 std::unique_ptr<engine::Node> UIMenu::Build() {
     auto menu = std::make_unique<UIMenu>();
-    menu->itemP = menu->CreateChild<UIMenuItem>("Portrait");
+    menu->CreateBodies(menu->itemP, menu->itemL);
     menu->itemP->Build(0);
     // The landscape bar is the portrait bar turned a quarter, its widgets
     // turned back upright; Layout picks the edge.
-    menu->itemL = menu->CreateChild<UIMenuItem>("Landscape");
     menu->itemL->Build(0);
     menu->itemL->TurnBody(-90);
-    menu->portraitGameObj = menu->itemP;
-    menu->landscapeGameObj = menu->itemL;
     menu->devButton = kit::AddButton(menu.get(), "devButton", "ui_button_round", {72, 72}, {0, 0, 0}, kit::Rgba(0x7e57c2));
     kit::AddText(menu->devButton, "Caption", "DEV", 20, {72, 30}, {0, 0, 0});
     menu->devButton->SetActive(false);
@@ -179,19 +170,14 @@ std::unique_ptr<engine::Node> UIMenu::Build() {
     return menu;
 }
 
-void UIMenu::WireBody(UIMenuItem* item) {
-    if (!item) return;
-    item->startButton->AddListener([this] { OnStartClick(); });
-    item->hitButton->AddListener([this] { OnHitClick(); });
-    item->undoButton->AddListener([this] { OnUndoClick(); });
-    item->themeButton->AddListener([this] { OnThemeClick(); });
-    item->optionButton->AddListener([this] { OnOptionClick(); });
-    item->dailyButton->AddListener([this] { OnDailyClick(); });
-}
-
 void UIMenu::Init() {
-    WireBody(itemP);
-    WireBody(itemL);
+    ConnectBodies<UIMenu>(itemP, itemL,
+                          {{&UIMenuItem::startButton, &UIMenu::OnStartClick},
+                           {&UIMenuItem::hitButton, &UIMenu::OnHitClick},
+                           {&UIMenuItem::undoButton, &UIMenu::OnUndoClick},
+                           {&UIMenuItem::themeButton, &UIMenu::OnThemeClick},
+                           {&UIMenuItem::optionButton, &UIMenu::OnOptionClick},
+                           {&UIMenuItem::dailyButton, &UIMenu::OnDailyClick}});
     if (devButton) devButton->AddListener([this] { OnDevClick(); });
     AddListener();
 }

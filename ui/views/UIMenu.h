@@ -89,7 +89,6 @@ public:
 
 private:
     void AddListener();
-    void WireBody(UIMenuItem* item);
 };
 
 }  // namespace ui

@@ -12,6 +12,7 @@ namespace ui {
 void AddPopUpClips(engine::AnimationPlayer& player, engine::Node*& body, const char* open, const char* close) {
     // In tenths: the sizes repeat from one opening to the next, so the
     // renderer paints each size of the body once rather than at every opening.
+    if (body) body->scaleIsAnimated = true;
     auto scale = [&body](float s) {
         s = std::round(s * 10) / 10;
         if (body) body->localScale = {s, s, 1};

@@ -31,20 +31,14 @@ void UIStartGameBoxItem::Build(bool landscape) {
     const engine::Vec3 boxPos = landscape ? engine::Vec3{0, 0, 0} : engine::Vec3{0, -220, 0};
     engine::Node* box = Place(CreateChild<engine::Node>("Box"), boxSize, boxPos);
     AddImage(box, "Background", "ui_panel", boxSize, {0, 0, 0});
-    struct Entry {
-        const char* field;
-        const char* icon;
-        const char* caption;
-        engine::Button** slot;
-    };
-    const Entry entries[] = {
+    const ButtonEntry entries[] = {
         {"newGameButton", "icon_new_game", "start.newGame", &newGameButton},
         {"replayButton", "icon_back", "start.replay", &replayButton},
         {"statisticsButton", "icon_statistics", "start.statistics", &statisticsButton},
         {"dailyButton", "icon_daily", "start.daily", &dailyButton},
     };
     for (int i = 0; i < 4; ++i) {
-        const Entry& e = entries[i];
+        const ButtonEntry& e = entries[i];
         engine::Vec3 pos = landscape ? engine::Vec3{-130.f + 260.f * (i % 2), 65.f - 130.f * (i / 2), 0}
                                      : engine::Vec3{0, 165.f - 110.f * i, 0};
         engine::Button* b = AddButton(box, e.field, "ui_button", {240, 90}, pos, Rgba(0x2e7d32));
@@ -66,12 +60,9 @@ std::unique_ptr<engine::Node> UIStartGameBox::Build() {
     // The background behind the box: tapping it closes the box without action.
     box->maskTrans = kit::AddButton(box.get(), "maskTrans", "", {1280, 1280}, {0, 0, 0}, kit::Rgba(0x000000, 0.35f));
     box->Bind("maskTrans", box->maskTrans);
-    box->itemP = box->CreateChild<UIStartGameBoxItem>("Portrait");
+    box->CreateBodies(box->itemP, box->itemL);
     box->itemP->Build(false);
-    box->itemL = box->CreateChild<UIStartGameBoxItem>("Landscape");
     box->itemL->Build(true);
-    box->portraitGameObj = box->itemP;
-    box->landscapeGameObj = box->itemL;
     box->AddClips();
     return box;
 }
@@ -86,17 +77,12 @@ void UIStartGameBox::AddClips() {
     uiAnimation.AddClip(CLIP_CLOSE, {0.2, [scaleBodies](float t) { scaleBodies(1.0f - 0.2f * t); }, nullptr});
 }
 
-void UIStartGameBox::WireBody(UIStartGameBoxItem* item) {
-    if (!item) return;
-    item->newGameButton->AddListener([this] { OnNewGameClick(); });
-    item->replayButton->AddListener([this] { OnReplayGameClick(); });
-    item->statisticsButton->AddListener([this] { OnStatisticsClick(); });
-    item->dailyButton->AddListener([this] { OnDailyClick(); });
-}
-
 void UIStartGameBox::Init() {
-    WireBody(itemP);
-    WireBody(itemL);
+    ConnectBodies<UIStartGameBox>(itemP, itemL,
+                                  {{&UIStartGameBoxItem::newGameButton, &UIStartGameBox::OnNewGameClick},
+                                   {&UIStartGameBoxItem::replayButton, &UIStartGameBox::OnReplayGameClick},
+                                   {&UIStartGameBoxItem::statisticsButton, &UIStartGameBox::OnStatisticsClick},
+                                   {&UIStartGameBoxItem::dailyButton, &UIStartGameBox::OnDailyClick}});
     if (maskTrans) maskTrans->AddListener([this] { OnBackgroundClick(); });
     Listen(MsgType::Game_StateChange, [this](const Message& m) { HandleGameStateChanged(m); });
 }

@@ -65,7 +65,6 @@ public:
 
 private:
     engine::Routine DoClose(std::function<void()> callback);
-    void WireBody(UIStartGameBoxItem* item);
     void AddClips();
     void AskIfInProgress(const std::string& questionKey, std::function<void()> action);
     std::uint64_t closing_ = 0;

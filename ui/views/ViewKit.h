@@ -14,6 +14,15 @@ inline engine::Color Rgba(unsigned rgb, float alpha = 1) {
     return {((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f, alpha};
 }
 
+// One button of a view's row or grid: its field name, its icon, the key of
+// its caption, and the member that keeps it.
+struct ButtonEntry {
+    const char* field;
+    const char* icon;
+    const char* caption;
+    engine::Button** slot;
+};
+
 template <typename T = engine::Node>
 T* Place(T* n, engine::Vec2 size, engine::Vec3 pos) {
     n->size = size;

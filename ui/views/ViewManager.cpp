@@ -3,38 +3,49 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 
 namespace ui {
 namespace {
-std::unique_ptr<ViewManager> gManager;
-}
+// Every view ever created, held by reference as the manager's class-wide members.
+struct Views {
+    static constexpr engine::World::Place kWorldPlace{"the views", engine::World::Floor::Screens,
+                                                      engine::World::Kind::Game, 0, engine::World::Life::Rebuilt};
+    std::map<std::string, UIView*> dict;
+    std::vector<UIView*> list;
+};
+Views& V() { return engine::World::Get<Views>(); }
+}  // namespace
 
-std::map<std::string, UIView*> ViewManager::viewDict;
-std::vector<UIView*> ViewManager::viewList;
+std::map<std::string, UIView*>& ViewManager::viewDict = V().dict;
+std::vector<UIView*>& ViewManager::viewList = V().list;
 
 ViewManager* ViewManager::Start(engine::Node* normal, engine::Node* fixed, engine::Node* popup) {
-    gManager.reset(new ViewManager());
-    gManager->normalRoot = normal;
-    gManager->fixedRoot = fixed;
-    gManager->popupRoot = popup;
+    ViewManager* manager = &engine::World::Put(std::unique_ptr<ViewManager>(new ViewManager()));
+    manager->normalRoot = normal;
+    manager->fixedRoot = fixed;
+    manager->popupRoot = popup;
     // Bars lie beneath the dialogs, pop-ups above everything.
     if (fixed && normal && fixed->Parent() == normal->Parent() && fixed->SiblingIndex() > normal->SiblingIndex())
         fixed->SetSiblingIndex(normal->SiblingIndex());
-    gManager->PreLoad(normal);
-    gManager->PreLoad(fixed);
-    gManager->PreLoad(popup);
-    return gManager.get();
+    manager->PreLoad(normal);
+    manager->PreLoad(fixed);
+    manager->PreLoad(popup);
+    return manager;
 }
 
-ViewManager& ViewManager::Instance() { return *gManager; }
-bool ViewManager::HasInstance() { return gManager != nullptr; }
+ViewManager& ViewManager::Instance() { return *engine::World::Find<ViewManager>(); }
+bool ViewManager::HasInstance() { return engine::World::Has<ViewManager>(); }
+
+void ViewManager::WindDown() {
+    ViewManager* m = engine::World::Find<ViewManager>();
+    if (m && ::UIManager::Instance().GetBackend() == m) ::UIManager::Instance().SetBackend(nullptr);
+}
 
 void ViewManager::Shutdown() {
-    if (gManager && ::UIManager::Instance().GetBackend() == gManager.get()) ::UIManager::Instance().SetBackend(nullptr);
-    gManager.reset();
-    viewDict.clear();
-    viewList.clear();
+    engine::World::Drop<ViewManager>();
+    engine::World::Drop<Views>();
 }
 
 void ViewManager::PreLoad(engine::Node* container) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "present/core/UIManager.h"
 #include "ui/views/UIView.h"
 
@@ -25,6 +26,10 @@ public:
     static bool HasInstance();
     // Forgets every view (the scene owns and deletes them) and the manager.
     static void Shutdown();
+    static void WindDown();  // no longer the facade's backend
+    static constexpr engine::World::Place kWorldPlace{"ViewManager", engine::World::Floor::Screens,
+                                                      engine::World::Kind::Game, 0, engine::World::Life::Dropped,
+                                                      &ViewManager::WindDown};
 
     static std::string KeyOf(const std::string& name) { return "Prefabs/" + name; }
 
@@ -33,9 +38,9 @@ public:
     engine::Node* popupRoot = nullptr;
     bool isLandscape = false;
 
-    // Class-wide, as views are: one entry per view ever created.
-    static std::map<std::string, UIView*> viewDict;
-    static std::vector<UIView*> viewList;
+    // Class-wide, as views are: one entry per view ever created (held by the world).
+    static std::map<std::string, UIView*>& viewDict;
+    static std::vector<UIView*>& viewList;
 
     template <typename T>
     void Show(std::any data = {}) {

@@ -48,9 +48,16 @@
 
 namespace ui {
 namespace {
-DeviceOrientationChange* gWatcher = nullptr;
-LoadingScene* gLoading = nullptr;
-engine::Node* gCanvas = nullptr;
+// What Install put on the canvas; the scene owns the nodes.
+struct Installed {
+    static constexpr engine::World::Place kWorldPlace{"the screens", engine::World::Floor::Screens,
+                                                      engine::World::Kind::Game, 1, engine::World::Life::Dropped,
+                                                      &ViewsLayer::Uninstall};
+    DeviceOrientationChange* watcher = nullptr;
+    LoadingScene* loading = nullptr;
+    engine::Node* canvas = nullptr;
+};
+Installed& L() { return engine::World::Get<Installed>(); }
 }  // namespace
 
 void ViewsLayer::RegisterTemplates() {
@@ -82,7 +89,7 @@ void ViewsLayer::RegisterTemplates() {
 void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
     RegisterTemplates();
     DevHelper::Init();
-    gCanvas = scene.canvas.get();
+    L().canvas = scene.canvas.get();
 
     // Theme backgrounds with a body per layout; the plain picture the scene
     // starts with gives way to the background of the same name.
@@ -114,7 +121,7 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
     ConsentManager::presenter = [] { ::UIManager::Instance().Show(UIConsent::ClassName); };
 
     auto* loadingRoot = scene.canvas->CreateChild<engine::Node>("LoadingRoot");
-    gLoading = static_cast<LoadingScene*>(loadingRoot->AddChild(LoadingScene::Build()));
+    L().loading = static_cast<LoadingScene*>(loadingRoot->AddChild(LoadingScene::Build()));
 
     router.ClearLayers();
     for (engine::Node* layer : {scene.fixedRoot, scene.normalRoot, scene.popupRoot, loadingRoot}) router.AddLayer(layer);
@@ -153,32 +160,26 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
         fps->SetSiblingIndex(scene.normalRoot->SiblingIndex());
     }
 
-    gWatcher = scene.canvas->CreateChild<DeviceOrientationChange>();
-    gWatcher->OnOrientationChange.push_back([](int device) {
+    L().watcher = scene.canvas->CreateChild<DeviceOrientationChange>();
+    L().watcher->OnOrientationChange.push_back([](int device) {
         if (GameManager::HasInstance()) GameManager::Instance().OnDeviceOrientationChange(device);
     });
-    gWatcher->Start();
-    gLoading->Start();
+    L().watcher->Start();
+    L().loading->Start();
 }
 
 void ViewsLayer::Uninstall() {
     ConsentManager::presenter = nullptr;
     ViewManager::Shutdown();
-    gWatcher = nullptr;
-    gLoading = nullptr;
-    gCanvas = nullptr;
+    L().watcher = nullptr;
+    L().loading = nullptr;
+    L().canvas = nullptr;
 }
 
-DeviceOrientationChange* ViewsLayer::Watcher() { return gWatcher; }
-LoadingScene* ViewsLayer::Loading() { return gLoading; }
+DeviceOrientationChange* ViewsLayer::Watcher() { return L().watcher; }
+LoadingScene* ViewsLayer::Loading() { return L().loading; }
 engine::Button* ViewsLayer::Background() {
-    return gCanvas ? dynamic_cast<engine::Button*>(gCanvas->FindByTag("GameBgClick")) : nullptr;
+    return L().canvas ? dynamic_cast<engine::Button*>(L().canvas->FindByTag("GameBgClick")) : nullptr;
 }
 
 }  // namespace ui
-
-namespace {
-// Joins the world: the screens.
-const engine::World::Part kWorldPart{"the screens", engine::World::Floor::Screens, engine::World::Kind::Game,
-                                 [] { ui::ViewsLayer::Uninstall(); }, 1};
-}  // namespace

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -23,7 +26,8 @@
 namespace engine::sdl {
 namespace {
 
-// TTF and IMG are process-wide; keep them up while any renderer lives.
+// TTF and IMG are process-wide; keep them up while any renderer lives. Not
+// game state: a count of the live renderers, which the world does not own.
 int g_libUsers = 0;
 void AcquireLibs() {
     if (g_libUsers++ == 0) {
@@ -264,6 +268,20 @@ struct SdlRenderer::Impl {
     int lastOutW = 0, lastOutH = 0;
     std::vector<SDL_Rect> regions;
     bool keepsPicture = false;
+    std::vector<SDL_Rect> fullBounds;  // as bounds, not cut to the screen
+
+    // Subtrees that move as one, by their node: where each was and what it
+    // held at the last frame drawn, and its picture while it moves.
+    struct Moving {
+        float x = 0, y = 0;
+        std::uint64_t content = 0;  // its items' digest, placed from its origin
+        Cached picture;             // no texture: none painted
+        std::uint64_t pictureContent = 0;
+        float relX = 0, relY = 0;   // the picture's top-left corner from the origin
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<const Node*, Moving> moving;
+    std::vector<std::uint32_t> pictureScratch;  // a picture's pixels read back, while it is painted
 
     ~Impl() {
         Clear();
@@ -277,6 +295,9 @@ struct SdlRenderer::Impl {
         for (auto& [k, c] : sprites)
             if (c.texture) SDL_DestroyTexture(c.texture);
         for (auto& [k, c] : texts) SDL_DestroyTexture(c.texture);
+        for (auto& [k, g] : moving)
+            if (g.picture.texture) SDL_DestroyTexture(g.picture.texture);
+        moving.clear();
         sprites.clear();
         texts.clear();
         painted.clear();
@@ -439,8 +460,14 @@ struct SdlRenderer::Impl {
     // opaque run of the middle row up and down; empty when it is too small
     // to be worth splitting a draw for.
     static SDL_Rect OpaqueBlock(const Bitmap& b) {
-        if (b.width < 8 || b.height < 8) return {0, 0, 0, 0};
-        auto opaque = [&](int x, int y) { return b.At(x, y)[3] == 255; };
+        return OpaqueBlockOf(b.width, b.height, [&](int x, int y) { return b.At(x, y)[3] == 255; });
+    }
+    template <typename Opaque>
+    static SDL_Rect OpaqueBlockOf(int width, int height, Opaque&& opaque) {
+        if (width < 8 || height < 8) return {0, 0, 0, 0};
+        const struct {
+            int width, height;
+        } b{width, height};
         int mid = b.height / 2, x0 = 0, x1 = 0;
         for (int x = 0; x < b.width;) {
             if (!opaque(x, mid)) {
@@ -546,6 +573,136 @@ struct SdlRenderer::Impl {
         }
         it->second.used = frame;
         return &it->second;
+    }
+
+    // Paints a subtree's items (by `draw`, placed from the top-left corner of
+    // `box`) into a new picture of it; false when the target cannot be read.
+    // SDL blends into the transparent picture as into a screen, which leaves
+    // it premultiplied: it is brought back to straight alpha, as every
+    // texture here is drawn.
+    template <typename Draw>
+    bool PaintPicture(Moving& st, const SDL_Rect& box, std::uint64_t content, float originX, float originY, Draw&& draw) {
+        // The picture is painted by SDL into its texture: nothing is written
+        // into the screen's pixels meanwhile.
+        const Target screen = target;
+        target = {};
+        struct Back {
+            Target& to;
+            Target from;
+            ~Back() { to = from; }
+        } back{target, screen};
+        SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+        if (!picture) return false;
+        bool ok = SDL_SetRenderTarget(renderer, picture) == 0;
+        if (ok) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            draw();
+            pictureScratch.resize(static_cast<size_t>(box.w) * box.h);
+            ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_DestroyTexture(picture);
+        if (!ok) return false;
+        for (std::uint32_t& px : pictureScratch) {
+            const std::uint32_t a = px >> 24;
+            // SDL's blend rounds the alpha of what it blends onto an opaque
+            // pixel down to 254 or so: opaque it is.
+            if (a >= 252) {
+                px |= 0xFF000000u;
+                continue;
+            }
+            if (a == 0) {
+                px = 0;
+                continue;
+            }
+            auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+            px = a << 24 | straight((px >> 16) & 255) << 16 | straight((px >> 8) & 255) << 8 | straight(px & 255);
+        }
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+        if (!t) return false;
+        SDL_UpdateTexture(t, nullptr, pictureScratch.data(), box.w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        const int w = box.w;
+        const SDL_Rect opaque = OpaqueBlockOf(box.w, box.h, [&](int x, int y) { return (pictureScratch[static_cast<size_t>(y) * w + x] >> 24) == 255; });
+        if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
+        st.picture = Cached{};
+        st.picture.texture = t;
+        st.picture.w = box.w;
+        st.picture.h = box.h;
+        st.picture.used = frame;
+        st.picture.opaque = opaque;
+        st.pictureContent = content;
+        st.relX = box.x - originX;
+        st.relY = box.y - originY;
+        // Where sprites are blended here, so is the picture: it keeps its
+        // texels. Elsewhere pictures are painted seldom and their pixels are
+        // not kept about.
+        if (direct) st.picture.pixels = std::move(pictureScratch);
+        std::vector<std::uint32_t>().swap(pictureScratch);
+        return true;
+    }
+
+    // The picture drawn into, where its pixels can be written directly (the
+    // offscreen surface, a software-rendered window's surface), in one of the
+    // 32-bit formats with blue in the lowest byte; else null.
+    SDL_Surface* DirectTarget() {
+        SDL_Surface* t = surface ? surface : (window && keepsPicture ? SDL_GetWindowSurface(window) : nullptr);
+        if (!t || !t->pixels || SDL_MUSTLOCK(t)) return nullptr;
+        const Uint32 f = t->format->format;
+        return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888 ? t : nullptr;
+    }
+
+    // A translucent flat rectangle (a dimming veil over the whole screen)
+    // blended straight into the picture, two channels a step: SDL's blend of
+    // a filled rectangle or of a texture costs several times as much per
+    // pixel. False where the target's pixels cannot be reached.
+    bool BlendFlat(SDL_Rect r, const SDL_Rect* clip, const Uint8 rgba[4], const SDL_Rect& hole) {
+        SDL_Surface* t = DirectTarget();
+        if (!t) return false;
+        const SDL_Rect area{0, 0, t->w, t->h};
+        if ((clip && !SDL_IntersectRect(&r, clip, &r)) || !SDL_IntersectRect(&r, &area, &r)) return true;
+        if (hole.w > 0 && hole.h > 0) {
+            SDL_Rect parts[4];
+            const int n = Subtract(r, hole, parts);
+            for (int i = 0; i < n; ++i) BlendFlat(parts[i], nullptr, rgba, SDL_Rect{0, 0, 0, 0});
+            return true;
+        }
+        SDL_RenderFlush(renderer);  // what was drawn before lies beneath
+        const Uint32 a = rgba[3], k = 255 - a;
+        // Source lanes, premultiplied: red and blue, alpha and green.
+        const Uint32 rb = (rgba[0] * a) << 16 | (rgba[2] * a), ag = (255 * a) << 16 | (rgba[1] * a);
+        // x / 255 in each 16-bit lane, rounded; a lane never exceeds 255 * 255.
+        auto lanes = [](Uint32 x) { return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu; };
+#ifdef __SSE2__
+        // Four pixels a step, a channel in each 16-bit lane, as above.
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), keep = _mm_set1_epi16(static_cast<short>(k));
+        const auto s16 = [](Uint32 v) { return static_cast<short>(v); };
+        const __m128i src = _mm_set_epi16(s16(255 * a), s16(rgba[0] * a), s16(rgba[1] * a), s16(rgba[2] * a), s16(255 * a),
+                                          s16(rgba[0] * a), s16(rgba[1] * a), s16(rgba[2] * a));
+        auto half = [&](__m128i v) {
+            v = _mm_add_epi16(_mm_mullo_epi16(v, keep), src);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        };
+#endif
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(t->pixels) + static_cast<size_t>(y) * t->pitch) + r.x;
+            int x = 0;
+#ifdef __SSE2__
+            for (; x + 4 <= r.w; x += 4) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                                 _mm_packus_epi16(half(_mm_unpacklo_epi8(d, zero)), half(_mm_unpackhi_epi8(d, zero))));
+            }
+#endif
+            for (; x < r.w; ++x) {
+                const Uint32 d = row[x];
+                row[x] = lanes((d & 0x00FF00FFu) * k + rb) | lanes(((d >> 8) & 0x00FF00FFu) * k + ag) << 8;
+            }
+        }
+        return true;
     }
 
     // `a` without `hole`: up to four rectangles.
@@ -848,10 +1005,12 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
 
     // A large opaque block drawn later (a dialog's panel) hides what lies
     // under it however far back in the list: the table, the veil, the bars.
+    // Not while an animation scales it: it is then its picture at rest, stretched.
     if (sprites_)
         for (size_t i = 1; i < n; ++i) {
             const DrawItem& top = m.items[i];
             if (top.kind != DrawItem::Kind::Image || top.angle != 0 || top.color.a < 1 || top.sprite.empty() ||
+                top.motionX != 1 || top.motionY != 1 ||
                 top.w * top.h * 8 < static_cast<float>(outW) * outH || !sprites_->Has(top.sprite) ||
                 sprites_->Fit(top.sprite) == SpriteFit::FillScreen)
                 continue;
@@ -875,6 +1034,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // The output pixels each item may touch, found as the drawing below
     // places it; a frame is compared with the last one item by item.
     m.bounds.assign(n, SDL_Rect{0, 0, 0, 0});
+    m.fullBounds.assign(n, SDL_Rect{0, 0, 0, 0});
     const SDL_Rect screen{0, 0, outW, outH};
     auto around = [](float cx, float cy, float w, float h, float angle) {
         if (std::fabs(std::remainder(angle, 90.f)) > 0.01f) w = h = std::sqrt(w * w + h * h);
@@ -882,16 +1042,30 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         return SDL_Rect{static_cast<int>(std::floor(cx - w * 0.5f)) - 2, static_cast<int>(std::floor(cy - h * 0.5f)) - 2,
                         static_cast<int>(std::ceil(w)) + 4, static_cast<int>(std::ceil(h)) + 4};
     };
+    // A text's picture and where it goes. While an animation scales it, the
+    // picture of its size at rest is stretched: every size the animation
+    // passes through would otherwise be laid out and drawn anew.
+    auto placeText = [&](const DrawItem& it, SDL_Rect& dst) -> const Impl::Cached* {
+        const bool moving = (it.motionX != 1 || it.motionY != 1) && it.motionX > 0 && it.motionY > 0;
+        const float mx = moving ? it.motionX : 1, my = moving ? it.motionY : 1;
+        int px = std::max(4, static_cast<int>(std::lround(it.fontPx / my)));
+        const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w / mx)), std::max(0, static_cast<int>(it.h / my)));
+        if (!c) return nullptr;
+        const int w = moving ? std::max(1, static_cast<int>(std::lround(c->w * mx))) : c->w;
+        const int h = moving ? std::max(1, static_cast<int>(std::lround(c->h * my))) : c->h;
+        float left = it.cx - w * 0.5f;
+        if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
+        if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - w;
+        dst = {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(it.cy - h * 0.5f)), w, h};
+        return c;
+    };
     for (size_t i = 0; i < n; ++i) {
         const DrawItem& it = m.items[i];
         SDL_Rect b{0, 0, 0, 0};
         if (it.kind == DrawItem::Kind::Text) {
-            int px = std::max(4, static_cast<int>(std::lround(it.fontPx)));
-            if (const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)), std::max(0, static_cast<int>(it.h)))) {
-                float left = it.cx - c->w * 0.5f;
-                if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
-                if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - c->w;
-                b = around(left + c->w * 0.5f, it.cy, static_cast<float>(c->w), static_cast<float>(c->h), 0);
+            SDL_Rect dst;
+            if (placeText(it, dst)) {
+                b = around(dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f, static_cast<float>(dst.w), static_cast<float>(dst.h), 0);
                 if (it.angle != 0) {
                     // Turned about the item's centre: the circle around the text.
                     float r = std::hypot(std::max(std::fabs(b.x - it.cx), std::fabs(b.x + b.w - it.cx)),
@@ -904,6 +1078,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         } else {
             b = around(it.cx, it.cy, it.w, it.h, it.angle);
         }
+        m.fullBounds[i] = b;
         SDL_Rect shown{0, 0, 0, 0};
         if (SDL_IntersectRect(&b, &screen, &shown)) m.bounds[i] = shown;
     }
@@ -980,16 +1155,38 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     auto count = [&](size_t i, int& what) {
         if (!counted[i]) counted[i] = 1, ++what;
     };
-    auto pass = [&](const SDL_Rect* clip) {
-        m.SetClip(clip, outW, outH);
-        if (!coveredByBackground) {
+    // Runs of items of a subtree that moves as one, each drawn this frame from
+    // its picture or item by item; pictureAt[i] names the run starting at i.
+    struct Run {
+        size_t begin, end;
+        Impl::Moving* state;
+        SDL_Rect box;  // the run's items' pixels on screen
+    };
+    std::vector<Run> runs;
+    std::vector<int> pictureAt(n, -1);
+    // The size of what is drawn into: the output, or a picture being painted.
+    int limW = outW, limH = outH;
+    const SDL_Rect noHole{0, 0, 0, 0};
+    auto pass = [&](const SDL_Rect* clip, size_t from, size_t to, bool intoPicture) {
+        m.SetClip(clip, limW, limH);
+        if (!coveredByBackground && !intoPicture) {
             SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
             if (clip) SDL_RenderFillRect(m.renderer, clip);
             else SDL_RenderClear(m.renderer);
             m.sdlQueued = true;
         }
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = from; i < to; ++i) {
             const DrawItem& it = m.items[i];
+            if (!intoPicture && pictureAt[i] >= 0) {
+                const Run& r = runs[static_cast<size_t>(pictureAt[i])];
+                const Impl::Cached& pic = r.state->picture;
+                const SDL_Rect dst{static_cast<int>(std::lround(it.groupX + r.state->relX)),
+                                   static_cast<int>(std::lround(it.groupY + r.state->relY)), pic.w, pic.h};
+                if (!clip || SDL_HasIntersection(&dst, clip)) m.Copy(pic, SDL_Rect{0, 0, pic.w, pic.h}, dst, noHole);
+                count(i, stats_.drawn);
+                i = r.end - 1;
+                continue;
+            }
             if (clip && !SDL_HasIntersection(&m.bounds[i], clip)) continue;
             if (m.skip[i]) {
                 count(i, stats_.hidden);
@@ -997,18 +1194,14 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             }
             Uint8 cr = toByte(it.color.r), cg = toByte(it.color.g), cb = toByte(it.color.b), ca = toByte(it.color.a);
             if (it.kind == DrawItem::Kind::Text) {
-                int px = std::max(4, static_cast<int>(std::lround(it.fontPx)));
-                const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w)), std::max(0, static_cast<int>(it.h)));
+                SDL_Rect dst;
+                const Impl::Cached* c = placeText(it, dst);
                 if (!c) continue;
-                float left = it.cx - c->w * 0.5f;
-                if (it.text->align == TextAlign::Left) left = it.cx - it.w * 0.5f;
-                if (it.text->align == TextAlign::Right) left = it.cx + it.w * 0.5f - c->w;
-                SDL_Rect dst{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(it.cy - c->h * 0.5f)), c->w, c->h};
-                if (dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > outW || dst.y > outH) {
+                if (dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > limW || dst.y > limH) {
                     count(i, stats_.hidden);
                     continue;
                 }
-                if (!placed[i]) {
+                if (!placed[i] && !intoPicture) {
                     placed[i] = 1;
                     placedAt[i] = {it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
                                    Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
@@ -1028,8 +1221,8 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             }
             bool fill = sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) &&
                         sprites_->Fit(it.sprite) == SpriteFit::FillScreen;
-            float w = fill ? static_cast<float>(outW) : it.w, h = fill ? static_cast<float>(outH) : it.h;
-            float cx = fill ? outW * 0.5f : it.cx, cy = fill ? outH * 0.5f : it.cy;
+            float w = fill ? static_cast<float>(limW) : it.w, h = fill ? static_cast<float>(limH) : it.h;
+            float cx = fill ? limW * 0.5f : it.cx, cy = fill ? limH * 0.5f : it.cy;
             // Turns by whole quarters (menus laid sideways) are drawn as upright rectangles.
             float angle = fill ? 0 : it.angle;
             int quarter = static_cast<int>(std::lround(angle / 90));
@@ -1038,7 +1231,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             int tw = static_cast<int>(std::lround(w)), th = static_cast<int>(std::lround(h));
             if (tw <= 0 || th <= 0) continue;
             float reach = std::max(w, h);  // generous bound for turned items
-            if (cx + reach < 0 || cy + reach < 0 || cx - reach > outW || cy - reach > outH) {
+            if (cx + reach < 0 || cy + reach < 0 || cx - reach > limW || cy - reach > limH) {
                 count(i, stats_.hidden);
                 continue;
             }
@@ -1047,10 +1240,23 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             SDL_Rect dst{static_cast<int>(std::lround(cx - dw * 0.5f)), static_cast<int>(std::lround(cy - dh * 0.5f)), dw, dh};
             // Rows hidden under a later opaque card.
             int shownRows = dh;
-            if (quarterTurn && !fill && m.visibleBottom[i] < dst.y + dh)
+            if (quarterTurn && !fill && !intoPicture && m.visibleBottom[i] < dst.y + dh)
                 shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - dst.y, 1, dh);
             const Impl::Cached* c = nullptr;
             Uint8 mod[4] = {cr, cg, cb, ca};
+            // Scaled for a moment by an animation: the picture of its size at
+            // rest, stretched (see placeText).
+            if (quarterTurn && quarter == 0 && !fill && (it.motionX != 1 || it.motionY != 1) && it.motionX > 0 && it.motionY > 0 &&
+                sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite)) {
+                const int rw = std::max(1, static_cast<int>(std::lround(w / it.motionX)));
+                const int rh = std::max(1, static_cast<int>(std::lround(h / it.motionY)));
+                if (const Impl::Cached* rest = m.Sprite(*sprites_, it.sprite, rw, rh, 0, it.flipY, mod)) {
+                    if (SDL_Texture* t = m.Texture(*rest)) SDL_RenderCopy(m.renderer, t, nullptr, &dst);
+                    m.sdlQueued = true;
+                    count(i, stats_.drawn);
+                    continue;
+                }
+            }
             const bool squeezed = quarterTurn && quarter % 2 == 0 && Squeezed(it.sprite, tw, th);
             if (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite))
                 c = m.Sprite(*sprites_, it.sprite, squeezed ? NaturalWidth(it.sprite, th) : tw, th, quarterTurn ? quarter : 0,
@@ -1060,14 +1266,18 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 SDL_Rect shown{dst.x, dst.y, dst.w, shownRows};
                 // Tiles of a bounded texture: a screen-sized one (a dimming veil) would cost tens of megabytes.
                 constexpr int kTile = 256;
+                if (quarterTurn && ca < 255 && !intoPicture && m.BlendFlat(shown, clip, mod, m.holes[i])) {
+                    count(i, stats_.drawn);
+                    continue;
+                }
                 const Impl::Cached* flat =
                     quarterTurn && ca < 255 ? m.Flat(std::min(dst.w, kTile), std::min(shownRows, kTile), mod) : nullptr;
                 if (flat) {
                     for (int ty = 0; ty < shown.h; ty += kTile)
                         for (int tx = 0; tx < shown.w; tx += kTile) {
                             SDL_Rect part{shown.x + tx, shown.y + ty, std::min(kTile, shown.w - tx), std::min(kTile, shown.h - ty)};
-                            if (part.x >= outW || part.y >= outH || part.x + part.w <= 0 || part.y + part.h <= 0) continue;
-                            m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, m.holes[i]);
+                            if (part.x >= limW || part.y >= limH || part.x + part.w <= 0 || part.y + part.h <= 0) continue;
+                            m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, (intoPicture ? noHole : m.holes[i]));
                         }
                 } else if (quarterTurn) {
                     SDL_SetRenderDrawBlendMode(m.renderer, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -1095,7 +1305,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             } else if (quarterTurn) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
-                m.Copy(*c, src, shown, m.holes[i]);
+                m.Copy(*c, src, shown, (intoPicture ? noHole : m.holes[i]));
             } else {
                 SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                 if (SDL_Texture* t = m.Texture(*c))
@@ -1106,6 +1316,102 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         }
         m.SetClip(nullptr, outW, outH);
     };
+    // A subtree that moved since the last frame with nothing in it changed is
+    // drawn from one picture of it: its picture is painted when first needed
+    // and again only when what it holds changes, and while it rests it is
+    // drawn item by item as everything else. A forced repaint (a screenshot)
+    // draws every item.
+    for (size_t i = 0; i < n;) {
+        const DrawItem& first = m.items[i];
+        if (!first.group) {
+            ++i;
+            continue;
+        }
+        size_t e = i + 1;
+        while (e < n && m.items[e].group == first.group) ++e;
+        std::uint64_t content = 1469598103934665603ull;
+        bool fits = true;  // upright items, no background
+        SDL_Rect box{0, 0, 0, 0};
+        for (size_t k = i; k < e; ++k) {
+            DrawItem& it = m.items[k];
+            const float cx = it.cx, cy = it.cy;
+            // In eighths of a pixel: the origin's own rounding is left out.
+            it.cx = std::round((cx - first.groupX) * 8);
+            it.cy = std::round((cy - first.groupY) * 8);
+            content = (content ^ DigestDrawItem(it)) * 1099511628211ull;
+            it.cx = cx;
+            it.cy = cy;
+            if (std::fabs(std::remainder(it.angle, 360.f)) > 0.01f ||
+                (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) && sprites_->Fit(it.sprite) == SpriteFit::FillScreen))
+                fits = false;
+            SDL_UnionRect(&box, &m.fullBounds[k], &box);
+        }
+        Impl::Moving& st = m.moving[first.group];
+        const bool moved = st.used != 0 && (st.x != first.groupX || st.y != first.groupY) && st.content == content;
+        st.x = first.groupX;
+        st.y = first.groupY;
+        st.content = content;
+        st.used = m.frame;
+        const bool worth = fits && box.w > 0 && box.h > 0 && box.w <= 4096 && box.h <= 4096 &&
+                           1LL * box.w * box.h <= 2LL * outW * outH;
+        // Painted item by item into its picture, placed from the box's corner.
+        auto paint = [&] {
+            for (size_t k = i; k < e; ++k) m.items[k].cx -= box.x, m.items[k].cy -= box.y;
+            limW = box.w;
+            limH = box.h;
+            pass(nullptr, i, e, true);
+            limW = outW;
+            limH = outH;
+            for (size_t k = i; k < e; ++k) m.items[k].cx += box.x, m.items[k].cy += box.y;
+        };
+        const bool painted = st.picture.texture && st.pictureContent == content;
+        if (!force && moved && worth && (painted || m.PaintPicture(st, box, content, first.groupX, first.groupY, paint))) {
+            pictureAt[i] = static_cast<int>(runs.size());
+            runs.push_back({i, e, &st, box});
+        }
+        i = e;
+    }
+    // What lies under a picture's opaque block is not drawn: the items wholly
+    // beneath it are left out, and the background and veils get it as their hole.
+    for (const Run& r : runs) {
+        const Impl::Cached& pic = r.state->picture;
+        if (pic.opaque.w <= 0) continue;
+        const DrawItem& first = m.items[r.begin];
+        const SDL_Rect cover{static_cast<int>(std::lround(first.groupX + r.state->relX)) + pic.opaque.x,
+                             static_cast<int>(std::lround(first.groupY + r.state->relY)) + pic.opaque.y, pic.opaque.w, pic.opaque.h};
+        for (size_t j = 0; j < r.begin; ++j) {
+            SDL_Rect in;
+            if (!SDL_IntersectRect(&m.bounds[j], &cover, &in)) continue;
+            if (in.w == m.bounds[j].w && in.h == m.bounds[j].h) m.skip[j] = 1;
+            else if (1LL * in.w * in.h > 1LL * m.holes[j].w * m.holes[j].h) m.holes[j] = in;
+        }
+    }
+    // Subtrees gone from the screen are remembered a while, bounded, and only
+    // the last few pictures are kept (one may take a good part of the screen's
+    // size): a dialog opened again or closed finds its own.
+    auto oldest = [&](bool withPicture) {
+        auto found = m.moving.end();
+        for (auto it = m.moving.begin(); it != m.moving.end(); ++it)
+            if ((!withPicture || it->second.picture.texture) && (found == m.moving.end() || it->second.used < found->second.used))
+                found = it;
+        return found;
+    };
+    for (;;) {
+        size_t pictures = 0;
+        for (const auto& [node, g] : m.moving) pictures += g.picture.texture != nullptr;
+        auto it = oldest(true);
+        if (pictures <= 3 || it->second.used == m.frame) break;  // this frame's are drawn below
+        SDL_DestroyTexture(it->second.picture.texture);
+        it->second.picture = {};
+        it->second.pictureContent = 0;
+    }
+    while (m.moving.size() > 16) {
+        auto it = oldest(false);
+        if (it->second.used == m.frame) break;
+        if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+        m.moving.erase(it);
+    }
+
     m.BeginDirect(outW, outH);
     // Drawn here, a large region goes in bands of rows that stay in the
     // processor's cache while everything on them is drawn: what is blended
@@ -1115,7 +1421,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     for (const SDL_Rect& r : m.regions) {
         for (int y = r.y; y < r.y + r.h; y += band) {
             SDL_Rect part{r.x, y, r.w, std::min(band, r.y + r.h - y)};
-            pass(partial || band < r.h ? &part : nullptr);
+            pass(partial || band < r.h ? &part : nullptr, 0, n, false);
         }
         ++stats_.regions;
         stats_.repaintedPixels += 1LL * r.w * r.h;

@@ -19,6 +19,29 @@ struct CliRun {
     int exitCode = -1;
 };
 
+struct LegalMove {
+    int from = -1, index = -1, to = -1;
+};
+
+// A move of a tableau top onto another tableau top that the rules allow.
+LegalMove FindMove(const json& answer) {
+    const auto& piles = answer["piles"];
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            if (i == j || piles[i].empty() || piles[j].empty()) continue;
+            const auto& a = piles[i].back();
+            const auto& b = piles[j].back();
+            if (a["up"] && b["up"] && a["rank"].get<int>() + 1 == b["rank"].get<int>())
+                return {i, static_cast<int>(piles[i].size()) - 1, j};
+        }
+    return {};
+}
+
+// The driver's command for a move.
+std::string DragCommand(const LegalMove& m) {
+    return "drag " + std::to_string(m.from) + " " + std::to_string(m.index) + " " + std::to_string(m.to);
+}
+
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,18 +84,12 @@ protected:
 
     // A drag between two tableau tops that the rules allow, or empty.
     static std::string LegalDrag(const json& answer) {
-        const auto& piles = answer["piles"];
-        for (int i = 0; i < 10; ++i)
-            for (int j = 0; j < 10; ++j) {
-                if (i == j || piles[i].empty() || piles[j].empty()) continue;
-                const auto& a = piles[i].back();
-                const auto& b = piles[j].back();
-                if (a["up"] && b["up"] && a["rank"].get<int>() + 1 == b["rank"].get<int>())
-                    return "drag " + std::to_string(i) + " " + std::to_string(piles[i].size() - 1) + " " +
-                           std::to_string(j);
-            }
-        return {};
+        const LegalMove m = FindMove(answer);
+        return m.from < 0 ? std::string() : DragCommand(m);
     }
+
+    // The next run starts on a fresh store.
+    void FreshStore() { std::filesystem::remove_all(dir / "data"); }
 
     std::filesystem::path dir;
 };
@@ -129,7 +146,7 @@ TEST_F(Cli, StockDragUndoAndHint) {
 
     std::string drag = LegalDrag(dealt);
     ASSERT_FALSE(drag.empty());
-    std::filesystem::remove_all(dir / "data");
+    FreshStore();
     CliRun r = Exec("start\nstock\n" + drag + "\nundo\nundo\n");
     ASSERT_EQ(r.answers.size(), 5u);
     const json& moved = r.answers[2];
@@ -268,22 +285,20 @@ TEST_F(Cli, TheHintShowsTheNextMoveOfTheWinningLine) {
             ASSERT_EQ(std::sscanf(line.c_str(), "M:%d", &from), 1) << line;
             EXPECT_EQ(hints[0]["to"], from) << mode << " " << line;
         }
-        std::filesystem::remove_all(dir / "data");
+        FreshStore();
     }
 }
 
-// Two suits with the whole stock dealt at once is mostly lost; a deal that is
-// not is dealt again. A press on the mark offers to undo back to the last
-// winnable table, each undo costing what the undo button's costs.
-// FIXME: on a machine busy with the other suites the solver's verdict or line
-// comes out differently here (positions are counted, so something still reads
-// the clock); off until that is found, run it with --gtest_also_run_disabled_tests.
-TEST_F(Cli, DISABLED_TheLostMarkUndoesBackToTheLastWinnableTable) {
+// Two suits with the whole stock dealt at once is mostly lost; a seed whose
+// deal is not is passed over. A press on the mark offers to undo back to the
+// last winnable table, each undo costing what the undo button's costs.
+TEST_F(Cli, TheLostMarkUndoesBackToTheLastWinnableTable) {
     bool tried = false;
-    for (int attempt = 0; attempt < 8 && !tried; ++attempt) {
+    for (int seed = 5; seed < 25 && !tried; ++seed) {
         std::filesystem::remove_all(dir / "data");
         CliRun r = Exec("start\nnewgame 3\nstock\nstock\nstock\nstock\nstock\n"
-                        "press UITop.winnableMark\npress UIMessageBoxYN.okButton\nstate\nundo\n");
+                        "press UITop.winnableMark\npress UIMessageBoxYN.okButton\nstate\nundo\n",
+                        "--seed " + std::to_string(seed));
         ASSERT_EQ(r.answers.size(), 11u);
         const json& lost = r.answers[6];
         if (lost["winnable"] != false || lost["winnableAt"].is_null()) continue;
@@ -305,18 +320,15 @@ TEST_F(Cli, DISABLED_TheLostMarkUndoesBackToTheLastWinnableTable) {
             EXPECT_EQ(lost["score"].get<int>() - back["score"].get<int>(), undone * scoreCost);
         }
     }
-    EXPECT_TRUE(tried) << "no lost table in eight deals";
+    EXPECT_TRUE(tried) << "no lost table in twenty deals";
 }
 
 // After a loss the deal is played again from its first table by a line that
 // wins it, whatever the variant; the shown win is not counted as the player's.
-// FIXME: on a machine busy with the other suites the solver's verdict or line
-// comes out differently here (positions are counted, so something still reads
-// the clock); off until that is found, run it with --gtest_also_run_disabled_tests.
-TEST_F(Cli, DISABLED_TheWinningLineShownAfterALossWinsTheDeal) {
+TEST_F(Cli, TheWinningLineShownAfterALossWinsTheDeal) {
     for (const char* mode : {"1", "2", "4"}) {
         std::filesystem::remove_all(dir / "data");
-        CliRun r = Exec(std::string("start\nnewgame ") + mode + "\nstock\nshowline\n");
+        CliRun r = Exec(std::string("start\nnewgame ") + mode + "\nstock\nshowline\n", "--seed 2");
         ASSERT_EQ(r.answers.size(), 4u);
         const json& shown = r.answers[3];
         EXPECT_TRUE(shown["ok"]) << shown;
@@ -324,6 +336,24 @@ TEST_F(Cli, DISABLED_TheWinningLineShownAfterALossWinsTheDeal) {
         EXPECT_EQ(shown["autoPlay"], false) << mode;
         EXPECT_GT(shown["step"].get<int>(), 0) << mode;
         EXPECT_TRUE(shown["views"].dump().find("UIGameComplete") == std::string::npos) << shown["views"];
+    }
+}
+
+// A seed makes the shuffles repeatable: the same deals, verdicts and lines on
+// every run, where the clock deals anew each time.
+TEST_F(Cli, TheSameSeedDealsTheSameGames) {
+    const std::string script = "start\nnewgame 3\nstock\nnewgame 4\n";
+    std::vector<CliRun> runs;
+    for (const char* seed : {"--seed 9", "--seed 9", "--seed 10"}) {
+        std::filesystem::remove_all(dir / "data");
+        runs.push_back(Exec(script, seed));
+        ASSERT_EQ(runs.back().answers.size(), 4u);
+    }
+    for (std::size_t k = 1; k < 4; ++k) {
+        EXPECT_EQ(runs[0].answers[k]["piles"], runs[1].answers[k]["piles"]) << k;
+        EXPECT_EQ(runs[0].answers[k]["winnable"], runs[1].answers[k]["winnable"]) << k;
+        EXPECT_EQ(runs[0].answers[k]["winningMove"], runs[1].answers[k]["winningMove"]) << k;
+        EXPECT_NE(runs[0].answers[k]["piles"], runs[2].answers[k]["piles"]) << k;
     }
 }
 
@@ -441,27 +471,17 @@ std::string Walk(int from, int to) {
     return keys;
 }
 
+// After start: the keys that take the focus from where it starts (pile 0, its
+// deepest movable card) to the top card of `pile`.
+std::string FocusOnTopOf(int pile) {
+    std::string keys = Walk(0, pile);
+    for (int i = 0; i < 12; ++i) keys += "key Down\n";
+    return keys;
+}
+
 // The table as redo must bring it back.
 json Table(const json& a) {
     return {{"piles", a["piles"]}, {"score", a["score"]}, {"step", a["step"]}, {"time", a["time"]}, {"undo", a["undo"]}};
-}
-
-struct LegalMove {
-    int from = -1, index = -1, to = -1;
-};
-
-// A move of a tableau top onto another tableau top that the rules allow.
-LegalMove FindMove(const json& answer) {
-    const auto& piles = answer["piles"];
-    for (int i = 0; i < 10; ++i)
-        for (int j = 0; j < 10; ++j) {
-            if (i == j || piles[i].empty() || piles[j].empty()) continue;
-            const auto& a = piles[i].back();
-            const auto& b = piles[j].back();
-            if (a["up"] && b["up"] && a["rank"].get<int>() + 1 == b["rank"].get<int>())
-                return {i, static_cast<int>(piles[i].size()) - 1, j};
-        }
-    return {};
 }
 
 }  // namespace
@@ -491,17 +511,14 @@ TEST_F(Cli, KeysMoveARunAsTheSameDragDoes) {
     LegalMove m = FindMove(first.answers[0]);
     ASSERT_GE(m.from, 0);
 
-    std::filesystem::remove_all(dir / "data");
-    CliRun drag = Exec("start\ndrag " + std::to_string(m.from) + " " + std::to_string(m.index) + " " +
-                       std::to_string(m.to) + "\n");
+    FreshStore();
+    CliRun drag = Exec("start\n" + DragCommand(m) + "\n");
     ASSERT_EQ(drag.answers.size(), 2u);
     ASSERT_TRUE(drag.answers[1]["ok"]) << drag.answers[1];
 
     // Focus starts on pile 0 at its deepest movable card; Down walks up to the top card.
-    std::filesystem::remove_all(dir / "data");
-    std::string keys = "start\n" + Walk(0, m.from);
-    for (int i = 0; i < 12; ++i) keys += "key Down\n";
-    keys += "key space\n" + Walk(m.from, m.to) + "key Return\n";
+    FreshStore();
+    std::string keys = "start\n" + FocusOnTopOf(m.from) + "key space\n" + Walk(m.from, m.to) + "key Return\n";
     CliRun byKeys = Exec(keys);
     const json& picked = byKeys.answers[byKeys.answers.size() - 2 - std::abs(m.to - m.from)];
     EXPECT_EQ(picked["focus"]["pickedPile"], m.from) << picked;
@@ -522,9 +539,8 @@ TEST_F(Cli, KeysMoveARunAsTheSameDragDoes) {
             piles[t].back()["rank"].get<int>() != piles[m.from].back()["rank"].get<int>() + 1)
             refusing = t;
     ASSERT_GE(refusing, 0);
-    std::filesystem::remove_all(dir / "data");
-    std::string refuse = "start\n" + Walk(0, m.from);
-    for (int i = 0; i < 12; ++i) refuse += "key Down\n";
+    FreshStore();
+    std::string refuse = "start\n" + FocusOnTopOf(m.from);
     CliRun refused = Exec(refuse + "key space\n" + Walk(m.from, refusing) + "key space\nkey Escape\n");
     const json& after = refused.answers[refused.answers.size() - 2];
     EXPECT_EQ(after["piles"], first.answers[0]["piles"]);
@@ -539,9 +555,8 @@ TEST_F(Cli, RedoRestoresTheTableUndoTookBack) {
     CliRun first = Exec("start\n");
     LegalMove m = FindMove(first.answers[0]);
     ASSERT_GE(m.from, 0);
-    const std::string move = "drag " + std::to_string(m.from) + " " + std::to_string(m.index) + " " +
-                             std::to_string(m.to) + "\n";
-    std::filesystem::remove_all(dir / "data");
+    const std::string move = DragCommand(m) + "\n";
+    FreshStore();
     // move, deal, wait, undo, undo, redo, redo, redo (nothing left), undo, new move, redo (cleared)
     CliRun r = Exec("start\n" + move + "stock\nwait 3\nundo\nundo\nkey ctrl+y\nkey ctrl+shift+z\nkey ctrl+y\nundo\n" +
                     "stock\nkey ctrl+y\n");
@@ -565,9 +580,8 @@ TEST_F(Cli, RedoListSurvivesAResume) {
     CliRun first = Exec("start\n");
     LegalMove m = FindMove(first.answers[0]);
     ASSERT_GE(m.from, 0);
-    std::filesystem::remove_all(dir / "data");
-    CliRun a = Exec("start\ndrag " + std::to_string(m.from) + " " + std::to_string(m.index) + " " +
-                    std::to_string(m.to) + "\nstock\nundo\nundo\npause\n");
+    FreshStore();
+    CliRun a = Exec("start\n" + DragCommand(m) + "\nstock\nundo\nundo\npause\n");
     ASSERT_EQ(a.answers.size(), 6u);
     CliRun b = Exec("start\nkey ctrl+y\nkey ctrl+y\nundo\n");
     ASSERT_EQ(b.answers.size(), 4u);
@@ -626,12 +640,12 @@ TEST_F(Cli, SpokenPlayAnnouncesAScriptedGame) {
         EXPECT_EQ(r.answers[i + 2]["spoken"], json(steps[i].spoken)) << i << ": key " << steps[i].key;
 
     // Off by default: the same keys say nothing.
-    std::filesystem::remove_all(dir / "data");
+    FreshStore();
     CliRun quiet = Exec("start\nkey Right\nkey space\n");
     for (const json& a : quiet.answers) EXPECT_EQ(a["spoken"], json::array());
 
     // The options screen's switch and Ctrl+Alt+S turn it on and off, and say so.
-    std::filesystem::remove_all(dir / "data");
+    FreshStore();
     CliRun toggled = Exec("start\nshow UIOption\npress UIOption.spokenToggle\nget Setting_SpokenPlay\n"
                           "press UIOption.closeButton\nkey ctrl+alt+s\nkey ctrl+alt+s\nget Setting_SpokenPlay\n");
     ASSERT_EQ(toggled.answers.size(), 8u);
@@ -665,7 +679,7 @@ TEST_F(Cli, SpokenPlaySpeaksTheGamesLanguage) {
           "1列配りました、残り4回"}},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove_all(dir / "data");
+        FreshStore();
         CliRun r = Exec("set Setting_SpokenPlay int 1\nstart\nkey Right\nkey space\nkey Right\nkey space\nkey Up\n"
                         "key ctrl+z\nkey ctrl+z\nkey Return\n",
                         std::string("--lang ") + c.language);

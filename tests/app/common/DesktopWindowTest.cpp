@@ -282,6 +282,8 @@ TEST_F(DesktopLoop, TheGameClockKeepsTimeWhileTheLoopSleeps) {
 
 // A repaint of only what changed gives exactly the picture of a full repaint:
 // a session of stock deals, hints, the menu's slide and dialogs, compared frame by frame.
+// The full repaint sees every frame as the partial one does, so that both draw
+// a sliding dialog from a picture of it on the same frames.
 TEST_F(DesktopLoop, RepaintingWhatChangedGivesTheFullPicture) {
     Open(1280, 720);
     SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
@@ -310,11 +312,13 @@ TEST_F(DesktopLoop, RepaintingWhatChangedGivesTheFullPicture) {
         step();
         for (int f = 0; f < 90; ++f) {
             host->Frame();
-            if (!renderer->Draw(*host->Scene().canvas)) continue;
+            const bool changed = renderer->Draw(*host->Scene().canvas);
+            full->Invalidate();
+            full->Draw(*host->Scene().canvas);
+            if (!changed) continue;
             const auto& st = renderer->Stats();
             if (st.repaintedPixels < 1280LL * 720) ++partialFrames;
             if (f % 3) continue;
-            full->Draw(*host->Scene().canvas, true);
             engine::Bitmap a, b;
             ASSERT_TRUE(renderer->ReadPixels(a) && full->ReadPixels(b));
             ASSERT_EQ(a.rgba.size(), b.rgba.size());

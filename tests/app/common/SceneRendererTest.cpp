@@ -2,6 +2,7 @@
 // where, in which order, and that every sprite the game names exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -99,6 +100,103 @@ TEST(Renderer, TintsSpritesAndBlendsTheirAlpha) {
     const auto& px = s.Draw();
     EXPECT_TRUE(Near(At(px, 120, 150), 0xDC, 0x1E, 0x3C)) << Show(At(px, 120, 150));
     EXPECT_TRUE(Near(At(px, 280, 150), 0, 0, 128, 4)) << Show(At(px, 280, 150));
+}
+
+// A dimming veil over part of the table: the colours beneath darkened by its
+// alpha, the picture left opaque, and nothing outside the veil touched.
+TEST(Renderer, BlendsATranslucentFlatVeilOverWhatLiesBeneath) {
+    Scene s;
+    s.Flat(&s.canvas, {0, 0.4f, 1, 1}, 0, 0, 400, 300);
+    s.Flat(&s.canvas, {0, 0, 0, 0.55f}, -100, 0, 200, 300);  // x 0 .. 200
+    s.Flat(&s.canvas, {1, 1, 1, 0.5f}, 100, 0, 200, 300);    // x 200 .. 400
+    const auto& px = s.Draw();
+    const Pixel dark = At(px, 100, 150), light = At(px, 300, 150);
+    EXPECT_TRUE(Near(dark, 0, 46, 115, 2)) << Show(dark);
+    EXPECT_TRUE(Near(light, 128, 179, 255, 2)) << Show(light);
+    EXPECT_EQ(dark.a, 255);
+    EXPECT_EQ(light.a, 255);
+}
+
+// A box popping up is drawn from the pictures of its size at rest, stretched:
+// one picture for every size it passes through, placed where the scale puts it.
+TEST(Renderer, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
+    Scene s;
+    s.Flat(&s.canvas, {0, 0, 1, 1}, 0, 0, 400, 300);
+    auto* box = s.canvas.CreateChild<engine::Node>("box");
+    box->scaleIsAnimated = true;
+    auto* panel = box->CreateChild<Image>("panel", "ui_rect_round");
+    panel->size = {200, 160};
+    panel->color = {1, 0, 0, 1};
+    int most = 0;
+    for (float scale : {0.2f, 0.4f, 0.6f, 0.8f, 1.08f, 1.f}) {
+        box->localScale = {scale, scale, 1};
+        s.Draw();
+        most = std::max(most, s.renderer->Stats().spriteTextures);
+    }
+    EXPECT_EQ(most, 1);
+    box->localScale = {0.5f, 0.5f, 1};
+    const auto& px = s.Draw();
+    // 100 x 80 pixels around the centre.
+    EXPECT_TRUE(Near(At(px, 200, 150), 255, 0, 0)) << Show(At(px, 200, 150));
+    EXPECT_TRUE(Near(At(px, 245, 150), 255, 0, 0)) << Show(At(px, 245, 150));
+    EXPECT_TRUE(Near(At(px, 260, 150), 0, 0, 255)) << Show(At(px, 260, 150));
+    EXPECT_TRUE(Near(At(px, 200, 200), 0, 0, 255)) << Show(At(px, 200, 200));
+}
+
+// A panel that slides as one piece is drawn from one picture of it while it
+// moves with nothing in it changed, and that picture looks as the panel drawn
+// item by item; a change inside it while it moves is drawn item by item.
+TEST(Renderer, APanelMovingAsOneIsDrawnFromItsPictureAndLooksTheSame) {
+    Scene s, reference;
+    auto build = [](Scene& sc) {
+        sc.Flat(&sc.canvas, {0, 0.4f, 1, 1}, 0, 0, 400, 300);
+        auto* panel = sc.canvas.CreateChild<Image>("panel", "ui_panel");
+        panel->size = {220, 160};
+        panel->movesAsOne = true;
+        sc.Flat(panel, {0.9f, 0.1f, 0.1f, 1}, -40, 20, 60, 30);
+        sc.Flat(panel, {0, 0, 0, 0.5f}, 40, -30, 50, 40);
+        auto* icon = panel->CreateChild<Image>("icon", "icon_star");
+        icon->size = {40, 40};
+        icon->color = {1, 0.8f, 0, 1};
+        return panel;
+    };
+    engine::Node* panel = build(s);
+    engine::Node* same = build(reference);
+    panel->localPosition.x = -60;
+    s.renderer->Draw(s.canvas);
+    const int items = s.renderer->Stats().drawn;
+    for (float x : {-45.f, -30.5f, -10.25f, 0.f}) {
+        SCOPED_TRACE(x);
+        panel->localPosition.x = x;
+        same->localPosition.x = x;
+        s.renderer->Invalidate();  // one pass over the whole picture, as a large move makes
+        ASSERT_TRUE(s.renderer->Draw(s.canvas));
+        // The first step paints the picture; the later ones only copy it.
+        if (x != -45.f) {
+            EXPECT_LT(s.renderer->Stats().drawn, items);
+        }
+        engine::Bitmap moving;
+        s.renderer->ReadPixels(moving);
+        const auto& still = reference.Draw();
+        int worst = 0;
+        for (int y = 0; y < 300; y += 3)
+            for (int px = 0; px < 400; px += 3) {
+                const Pixel a = At(moving, px, y), b = At(still, px, y);
+                // Edges may fall a pixel apart while it moves; colours do not change.
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) {
+                    const Pixel l = At(still, px - 1, y), r = At(still, px + 1, y);
+                    const bool edge = std::abs(l.r - r.r) + std::abs(l.g - r.g) + std::abs(l.b - r.b) > 24;
+                    if (!edge) worst = std::max(worst, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
+                }
+            }
+        EXPECT_EQ(worst, 0);
+    }
+    // A change inside while it moves.
+    panel->Children().front()->localPosition.x += 5;
+    panel->localPosition.x += 10;
+    s.renderer->Invalidate();
+    ASSERT_TRUE(s.renderer->Draw(s.canvas));
+    EXPECT_EQ(s.renderer->Stats().drawn, items);
 }
 
 TEST(Renderer, SkipsAFrameEqualToTheLastOne) {

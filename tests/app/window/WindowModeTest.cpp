@@ -5,57 +5,17 @@
 // showed there at the same step.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
+#include <filesystem>
+#include <fstream>
 
+#include "app/window/WindowHarness.h"
 #include "support/AppRun.h"
-
-extern char** environ;
 
 namespace {
 
+using namespace window_test;
 using nlohmann::json;
-
-bool OnPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-pid_t Spawn(const std::vector<std::string>& args, const std::string& logFile) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    return rc == 0 ? pid : -1;
-}
-
-int WaitExit(pid_t pid, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-}
-
-std::string Output(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
 
 // Waits (with a deadline) until pixels of the window stay near their colours
 // for a few reads in a row, so a dialog still sliding past does not count.
@@ -100,26 +60,6 @@ try:
     print("" if row is None else row[0])
 except Exception as e:
     print("")
-)";
-
-const char* const kClose = R"(import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-class Msg(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("l", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-d = x.XOpenDisplay(None)
-if not d: sys.exit(2)
-m = Msg(); m.type = 33; m.window = int(sys.argv[1]); m.format = 32
-m.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-m.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, m.window, 0, 0, ctypes.byref(m))
-x.XFlush(d)
 )";
 
 // One step of the walk: the driver's command, then what the window does
@@ -207,15 +147,9 @@ TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
     pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x1400x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
     ASSERT_GT(xvfb, 0);
     // The display is up when a client can ask it for its size.
-    for (int i = 0; i < 100 && Output("xdotool getdisplaygeometry 2>/dev/null").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const char* asanBefore = std::getenv("ASAN_OPTIONS");
-    std::string asanSaved = asanBefore ? asanBefore : "";
-    setenv("ASAN_OPTIONS", (asanSaved + (asanSaved.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-    pid_t game = Spawn({SPIDER_WINDOW_PATH, "--data", dir.string(), "--screen", "720x1280", "--lang", "English"},
-                       (dir / "spider.log").string());
-    if (asanBefore) setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
-    else unsetenv("ASAN_OPTIONS");
+    WaitFor(5, [] { return !Output("xdotool getdisplaygeometry 2>/dev/null").empty(); });
+    pid_t game = SpawnWindow({SPIDER_WINDOW_PATH, "--data", dir.string(), "--screen", "720x1280", "--lang", "English"},
+                             (dir / "spider.log").string());
     ASSERT_GT(game, 0);
 
     const auto waitPixel = dir / "wait_pixel.py";
@@ -223,7 +157,7 @@ TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
     const auto closeWindow = dir / "close.py";
     std::ofstream(waitPixel) << kWaitPixel;
     std::ofstream(readPref) << kReadPref;
-    std::ofstream(closeWindow) << kClose;
+    std::ofstream(closeWindow) << kCloseScript;
     const std::string store = (dir / "prefs.sqlite").string();
     auto pref = [&](const char* key) { return Output("python3 '" + readPref.string() + "' '" + store + "' " + key); };
 
@@ -266,14 +200,7 @@ TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
                       pref("Setting_Difficulty");
         std::system(("python3 '" + closeWindow.string() + "' " + wid).c_str());
     }
-    int rc = WaitExit(game, 20);
-    if (rc < 0) {
-        kill(game, SIGKILL);
-        WaitExit(game, 5);
-    }
-    kill(xvfb, SIGTERM);
-    WaitExit(xvfb, 5);
-    unsetenv("DISPLAY");
+    int rc = EndGameAndDisplay(game, xvfb, 20);
     ASSERT_TRUE(failure.empty()) << failure;
     EXPECT_EQ(pref("Setting_GameSelected"), "3");
     EXPECT_EQ(rc, 0) << "the game did not close cleanly";

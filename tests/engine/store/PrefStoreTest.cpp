@@ -252,6 +252,44 @@ TEST_F(PrefStoreFileTest, SettingAValueReplacesItWhateverItsKind) {
     EXPECT_EQ(store.GetString("a", "none"), "none");
 }
 
+// A screen stores its settings again each time it opens; a value equal to
+// the one held costs no commit (each waits for the disk), any other does.
+TEST_F(PrefStoreFileTest, OnlyAChangedValueCostsACommit) {
+    int commits = 0;
+    PrefStore::SetCommitHook([&](const std::string&) { ++commits; });
+    struct Case {
+        const char* what;
+        std::function<void(PrefStore&)> change;
+        bool commits;
+    };
+    const Case cases[] = {
+        {"the same int", [](PrefStore& s) { s.SetInt("n", 1); }, false},
+        {"the same text", [](PrefStore& s) { s.SetString("t", "x"); }, false},
+        {"another int", [](PrefStore& s) { s.SetInt("n", 2); }, true},
+        {"another text", [](PrefStore& s) { s.SetString("t", "y"); }, true},
+        {"a text of an int's digits", [](PrefStore& s) { s.SetString("n", "2"); }, true},
+        {"an int where a text was", [](PrefStore& s) { s.SetInt("t", 0); }, true},
+        {"a new key at its getter's default", [](PrefStore& s) { s.SetInt("new", 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path_);
+        PrefStore store(path_);
+        store.SetInt("n", 1);
+        store.SetString("t", "x");
+        ASSERT_TRUE(store.Flush());
+        commits = 0;
+        c.change(store);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(commits, c.commits ? 1 : 0);
+    }
+    PrefStore::SetCommitHook(nullptr);
+    // What was set survives, changed or not.
+    PrefStore store(path_);
+    EXPECT_EQ(store.GetInt("new", -1), 0);
+    EXPECT_EQ(store.GetInt("n", -1), 1);
+}
+
 TEST_F(PrefStoreFileTest, DeletesReachTheFileWhenFlushed) {
     {
         PrefStore store(path_);

@@ -1,9 +1,9 @@
+#include "flow/autoplay/MoveRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "flow/autoplay/MoveRecord.h"
 
 namespace {
 
@@ -45,15 +45,5 @@ INSTANTIATE_TEST_SUITE_P(
                       // Not exactly two parts.
                       ParseCase{"T3-5-7", false, 0, 0, 0, 0}, ParseCase{"M18", false, 0, 0, 0, 0},
                       ParseCase{"T:3-5-7:1", false, 0, 0, 0, 0}, ParseCase{"", false, 0, 0, 0, 0}));
-
-TEST(MoveRecordsOfASolution, KeepOnlyCardMovesAndDealsInOrder) {
-    LevelOriginal l;
-    l.moves = {"T:3-5-7", "X:1", "M:18", "T3-5-7", "T:0-2-4"};
-    auto records = l.GetMoveRecords();
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0].ToMoveText(), "T:3-5-7");
-    EXPECT_EQ(records[1].ToMoveText(), "M:18");
-    EXPECT_EQ(records[2].ToMoveText(), "T:0-2-4");
-}
 
 }  // namespace

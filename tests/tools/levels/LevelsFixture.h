@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/levels/LevelBuilder.h"
+#include "tools/solver/DealBatch.h"
 #include "tools/solver/LevelJson.h"
 
 namespace levels_test {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "flow/autoplay/LevelOriginal.h"
 #include "flow/autoplay/MoveRecord.h"
 #include "flow/autoplay/SolutionCode.h"
 #include "tests/tools/levels/LevelsFixture.h"

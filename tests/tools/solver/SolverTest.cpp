@@ -4,6 +4,7 @@
 
 #include "tests/tools/solver/Replayer.h"
 #include "solver/Engine.h"
+#include "tools/solver/DealBatch.h"
 #include "tools/solver/LevelJson.h"
 #include "solver/Solver.h"
 

@@ -1,4 +1,6 @@
-// Card identities, colours by difficulty, face composition and save states.
+// Colours by difficulty, face composition and save states.
+#include "rules/Card.h"
+
 #include <gtest/gtest.h>
 
 #include "rules/CardEncoding.h"
@@ -7,30 +9,9 @@
 
 using namespace testing_support;
 
-struct EncodingCase {
-    bool brisko;
-    int id;
-    int rank;
-    int slot;
-};
+class CardTest : public TableTest {};
 
-TEST(CardEncoding, RankAndSlotOfIds) {
-    const EncodingCase cases[] = {
-        {false, 0, 1, 0},  {false, 12, 13, 0}, {false, 13, 1, 1}, {false, 51, 13, 3},
-        {false, 52, 1, 0}, {false, 103, 13, 3}, {true, 0, 8, 0},  {true, 5, 13, 0},
-        {true, 6, 8, 0},   {true, 11, 13, 0},  {true, 12, 8, 1},  {true, 36, 8, 3}, {true, 47, 13, 3},
-    };
-    for (const auto& c : cases) {
-        int rank = c.brisko ? rules::BriskoRankOf(c.id) : rules::SpiderRankOf(c.id);
-        int slot = c.brisko ? rules::BriskoSlotOf(c.id) : rules::SpiderSlotOf(c.id);
-        EXPECT_EQ(rank, c.rank) << (c.brisko ? "Brisko " : "Spider ") << c.id;
-        EXPECT_EQ(slot, c.slot) << (c.brisko ? "Brisko " : "Spider ") << c.id;
-    }
-}
-
-class CardColours : public TableTest {};
-
-TEST_F(CardColours, FamilyTableFollowsSavedDifficulty) {
+TEST_F(CardTest, FamilyTableFollowsSavedDifficulty) {
     struct Case {
         int difficulty;
         int id;
@@ -47,14 +28,14 @@ TEST_F(CardColours, FamilyTableFollowsSavedDifficulty) {
     }
 }
 
-TEST_F(CardColours, UnknownDifficultyKeepsTheTable) {
+TEST_F(CardTest, UnknownDifficultyKeepsTheTable) {
     Spider* game = Install<Spider>(4);
     PlayerPrefsHelper::SetInt(PrefsKey::GameData_Difficulty, 10);  // a Brisko number means nothing to Spider
     game->LoadCards();
     EXPECT_EQ(game->cardDrawablesOrder, (std::array<int, 4>{1, 2, 3, 4}));
 }
 
-TEST_F(CardColours, FaceIsComposedFromStyleColourAndRank) {
+TEST_F(CardTest, FaceIsComposedFromStyleColourAndRank) {
     Install<Spider>(4);
     Card* queen = C(SpiderId(1, 12));  // colour 2, red
     queen->Style = 2;
@@ -84,7 +65,7 @@ TEST_F(CardColours, FaceIsComposedFromStyleColourAndRank) {
 // The legibility settings: four colours give clubs and diamonds their own
 // inks (and the court pictures their four-colour variants), the large index
 // grows the corner signs.
-TEST_F(CardColours, FourColoursAndLargeIndexFollowTheSettings) {
+TEST_F(CardTest, FourColoursAndLargeIndexFollowTheSettings) {
     Install<Spider>(4);
     struct Case {
         int suit, rank;
@@ -119,7 +100,7 @@ TEST_F(CardColours, FourColoursAndLargeIndexFollowTheSettings) {
     }
 }
 
-TEST_F(CardColours, SaveStateAndLoad) {
+TEST_F(CardTest, SaveStateAndLoad) {
     Install<Spider>(1);
     Card* c = C(5);
     c->SetActive(true);
@@ -142,7 +123,7 @@ TEST_F(CardColours, SaveStateAndLoad) {
     EXPECT_TRUE(c->cardBackImage->ActiveSelf());
 }
 
-TEST_F(CardColours, FlipAnimationReturnsToIdleAtTheClipEnd) {
+TEST_F(CardTest, FlipAnimationReturnsToIdleAtTheClipEnd) {
     Install<Spider>(1);
     Card* c = C(3);
     c->Flip(true, true);
@@ -161,7 +142,7 @@ TEST_F(CardColours, FlipAnimationReturnsToIdleAtTheClipEnd) {
     EXPECT_EQ(c->face->localPosition.x, 0);
 }
 
-TEST_F(CardColours, TextForms) {
+TEST_F(CardTest, TextForms) {
     Install<Spider>(2);
     EXPECT_EQ(C(13)->GetData().ToString(), "[Card.Data] id = 13, color = 3, rank = 1");
     EXPECT_EQ(C(13)->ToString(), "[Card] id = 13 , color = 3, rank = 1 state = Idle isUp = False");

@@ -8,13 +8,13 @@ using namespace testing_support;
 using PM = Game::PlayMode;
 using PM3 = Game::PlayMode3;
 
-class GameRules : public TableTest {
+class GameTest : public TableTest {
 protected:
     void SetUp() override { game = Install<Spider>(4); }  // colour of slot s is s + 1
     Spider* game = nullptr;
 };
 
-TEST_F(GameRules, Placement) {
+TEST_F(GameTest, Placement) {
     struct Case {
         int top;  // id on the destination, -1 for an empty pile
         int card;
@@ -45,7 +45,7 @@ TEST_F(GameRules, Placement) {
     }
 }
 
-TEST_F(GameRules, RunTestFromIndexToTop) {
+TEST_F(GameTest, RunTestFromIndexToTop) {
     struct Case {
         std::vector<int> pile;
         int index;
@@ -66,7 +66,7 @@ TEST_F(GameRules, RunTestFromIndexToTop) {
     }
 }
 
-TEST_F(GameRules, EquivalentTarget) {
+TEST_F(GameTest, EquivalentTarget) {
     using PM2 = Game::PlayMode2;
     // A 6 on a face-up 7 of code 3; other piles topped by a 7 of code 3 and a 7 of code 2.
     Arrange({{0, {SpiderId(2, 7), SpiderId(0, 6)}}, {1, {SpiderId(2, 7, 1)}}, {2, {SpiderId(1, 7)}},
@@ -82,7 +82,7 @@ TEST_F(GameRules, EquivalentTarget) {
     EXPECT_FALSE(game->SameCardOnOtherStack(C(SpiderId(2, 7)), S(1), PM2::SAME_VALUE));  // index 0
 }
 
-TEST_F(GameRules, RecentMoveLooksAtFiveEntriesButNeverTheOldest) {
+TEST_F(GameTest, RecentMoveLooksAtFiveEntriesButNeverTheOldest) {
     Arrange({{0, {1}}, {1, {2}}});
     RecordList& list = *ShareData::recordList;
     // Entry 0 records card 1 leaving pile 0.
@@ -102,7 +102,7 @@ TEST_F(GameRules, RecentMoveLooksAtFiveEntriesButNeverTheOldest) {
     EXPECT_FALSE(game->MovementDoneRecently(C(1), S(0)));
 }
 
-TEST_F(GameRules, CardSizeAndGaps) {
+TEST_F(GameTest, CardSizeAndGaps) {
     ShareData::gameTableWidth = 720;
     game->SetUpCardWidth(false, 11, 14);
     EXPECT_EQ(Card::width, 65);
@@ -115,7 +115,7 @@ TEST_F(GameRules, CardSizeAndGaps) {
     EXPECT_EQ(Game::GetTopMenuHeight(false), 45);
 }
 
-TEST_F(GameRules, ReferenceAndTableSizes) {
+TEST_F(GameTest, ReferenceAndTableSizes) {
     FreshWorld(1080, 2400);
     EXPECT_EQ(ShareData::GetReferenceScreenWidth(), 720);
     EXPECT_EQ(ShareData::GetReferenceScreenHeight(), 1600);
@@ -129,7 +129,7 @@ TEST_F(GameRules, ReferenceAndTableSizes) {
     EXPECT_EQ(ShareData::GetGameTableWidth(true), 1500);
 }
 
-class ConfigErrors : public ::testing::Test {
+class GameConfigErrorTest : public ::testing::Test {
 protected:
     struct Bare : Spider {
         Bare() : Spider(Shape{9, 10, 17, 18, 22, 1, 13}) {}
@@ -137,7 +137,7 @@ protected:
     void TearDown() override { ResetWorld(); }
 };
 
-TEST_F(ConfigErrors, FixedMessages) {
+TEST_F(GameConfigErrorTest, FixedMessages) {
     Bare g;
     auto message = [](auto&& fn) {
         try {

@@ -1,3 +1,5 @@
+#include "flow/autoplay/AutoPlay.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -6,7 +8,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "flow/autoplay/AutoPlay.h"
 #include "tests/support/AppFixture.h"
 #include "tests/tools/levels/LevelsFixture.h"
 
@@ -73,9 +74,9 @@ struct PlaybackCase {
 
 void PrintTo(const PlaybackCase& c, std::ostream* os) { *os << c.name; }
 
-class CliSolve : public ::testing::TestWithParam<PlaybackCase> {};
+class AutoPlayCliSolve : public ::testing::TestWithParam<PlaybackCase> {};
 
-TEST_P(CliSolve, PlaysTheStoredSolutionToAWonGame) {
+TEST_P(AutoPlayCliSolve, PlaysTheStoredSolutionToAWonGame) {
     const PlaybackCase& c = GetParam();
     auto answers = RunCli(c.script + "solve\n", true);
     ASSERT_GE(answers.size(), 2u);
@@ -95,7 +96,7 @@ TEST_P(CliSolve, PlaysTheStoredSolutionToAWonGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Deals, CliSolve,
+    Deals, AutoPlayCliSolve,
     ::testing::Values(PlaybackCase{"DailyOneSuit", "start\ndaily 2026-01-02\n", 1, "spider_1.txt"},
                       PlaybackCase{"NextOneSuit", "start\nnewgame\n", 1, "spider_1.txt"},
                       PlaybackCase{"NextTwoSuits", "start\nnewgame 3\n", 2, "spider_2.txt"},
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaybackCase{"NextFourSuits", "start\nnewgame 4\n", 4, "spider_4.txt"}),
     [](const auto& p) { return p.param.name; });
 
-TEST(CliSolveWithoutDeveloper, IsRefusedAndLeavesTheGame) {
+TEST(AutoPlayCliSolveWithoutDeveloper, IsRefusedAndLeavesTheGame) {
     auto answers = RunCli("start\ndaily 2026-01-02\nsolve\nwait 200\nstate\n", false);
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_EQ(answers[2]["ok"], false);
@@ -118,7 +119,7 @@ TEST(CliSolveWithoutDeveloper, IsRefusedAndLeavesTheGame) {
 
 // A damaged compact solution stops the playback before its first move, with
 // an error line that names the deal and the damage.
-TEST(CliSolveOfADamagedSolution, StopsBeforeTheFirstMoveWithAReason) {
+TEST(AutoPlayCliSolveOfADamagedSolution, StopsBeforeTheFirstMoveWithAReason) {
     Library& lib = SharedLibrary();
     TempFolder run;
     const auto db = run / "level.bytes";
@@ -150,7 +151,7 @@ TEST(CliSolveOfADamagedSolution, StopsBeforeTheFirstMoveWithAReason) {
 
 // A solution "file" that is a FIFO or a folder holds no solutions; reading
 // it must not wait for a writer.
-TEST(SolutionFile, ThatIsNoRegularFileHoldsNoSolutions) {
+TEST(AutoPlaySolutionFile, ThatIsNoRegularFileHoldsNoSolutions) {
     TempFolder folder;
     ASSERT_EQ(mkfifo((folder / "spider_1.txt").c_str(), 0600), 0);
     levels_test::fs::create_directories(folder / "spider_2.txt");
@@ -168,7 +169,7 @@ struct RequestCase {
 
 void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.message << " mode " << c.mode; }
 
-class PlaybackRequest : public testing_support::AppTest, public ::testing::WithParamInterface<RequestCase> {
+class AutoPlayPlaybackRequest : public testing_support::AppTest, public ::testing::WithParamInterface<RequestCase> {
 protected:
     // Built before the fixture's fresh world: the build replays on a table of its own.
     static void SetUpTestSuite() { SharedLibrary(); }
@@ -181,7 +182,7 @@ protected:
 // The variant's deals and run transfers lower the automatic-play flag when
 // they end, sometimes in the middle of the playback's pause between moves; a
 // request arriving then must still find the playback in charge.
-TEST_P(PlaybackRequest, DuringThePlaybackIsIgnoredAndTheGameIsWon) {
+TEST_P(AutoPlayPlaybackRequest, DuringThePlaybackIsIgnoredAndTheGameIsWon) {
     const RequestCase& c = GetParam();
     Library& lib = SharedLibrary();
     levels_test::fs::copy_file(lib.db, dbPath, levels_test::fs::copy_options::overwrite_existing);
@@ -217,7 +218,7 @@ TEST_P(PlaybackRequest, DuringThePlaybackIsIgnoredAndTheGameIsWon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Messages, PlaybackRequest,
+    Messages, AutoPlayPlaybackRequest,
     ::testing::Values(RequestCase{MsgType::Game_AutoPlay, 2, "spider_1.txt"},
                       RequestCase{MsgType::UI_Menu_NewGame, 2, "spider_1.txt"},
                       RequestCase{MsgType::UI_Menu_Replay, 2, "spider_1.txt"},
@@ -252,7 +253,7 @@ constexpr const char* kRunByDealMoves =
     "T:6-2-2 T:6-1-4 T:6-0-1 T:3-0-1 T:2-8-3 T:2-4-5 T:2-3-1 T:3-0-1 T:2-2-4 T:5-0-4 T:4-0-2 T:2-1-1 "
     "T:2-0-0 T:1-0-0";
 
-class PlaybackOrder : public testing_support::AppTest {
+class AutoPlayPlaybackOrder : public testing_support::AppTest {
 protected:
     void TearDown() override {
         AutoPlay::SetSolutionFolder("");
@@ -260,7 +261,7 @@ protected:
     }
 };
 
-TEST_F(PlaybackOrder, TheNextMoveWaitsForTheRunADealCompleted) {
+TEST_F(AutoPlayPlaybackOrder, TheNextMoveWaitsForTheRunADealCompleted) {
     TempFolder solutions;
     nlohmann::ordered_json entry;
     entry["id"] = kRunByDealCode;

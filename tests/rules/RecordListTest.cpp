@@ -1,4 +1,6 @@
-// Score, steps and time; the undo history and its saved form.
+// The undo history and its saved form.
+#include "rules/RecordList.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,94 +10,12 @@
 
 using namespace testing_support;
 
-TEST(GameScoreText, TimeString) {
-    struct Case {
-        std::int64_t seconds;
-        const char* text;
-    };
-    for (auto c : {Case{0, "00:00"}, Case{75, "01:15"}, Case{3599, "59:59"}, Case{3600, "01:00:00"},
-                   Case{3725, "01:02:05"}, Case{-5, "00:00"}}) {
-        EXPECT_EQ(GameScore::TimeString(c.seconds), c.text) << c.seconds;
-    }
-}
-
-class ScoreTest : public TableTest {};
-
-TEST_F(ScoreTest, UndoChargeFloorsAtZeroAndCountsAStep) {
-    Install<Spider>(1);
-    GameScore& s = *ShareData::gameScore;
-    s.score = 3;
-    s.Undo();
-    EXPECT_EQ(s.score, 0);
-    EXPECT_EQ(s.step, 1);
-    s.score = 12;
-    s.Undo();
-    EXPECT_EQ(s.score, 7);
-}
-
-TEST_F(ScoreTest, TakingBackMorePointsThanHeldLeavesZero) {
-    Install<Spider>(1);
-    Arrange({{0, {5}}, {10, {6}}});
-    GameScore& s = *ShareData::gameScore;
-    s.score = 40;
-    s.Undo(C(6), S(0));  // the card goes back from a foundation: 130 taken back
-    EXPECT_EQ(s.score, 0);
-}
-
-TEST_F(ScoreTest, EndBonus) {
-    struct Case {
-        int difficulty, steps, bonus;
-    };
-    for (auto c : {Case{10, 99, 1}, Case{11, 100, 0}, Case{10, 120, 0}, Case{1, 150, 50}, Case{4, 0, 200},
-                   Case{2, 250, 0}}) {
-        GameScore s;
-        s.score = 500;
-        s.step = c.steps;
-        s.AddExtraScore(c.difficulty);
-        EXPECT_EQ(s.score, 500 + c.bonus) << c.difficulty << "/" << c.steps;
-    }
-}
-
-// Every figure stops at its limit instead of wrapping around.
-TEST_F(ScoreTest, FiguresAtTheirLimitStayThere) {
-    Install<Spider>(1);
-    Arrange({{0, {Down(20), SpiderId(0, 6)}}, {1, {SpiderId(1, 7)}}});
-    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t kMaxTime = std::numeric_limits<std::int64_t>::max();
-    struct Case {
-        const char* what;
-        std::function<void(GameScore&)> act;
-        std::int32_t score, step;
-        std::int64_t time;
-    };
-    const Case cases[] = {
-        {"a flip's points", [this](GameScore& s) { s.Move(C(20), S(0)); }, kMax, 0, 0},
-        {"a run to a foundation", [this](GameScore& s) { s.Move(C(SpiderId(0, 6)), S(10)); }, kMax, 0, 0},
-        {"the end bonus", [](GameScore& s) { s.AddExtraScore(1); }, kMax, 0, 0},
-        {"a step", [](GameScore& s) { s.AddStep(); }, kMax, kMax, 0},
-        {"an undo", [](GameScore& s) { s.Undo(); }, kMax - 5, kMax, 0},
-        {"a second", [](GameScore& s) { s.AddSecond(); }, kMax, 0, kMaxTime},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameScore s;
-        s.score = kMax;
-        s.step = c.step;
-        s.time = c.time;
-        c.act(s);
-        EXPECT_EQ(s.score, c.score);
-        EXPECT_EQ(s.step, c.step);
-        EXPECT_EQ(s.time, c.time);
-    }
-    EXPECT_EQ(GameScore::TimeString(kMaxTime), GameScore::TimeString(kMax));
-}
-
-class UndoTest : public TableTest {
+class RecordListTest : public TableTest {
 protected:
     void SetUp() override { Install<Spider>(4); }
 };
 
-TEST_F(UndoTest, AddToLastEntryPutsTheNewGroupFirst) {
+TEST_F(RecordListTest, AddToLastEntryPutsTheNewGroupFirst) {
     RecordList list;
     Arrange({{0, {1, 2}}, {1, {3}}});
     list.AddToLastEntry({C(1)}, {S(0)});  // no entry yet: a new one, all group 0
@@ -114,7 +34,7 @@ TEST_F(UndoTest, AddToLastEntryPutsTheNewGroupFirst) {
     EXPECT_FALSE(empty.Undo());
 }
 
-TEST_F(UndoTest, MoveAndUndoRestoreThePilesAndTheScore) {
+TEST_F(RecordListTest, MoveAndUndoRestoreThePilesAndTheScore) {
     Arrange({{0, {Down(20), SpiderId(0, 6)}}, {1, {SpiderId(1, 7)}}});
     BusRecorder bus;
     ShareData::movingCards->Add(C(SpiderId(0, 6)));
@@ -131,7 +51,7 @@ TEST_F(UndoTest, MoveAndUndoRestoreThePilesAndTheScore) {
     EXPECT_EQ(ShareData::recordList->Count(), 0u);
 }
 
-TEST_F(UndoTest, ReversedRecordAndNoRecordOptions) {
+TEST_F(RecordListTest, ReversedRecordAndNoRecordOptions) {
     Arrange({{0, {1, 2}}, {1, {}}});
     ShareData::MoveToStack(std::vector<Card*>{C(1), C(2)}, S(1), ShareData::OPTION_REVERSED_RECORD, false);
     ASSERT_EQ(ShareData::recordList->Count(), 1u);
@@ -141,7 +61,7 @@ TEST_F(UndoTest, ReversedRecordAndNoRecordOptions) {
     EXPECT_EQ(S(2)->GetSize(), 2);
 }
 
-TEST_F(UndoTest, SaveAndLoadTheHistory) {
+TEST_F(RecordListTest, SaveAndLoadTheHistory) {
     Arrange({{0, {1, 2}}, {1, {3}}});
     RecordList& list = *ShareData::recordList;
     list.Add({C(1), C(2)});
@@ -170,7 +90,7 @@ TEST_F(UndoTest, SaveAndLoadTheHistory) {
 
 // An entry whose groups are not in order still goes back lowest group first,
 // each group's cards in their order, and the whole entry in one request.
-TEST_F(UndoTest, GroupsGoBackLowestFirstWhateverTheirOrderInTheEntry) {
+TEST_F(RecordListTest, GroupsGoBackLowestFirstWhateverTheirOrderInTheEntry) {
     Arrange({{0, {}}, {1, {}}, {2, {}}, {3, {1, 2, 3, 4, 5}}});
     RecordList& list = *ShareData::recordList;
     ASSERT_TRUE(list.Load({RecordSaveData{{1, 2, 3, 4, 5}, {0, 1, 0, 2, 1}, {2, 0, 1, 0, 0}, {}}}));
