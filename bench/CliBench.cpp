@@ -136,11 +136,21 @@ private:
     std::thread thread_;
 };
 
+// The machine's load over the last minute: figures of a shared machine read beside it.
+double LoadAverage() {
+    double load = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
 void ReportMs(const char* what, std::vector<double> v) {
     if (v.empty()) return;
     std::sort(v.begin(), v.end());
-    std::printf("%-34s n=%3zu  median %7.1f ms  p95 %7.1f ms  max %7.1f ms\n", what, v.size(), v[v.size() / 2],
-                v[v.size() * 95 / 100], v.back());
+    std::printf("%-34s n=%3zu  median %7.1f ms  p95 %7.1f ms  max %7.1f ms  (load %.1f)\n", what, v.size(), v[v.size() / 2],
+                v[v.size() * 95 / 100], v.back(), LoadAverage());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "player/EventManager.h"
 #include "player/MsgType.h"
 #include "player/SettingManager.h"
+#include "present/core/UIManager.h"
 #include "rules/Card.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"
@@ -85,6 +86,23 @@ void BM_FullTableFrame(benchmark::State& state) {
     state.counters["drawn"] = t.renderer->Stats().drawn;
 }
 
+// The same full frame drawn by SDL's own blitter, for comparison.
+void BM_FullTableFrameSdlBlits(benchmark::State& state) {
+    Table& t = Table::Shared(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    t.renderer->SetOwnBlitting(false);
+    t.renderer->Draw(*t.host->Scene().canvas, true);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto a = std::chrono::steady_clock::now();
+        t.renderer->Draw(*t.host->Scene().canvas, true);
+        auto b = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    }
+    Report(state, ms, "full table, SDL's blitter");
+    t.renderer->SetOwnBlitting(true);
+    t.renderer->Draw(*t.host->Scene().canvas, true);
+}
+
 // A card carried across the table, as in a drag: the scene changes every
 // frame, and only where the card was and is now is repainted.
 void BM_DragFrame(benchmark::State& state) {
@@ -105,8 +123,29 @@ void BM_DragFrame(benchmark::State& state) {
     Report(state, ms, "drag");
 }
 
+// A dialog over the table (its veil dims the whole picture), redrawn in full,
+// as when it opens.
+void BM_DialogFrame(benchmark::State& state) {
+    Table& t = Table::Shared(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    UIManager::Instance().Show("UITheme");
+    t.host->RunUntilQuiet();
+    t.renderer->Draw(*t.host->Scene().canvas, true);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto a = std::chrono::steady_clock::now();
+        t.renderer->Draw(*t.host->Scene().canvas, true);
+        auto b = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    }
+    Report(state, ms, "dialog over the table");
+    UIManager::Instance().Close();
+    t.host->RunUntilQuiet();
+}
+
 
 BENCHMARK(BM_FullTableFrame)->Args({720, 1280})->Args({1920, 1080})->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullTableFrameSdlBlits)->Args({1920, 1080})->Args({3840, 2160})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialogFrame)->Args({1920, 1080})->Args({3840, 2160})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFrame)->Args({720, 1280})->Args({1920, 1080})->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

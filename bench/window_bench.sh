@@ -3,7 +3,8 @@
 # X server: a scripted session at 1920x1080, 720x1280 and 3840x2160 in the
 # renderer the game picks and in SDL's software renderer, one whole game by
 # solution playback, then the table left alone for 20 s (dealt and unstarted)
-# in the player's own loop with the OpenGL and the software renderer.
+# in the player's own loop with the OpenGL and the software renderer; then
+# 20 starts from the launch to the first frame shown.
 # Usage: bench/window_bench.sh [BUILD_DIR] [FRAMES] [IDLE_SECONDS]
 set -eu
 build=${1:-build}
@@ -44,3 +45,11 @@ set Player_IsFirstPlay int 0
 CMDS
     SDL_RENDER_DRIVER=$driver run "idle-unstarted-$renderer" --screen 1920x1080 --bench-idle "$idle"
 done
+# Later starts on one data folder (the first one, a fresh install, is left out).
+"$spider" --data "$tmp/first-frame" --bench-first-frame >/dev/null
+: >"$tmp/first-frame.txt"
+for i in $(seq 20); do
+    SPIDER_LAUNCHED_AT=$(date +%s%N) "$spider" --data "$tmp/first-frame" --bench-first-frame |
+        sed -n 's/^first frame \([0-9.]*\) ms.*/\1/p' >>"$tmp/first-frame.txt"
+done
+sort -n "$tmp/first-frame.txt" | awk '{v[NR] = $1} END {if (NR) printf "== window launch to first frame: %d starts, median %.1f ms, p95 %.1f ms (load %s)\n", NR, v[int((NR + 1) / 2)], v[int(NR * 0.95 + 0.5)], "'"$(cut -d' ' -f1 /proc/loadavg)"'"}'

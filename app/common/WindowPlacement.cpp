@@ -118,6 +118,11 @@ std::optional<std::pair<Box, bool>> Decode(const std::string& text) {
     return std::make_pair(b, full == 1);
 }
 
+bool SoftwareGlStillKnown(long long foundAt, long long now) {
+    constexpr long long kWeek = 7LL * 24 * 3600;
+    return foundAt > 0 && foundAt <= now && now - foundAt < kWeek;
+}
+
 float ResolveScale(std::optional<float> option, const char* environment, std::optional<float> xftDpi) {
     auto sane = [](float v) { return std::isfinite(v) && v > 0; };
     float s = 1;

@@ -49,4 +49,10 @@ std::optional<std::pair<Box, bool>> Decode(const std::string& text);
 // resource Xft.dpi over 96; 1 when none says; kept within 0.5 to 4.
 float ResolveScale(std::optional<float> option, const char* environment, std::optional<float> xftDpi);
 
+// Whether the finding of an earlier run that OpenGL is a software rasteriser
+// here (stored as the Unix time it was made, 0 for none) still stands at
+// `now`: for a week, so that a graphics driver installed since is found by a
+// later start; a time ahead of the clock stands for nothing.
+bool SoftwareGlStillKnown(long long foundAt, long long now);
+
 }  // namespace window_place

@@ -17,6 +17,10 @@ struct WindowBenchOptions {
     bool wholeGame = false;  // --bench-game: one whole game by solution playback, then the peak memory
     double idleSeconds = 0;  // --bench-idle S: the player's own loop on a table left alone
     bool onlyChanged = false;  // --bench-changed: frames repaint what changed, as the player's loop does
+    // --bench-first-frame: the player's own start; prints the milliseconds from
+    // the launch (SPIDER_LAUNCHED_AT, nanoseconds of the real-time clock, else
+    // the start of main) to the first frame shown, then ends as a closed window does.
+    bool firstFrame = false;
     bool Active() const { return frames > 0 || wholeGame || idleSeconds > 0; }
 };
 

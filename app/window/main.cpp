@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/sdl/SdlWindow.h"
+#include "engine/store/PlayerPrefs.h"
 #include "flow/AppPaths.h"
 #include "player/MyOrientation.h"
 #include "player/PlayerPrefsHelper.h"
@@ -38,7 +40,7 @@ namespace {
 
 const char* const kUsage =
     "usage: spider [--data DIR] [--levels FILE] [--screen WxH] [--scale F] [--developer] [--lang ID]\n"
-    "              [--bench-frames N [--bench-changed]] [--bench-game] [--bench-idle S] [--version]\n"
+    "              [--bench-frames N [--bench-changed]] [--bench-game] [--bench-idle S] [--bench-first-frame] [--version]\n"
     "              [--services URL] [--services-key-file FILE] [--region CODE]\n"
     "  --data DIR        folder of the preference store (default: the game's data folder)\n"
     "  --levels FILE     level database to use instead of the packaged one\n"
@@ -50,6 +52,7 @@ const char* const kUsage =
     "  --bench-changed   with --bench-frames: repaint only what changed, as the player's loop does\n"
     "  --bench-game      benchmark (with --developer): play a stored solution to the win, print the peak memory, exit\n"
     "  --bench-idle S    benchmark: leave the table alone for S seconds in the player's loop, print the processor time, exit\n"
+    "  --bench-first-frame  benchmark: print the time from the launch to the first frame shown, exit\n"
     "  --version         print the version and exit\n"
     "  --services URL    the studio's services server (stored as a setting; default none: no network)\n"
     "  --services-key-file FILE  file holding the game's key for the server's writes (stored as a setting)\n"
@@ -60,6 +63,8 @@ const char* const kUsage =
 constexpr engine::Micros kMaxCatchUp = FramePacer::kIdlePoll + 100000;
 // Where the window of the last run is kept (a desktop key of our own).
 const char* const kWindowPlaceKey = "Window_Place";
+// When the last start found OpenGL to be a software rasteriser (Unix time).
+const char* const kSoftwareGlKey = "Window_SoftwareGL";
 
 window_place::Box ToBox(const engine::sdl::DesktopRect& r) { return {r.x, r.y, r.w, r.h}; }
 engine::sdl::DesktopRect ToRect(const window_place::Box& b) { return {b.x, b.y, b.w, b.h}; }
@@ -73,6 +78,8 @@ window_place::Display DisplayOf(int index, float scale) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    timespec mainAt{};
+    clock_gettime(CLOCK_REALTIME, &mainAt);
     WindowBenchOptions bench;
     std::optional<float> scaleOption;
     AppCommandLine line;
@@ -83,6 +90,10 @@ int main(int argc, char** argv) {
     line.extra = [&](const std::string& option, ArgCursor& args, std::string& error) {
         if (option == "--bench-game") {
             bench.wholeGame = true;
+            return true;
+        }
+        if (option == "--bench-first-frame") {
+            bench.firstFrame = true;
             return true;
         }
         if (option == "--bench-changed") {
@@ -164,7 +175,10 @@ int main(int argc, char** argv) {
             box = window_place::DefaultWindow(display, wantsLandscape(window_place::IsTabletClass(display)));
         }
     }
-    auto window = engine::sdl::SdlWindow::Open("Spider Solitaire", ToRect(box), fullScreen, &error);
+    const long long startedAt = static_cast<long long>(std::time(nullptr));
+    const bool softwareGlKnown =
+        window_place::SoftwareGlStillKnown(engine::PlayerPrefs::GetInt(kSoftwareGlKey, 0), startedAt);
+    auto window = engine::sdl::SdlWindow::Open("Spider Solitaire", ToRect(box), fullScreen, &error, softwareGlKnown);
     if (!window) {
         std::fprintf(stderr, "spider: no display to open a window on (%s)\n", error.c_str());
         return 1;
@@ -174,6 +188,14 @@ int main(int argc, char** argv) {
 #else
     if (!lang.empty()) std::fprintf(stderr, "spider: --lang is not supported by this build\n");
 #endif
+    // Only a start that asked OpenGL writes (its asking cost far more than the write).
+    if (window->FoundSoftwareGl()) {
+        engine::PlayerPrefs::SetInt(kSoftwareGlKey, static_cast<int>(startedAt));
+        engine::PlayerPrefs::Save();
+    } else if (engine::PlayerPrefs::HasKey(kSoftwareGlKey) && window->Renderer().BackendName().rfind("software", 0) != 0) {
+        engine::PlayerPrefs::DeleteKey(kSoftwareGlKey);  // a graphics card draws now
+        engine::PlayerPrefs::Save();
+    }
     // The game draws at the drawable's pixel size, whatever the window manager gave.
     host->Resize(window->Width(), window->Height());
 
@@ -282,6 +304,16 @@ int main(int argc, char** argv) {
         if (!minimised && renderer.Draw(*host->Scene().canvas)) {
             renderer.Present();
             drew = true;
+            if (bench.firstFrame) {
+                timespec shown{};
+                clock_gettime(CLOCK_REALTIME, &shown);
+                const char* launched = std::getenv("SPIDER_LAUNCHED_AT");
+                const double from = launched && *launched ? std::strtod(launched, nullptr) / 1e6 : mainAt.tv_sec * 1e3 + mainAt.tv_nsec / 1e6;
+                std::printf("first frame %.1f ms after the launch\n", shown.tv_sec * 1e3 + shown.tv_nsec / 1e6 - from);
+                std::fflush(stdout);
+                // Gone at once, saving nothing: the start-up routine is still under way.
+                std::_Exit(0);
+            }
         }
         if (idle.Frame(drew, now)) break;
         // Sleep until the next frame is due, waking early for input.

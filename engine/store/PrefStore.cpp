@@ -138,6 +138,7 @@ struct PrefStore::OpenResult {
     bool readOnly = false;
     bool damaged = false;
     bool locked = false;
+    bool tableMissing = false;
     std::string error;
 };
 
@@ -176,7 +177,17 @@ PrefStore::OpenResult PrefStore::OpenFile(const std::string& path, int busyTimeo
     }
     stmt.reset();
 
-    if ((rc = Exec(db.get(), kCreateTable)) != SQLITE_OK) return fail(rc, "create table");
+    // Only read here: a new file's table is made by its first flush.
+    if ((rc = Prepare(db.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", stmt)) != SQLITE_OK)
+        return fail(rc, "schema");
+    if ((rc = sqlite3_step(stmt.get())) != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, "schema");
+    result.tableMissing = rc == SQLITE_DONE;
+    stmt.reset();
+    result.readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
+    if (result.tableMissing) {
+        result.db = db.release();
+        return result;
+    }
     if ((rc = Prepare(db.get(), "SELECT key, value FROM prefs", stmt)) != SQLITE_OK) return fail(rc, "load");
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         Value value = Unreadable{};
@@ -197,7 +208,6 @@ PrefStore::OpenResult PrefStore::OpenFile(const std::string& path, int busyTimeo
     if (rc != SQLITE_DONE) return fail(rc, "load");
     stmt.reset();
 
-    result.readOnly = sqlite3_db_readonly(db.get(), "main") == 1;
     result.db = db.release();
     return result;
 }
@@ -248,6 +258,7 @@ void PrefStore::OpenOrWait(std::chrono::milliseconds lockWait) {
         return;
     }
     values_ = std::move(result.values);
+    tableMissing_ = result.tableMissing;
     if (result.readOnly) {
         // Keep showing the player's values, but never pretend to save them.
         sqlite3_close_v2(result.db);
@@ -401,6 +412,7 @@ bool PrefStore::WritePending(std::string& error) {
     // rather than halfway through.
     next();
     if ((rc = Exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return failed("begin");
+    if (tableMissing_ && (rc = Exec(db_, kCreateTable)) != SQLITE_OK) return failed("create table");
     if (clearAll_) next();
     if (clearAll_ && (rc = Exec(db_, "DELETE FROM prefs")) != SQLITE_OK) return failed("delete all");
 
@@ -434,6 +446,7 @@ bool PrefStore::WritePending(std::string& error) {
 
     next();
     if ((rc = Exec(db_, "COMMIT")) != SQLITE_OK) return failed("commit");
+    tableMissing_ = false;
     if (CommitHook()) CommitHook()(path_);
     return true;
 }

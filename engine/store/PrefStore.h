@@ -93,6 +93,9 @@ private:
     // values_, or deleted when it has none.
     std::set<std::string> dirty_;
     bool clearAll_ = false;  // DeleteAll() not yet flushed; applied before dirty_
+    // A new file gets its table in the transaction of its first flush: one
+    // durable commit where creating it at open would make two.
+    bool tableMissing_ = false;
 };
 
 }  // namespace engine

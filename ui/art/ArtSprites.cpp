@@ -1,6 +1,9 @@
 #include "ui/art/ArtSprites.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <cmath>
 
@@ -347,7 +350,7 @@ void PaintFace(Raster& r, int color, int rank, bool fourColour = false) {
 }
 
 // Felt: a radial gradient with fine fibres and a soft vignette, written straight to pixels.
-void PaintFelt(engine::Bitmap& out, int n) {
+void PaintFeltRows(engine::Bitmap& out, int n, int y0, int y1) {
     FeltColors fc = FeltFor(n);
     auto ch = [](std::uint32_t rgb, int shift) { return ((rgb >> shift) & 255) / 255.f; };
     float cr = ch(fc.centre, 16), cg = ch(fc.centre, 8), cb = ch(fc.centre, 0);
@@ -355,13 +358,29 @@ void PaintFelt(engine::Bitmap& out, int n) {
     int w = out.width, h = out.height;
     float hx = w * 0.5f, hy = h * 0.42f;
     float norm = 1.f / std::sqrt(hx * hx + (h - hy) * (h - hy));
-    for (int y = 0; y < h; ++y) {
+    // The grain's value noise (cells of 3 by 6 pixels): each column's cell
+    // and weight, and each row's corners, found once.
+    constexpr float kCell = 3.f;
+    const int seed = n + 7;
+    std::vector<NoiseAxis> columns(static_cast<size_t>(std::max(0, w)));
+    for (int x = 0; x < w; ++x) columns[static_cast<size_t>(x)] = NoiseStep(x + 0.f, kCell);
+    const int cells = w > 0 ? columns.back().cell + 2 : 0;
+    std::vector<float> top(static_cast<size_t>(cells)), bottom(static_cast<size_t>(cells));
+    for (int y = y0; y < y1; ++y) {
         std::uint8_t* row = &out.rgba[static_cast<size_t>(y) * w * 4];
+        const NoiseAxis ry = NoiseStep(y * 0.5f, kCell);
+        for (int k = 0; k < cells; ++k) {
+            top[static_cast<size_t>(k)] = Hash(k, ry.cell, seed);
+            bottom[static_cast<size_t>(k)] = Hash(k, ry.cell + 1, seed);
+        }
         for (int x = 0; x < w; ++x) {
             float dx = x - hx, dy = y - hy;
             float t = std::sqrt(dx * dx + dy * dy) * norm;
             t = Smooth(0.05f, 1.05f, t);
-            float grain = 1 + 0.045f * (Hash(x, y, n) - 0.5f) + 0.05f * (ValueNoise(x + 0.f, y * 0.5f, 3.f, n + 7) - 0.5f);
+            const NoiseAxis cx = columns[static_cast<size_t>(x)];
+            const size_t ix = static_cast<size_t>(cx.cell);
+            const float noise = NoiseMix(top[ix], top[ix + 1], bottom[ix], bottom[ix + 1], cx.weight, ry.weight);
+            float grain = 1 + 0.045f * (Hash(x, y, n) - 0.5f) + 0.05f * (noise - 0.5f);
             if (n % 4 == 0) {  // a faint woven check on the fourth background
                 float wv = std::fabs(std::fmod((x + y) / 14.f, 2.f) - 1.f) * std::fabs(std::fmod((x - y + 4096) / 14.f, 2.f) - 1.f);
                 grain += 0.035f * (wv - 0.25f);
@@ -373,6 +392,23 @@ void PaintFelt(engine::Bitmap& out, int n) {
             row[x * 4 + 3] = 255;
         }
     }
+}
+
+// A table background is the size of the window and its grain is worked out
+// pixel by pixel, which takes a tenth of a second for a large window on one
+// core; its rows are independent, so a few threads share them.
+void PaintFelt(engine::Bitmap& out, int n) {
+    constexpr long kPixelsPerThread = 400000;
+    const long pixels = static_cast<long>(out.width) * out.height;
+    const int threads = static_cast<int>(std::clamp<long>(
+        std::min<long>(pixels / kPixelsPerThread, std::max(1u, std::thread::hardware_concurrency())), 1, 8));
+    if (threads == 1) return PaintFeltRows(out, n, 0, out.height);
+    std::vector<std::thread> helpers;
+    const int step = (out.height + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(PaintFeltRows, std::ref(out), n, std::min(out.height, t * step), std::min(out.height, (t + 1) * step));
+    PaintFeltRows(out, n, 0, std::min(out.height, step));
+    for (std::thread& h : helpers) h.join();
 }
 
 // --- menu and dialog pieces ---

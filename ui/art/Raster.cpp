@@ -32,13 +32,10 @@ void Arc(std::vector<P>& out, P c, float rx, float ry, float a0, float a1, int s
 }
 
 float ValueNoise(float x, float y, float cell, int seed) {
-    float fx = x / cell, fy = y / cell;
-    int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-    float tx = fx - ix, ty = fy - iy;
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
+    const NoiseAxis sx = NoiseStep(x, cell), sy = NoiseStep(y, cell);
+    const int ix = sx.cell, iy = sy.cell;
     float a = Hash(ix, iy, seed), b = Hash(ix + 1, iy, seed), c = Hash(ix, iy + 1, seed), d = Hash(ix + 1, iy + 1, seed);
-    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+    return NoiseMix(a, b, c, d, sx.weight, sy.weight);
 }
 
 void Raster::ToBitmap(engine::Bitmap& out) const {

@@ -52,6 +52,21 @@ inline float Hash(int x, int y, int seed) {
 }
 // Smooth value noise with a cell size in pixels.
 float ValueNoise(float x, float y, float cell, int seed);
+// Its steps, for painters that walk a grid and keep a cell's corners and a
+// column's or row's weight instead of working them out for every pixel.
+struct NoiseAxis {
+    int cell;       // the cell's index
+    float weight;   // the smoothed position inside it
+};
+inline NoiseAxis NoiseStep(float v, float cell) {
+    float f = v / cell;
+    int i = static_cast<int>(std::floor(f));
+    float t = f - i;
+    return {i, t * t * (3 - 2 * t)};
+}
+inline float NoiseMix(float a, float b, float c, float d, float tx, float ty) {
+    return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
 
 class Raster {
 public:

@@ -16,6 +16,9 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/scene/DrawList.h"
@@ -37,6 +40,115 @@ void ReleaseLibs() {
         IMG_Quit();
         if (TTF_WasInit()) TTF_Quit();
     }
+}
+
+// One row of texels with straight alpha over 32-bit pixels, as SDL's own
+// software blitter blends them (bit for bit, so a picture is the same
+// whichever draws it): a texel of alpha 0 leaves the pixel, one of alpha 255
+// replaces it, and otherwise each colour channel becomes
+// (s * a >> 8) + (d * (255 - a) >> 8) and the alpha channel
+// (a * 255 >> 8) + (d * (255 - a) >> 8). SDL does it one pixel at a time;
+// four at a time here.
+std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sc = (s >> shift) & 255, dc = (d >> shift) & 255;
+        const std::uint32_t c = (sc * (shift == 24 ? 255 : a) >> 8) + (dc * (255 - a) >> 8);
+        out |= std::min<std::uint32_t>(c, 255) << shift;
+    }
+    return out;
+}
+
+void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i low = _mm_set1_epi16(255);
+    const __m128i full = _mm_set1_epi32(255);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero);
+        const __m128i solid = _mm_cmpeq_epi32(a, full);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        if (_mm_movemask_epi8(solid) == 0xFFFF) {
+            _mm_storeu_si128(out, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(out);
+        const __m128i aa = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // a in both 16-bit halves
+        const __m128i aLo = _mm_unpacklo_epi32(aa, aa), aHi = _mm_unpackhi_epi32(aa, aa);
+        auto mix = [&](__m128i s16, __m128i d16, __m128i a16) {
+            const __m128i sa = _mm_srli_epi16(_mm_mullo_epi16(s16, _mm_or_si128(a16, alphaLane)), 8);
+            const __m128i da = _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_xor_si128(a16, low)), 8);
+            return _mm_add_epi16(sa, da);
+        };
+        __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), aLo),
+                                         mix(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), aHi));
+        mixed = _mm_or_si128(_mm_and_si128(solid, s), _mm_andnot_si128(solid, mixed));
+        mixed = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, mixed));
+        _mm_storeu_si128(out, mixed);
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t s = src[i], a = s >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+            dst[i] = s;
+            continue;
+        }
+        dst[i] = BlendPixel(s, dst[i]);
+    }
+}
+
+// The same blend of one colour over a row (a flat rectangle, a veil).
+void BlendFillRow(std::uint32_t colour, std::uint32_t* dst, int n) {
+    const std::uint32_t a = colour >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+        std::fill(dst, dst + n, colour);
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+    const __m128i a16 = _mm_set_epi16(255, static_cast<short>(a), static_cast<short>(a), static_cast<short>(a), 255,
+                                      static_cast<short>(a), static_cast<short>(a), static_cast<short>(a));
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - a));
+    const __m128i sa = _mm_srli_epi16(_mm_mullo_epi16(s16, a16), 8);
+    for (; i + 4 <= n; i += 4) {
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(out);
+        const __m128i lo = _mm_add_epi16(sa, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), 8));
+        const __m128i hi = _mm_add_epi16(sa, _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), 8));
+        _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = BlendPixel(colour, dst[i]);
+}
+
+
+// A row copied by plain vector moves: glibc's memcpy takes `rep movsb` for
+// rows this long, which measured three times slower for a whole screen.
+void CopyRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 12), d);
+    }
+#endif
+    std::memcpy(dst + i, src + i, static_cast<size_t>(n - i) * 4);
 }
 
 }  // namespace
@@ -119,12 +231,19 @@ struct SdlRenderer::Impl {
     FontPicker fontPicker = DefaultFont;
 
     struct Cached {
-        SDL_Texture* texture = nullptr;
+        // Made when first drawn through SDL, from `pixels` where those are kept.
+        mutable SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t used = 0;
         // Texels that are all fully opaque: copied without blending, which
-        // SDL's software blitter does many times faster than a blend.
+        // is many times faster than a blend.
         SDL_Rect opaque{0, 0, 0, 0};
+        // Sprites on a software target: the texels, in `format`, which this
+        // renderer copies and blends into the target itself.
+        std::vector<std::uint32_t> pixels;
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        bool blend = true;
+        bool uniform = false;  // every texel pixels[0]
     };
     std::unordered_map<std::string, Cached> sprites;
     std::unordered_map<std::string, Cached> texts;
@@ -173,7 +292,8 @@ struct SdlRenderer::Impl {
         ReleaseLibs();
     }
     void Clear() {
-        for (auto& [k, c] : sprites) SDL_DestroyTexture(c.texture);
+        for (auto& [k, c] : sprites)
+            if (c.texture) SDL_DestroyTexture(c.texture);
         for (auto& [k, c] : texts) SDL_DestroyTexture(c.texture);
         for (auto& [k, g] : moving)
             if (g.picture.texture) SDL_DestroyTexture(g.picture.texture);
@@ -196,6 +316,10 @@ struct SdlRenderer::Impl {
                 (info.flags & SDL_RENDERER_SOFTWARE))
                 opaqueFormat = f;
         }
+        SDL_RendererInfo info;
+        // SDL's software renderer blits and blends one pixel at a time; on
+        // its targets the sprites are copied and blended here instead.
+        direct = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) && directAllowed;
         white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
         std::uint32_t px = 0xFFFFFFFFu;
         if (white) {
@@ -214,7 +338,8 @@ struct SdlRenderer::Impl {
         std::sort(byAge.begin(), byAge.end());
         for (size_t i = 0; i < byAge.size() - limit * 3 / 4; ++i) {
             auto it = cache.find(byAge[i].second);
-            if constexpr (std::is_same_v<Entry, Cached>) SDL_DestroyTexture(it->second.texture);
+            if constexpr (std::is_same_v<Entry, Cached>)
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             cache.erase(it);
         }
     }
@@ -240,6 +365,92 @@ struct SdlRenderer::Impl {
         return t;
     }
     std::vector<std::uint32_t> converted;
+    // A sprite's texels: kept for drawing here on a software target, else a texture.
+    bool Store(Cached& c, const Bitmap& b, Uint32 format, bool blend) {
+        c.w = b.width;
+        c.h = b.height;
+        c.format = format;
+        c.blend = blend;
+        if (!direct) {
+            c.texture = FromBitmap(b, format);
+            if (c.texture) SDL_SetTextureBlendMode(c.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            return c.texture != nullptr;
+        }
+        c.pixels.resize(static_cast<size_t>(b.width) * b.height);
+        return SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4, format, c.pixels.data(),
+                                 b.width * 4) == 0;
+    }
+    SDL_Texture* Texture(const Cached& c) {
+        if (!c.texture && !c.pixels.empty()) {
+            c.texture = SDL_CreateTexture(renderer, c.format, SDL_TEXTUREACCESS_STATIC, c.w, c.h);
+            if (!c.texture) return nullptr;
+            SDL_UpdateTexture(c.texture, nullptr, c.pixels.data(), c.w * 4);
+            SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        }
+        return c.texture;
+    }
+
+    // Drawing into the target's pixels: on while a frame's target is a
+    // surface of 32-bit pixels this code writes (ARGB or XRGB), between SDL's
+    // own drawing, whose queued commands go first.
+    bool directAllowed = true;
+    bool direct = false;
+    struct Target {
+        SDL_Surface* surface = nullptr;
+        std::uint32_t* pixels = nullptr;
+        int pitch = 0;  // in pixels
+        SDL_Rect clip{0, 0, 0, 0};
+    } target;
+    bool sdlQueued = false;
+    bool BeginDirect(int outW, int outH) {
+        target = {};
+        if (!direct) return false;
+        SDL_Surface* s = surface ? surface : SDL_GetWindowSurface(window);
+        if (!s || s->w != outW || s->h != outH || s->format->BytesPerPixel != 4 || s->pitch % 4 != 0 ||
+            (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888))
+            return false;
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+        target.surface = s;
+        target.pixels = static_cast<std::uint32_t*>(s->pixels);
+        target.pitch = s->pitch / 4;
+        target.clip = {0, 0, outW, outH};
+        return true;
+    }
+    void EndDirect() {
+        if (target.surface && SDL_MUSTLOCK(target.surface)) SDL_UnlockSurface(target.surface);
+        target = {};
+    }
+    void SetClip(const SDL_Rect* clip, int outW, int outH) {
+        SDL_RenderSetClipRect(renderer, clip);
+        target.clip = clip ? *clip : SDL_Rect{0, 0, outW, outH};
+    }
+    // `src` of the sprite to `dst` (same size), inside the clip.
+    void Blit(const Cached& c, const SDL_Rect& src, const SDL_Rect& dst, bool blend) {
+        if (!target.pixels || c.pixels.empty()) {
+            SDL_Texture* t = Texture(c);
+            if (!t) return;
+            if (blend != c.blend) SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer, t, &src, &dst);
+            if (blend != c.blend) SDL_SetTextureBlendMode(t, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            sdlQueued = true;
+            return;
+        }
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&dst, &target.clip, &to)) return;
+        const int sx = src.x + to.x - dst.x, sy = src.y + to.y - dst.y;
+        if (sx < 0 || sy < 0 || sx + to.w > c.w || sy + to.h > c.h) return;
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        for (int y = 0; y < to.h; ++y) {
+            const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx;
+            std::uint32_t* into = target.pixels + static_cast<size_t>(to.y + y) * target.pitch + to.x;
+            if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
+            else if (blend) BlendRow(from, into, to.w);
+            else CopyRow(from, into, to.w);
+        }
+    }
     // Format of textures copied without blending: the target's own, so that
     // SDL copies rows instead of converting every pixel (a window's surface
     // is often XRGB, not ARGB).
@@ -335,11 +546,11 @@ struct SdlRenderer::Impl {
                 return nullptr;
             }
             const bool opaque = src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen;
-            Cached c{FromBitmap(scratch, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}), scratch.width, scratch.height,
-                     frame, OpaqueBlock(scratch)};
-            if (!c.texture) return nullptr;
-            SDL_SetTextureBlendMode(c.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            it = sprites.emplace(std::move(key), c).first;
+            Cached c;
+            c.used = frame;
+            c.opaque = OpaqueBlock(scratch);
+            if (!Store(c, scratch, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}, !opaque)) return nullptr;
+            it = sprites.emplace(std::move(key), std::move(c)).first;
         }
         it->second.used = frame;
         return &it->second;
@@ -354,10 +565,11 @@ struct SdlRenderer::Impl {
         if (it == sprites.end()) {
             scratch.Resize(w, h);
             for (size_t i = 0; i < scratch.rgba.size(); i += 4) std::memcpy(&scratch.rgba[i], rgba, 4);
-            Cached c{FromBitmap(scratch), w, h, frame};
-            if (!c.texture) return nullptr;
-            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-            it = sprites.emplace(key, c).first;
+            Cached c;
+            c.used = frame;
+            if (!Store(c, scratch, SDL_PIXELFORMAT_ARGB8888, true)) return nullptr;
+            c.uniform = !c.pixels.empty();
+            it = sprites.emplace(key, std::move(c)).first;
         }
         it->second.used = frame;
         return &it->second;
@@ -370,9 +582,18 @@ struct SdlRenderer::Impl {
     // texture here is drawn.
     template <typename Draw>
     bool PaintPicture(Moving& st, const SDL_Rect& box, std::uint64_t content, float originX, float originY, Draw&& draw) {
-        SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
-        if (!target) return false;
-        bool ok = SDL_SetRenderTarget(renderer, target) == 0;
+        // The picture is painted by SDL into its texture: nothing is written
+        // into the screen's pixels meanwhile.
+        const Target screen = target;
+        target = {};
+        struct Back {
+            Target& to;
+            Target from;
+            ~Back() { to = from; }
+        } back{target, screen};
+        SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+        if (!picture) return false;
+        bool ok = SDL_SetRenderTarget(renderer, picture) == 0;
         if (ok) {
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
@@ -383,7 +604,7 @@ struct SdlRenderer::Impl {
             ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
         }
         SDL_SetRenderTarget(renderer, nullptr);
-        SDL_DestroyTexture(target);
+        SDL_DestroyTexture(picture);
         if (!ok) return false;
         for (std::uint32_t& px : pictureScratch) {
             const std::uint32_t a = px >> 24;
@@ -407,11 +628,19 @@ struct SdlRenderer::Impl {
         const int w = box.w;
         const SDL_Rect opaque = OpaqueBlockOf(box.w, box.h, [&](int x, int y) { return (pictureScratch[static_cast<size_t>(y) * w + x] >> 24) == 255; });
         if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
-        st.picture = Cached{t, box.w, box.h, frame, opaque};
+        st.picture = Cached{};
+        st.picture.texture = t;
+        st.picture.w = box.w;
+        st.picture.h = box.h;
+        st.picture.used = frame;
+        st.picture.opaque = opaque;
         st.pictureContent = content;
         st.relX = box.x - originX;
         st.relY = box.y - originY;
-        // Pictures are painted seldom: their pixels are not kept about.
+        // Where sprites are blended here, so is the picture: it keeps its
+        // texels. Elsewhere pictures are painted seldom and their pixels are
+        // not kept about.
+        if (direct) st.picture.pixels = std::move(pictureScratch);
         std::vector<std::uint32_t>().swap(pictureScratch);
         return true;
     }
@@ -500,22 +729,18 @@ struct SdlRenderer::Impl {
         SDL_Rect srcHole{hole.x - dx, hole.y - dy, hole.w, hole.h};
         SDL_Rect outside[4];
         int n = hole.w > 0 ? Subtract(src, srcHole, outside) : (outside[0] = src, 1);
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureBlendMode(c.texture, &mode);
-        const bool split = mode == SDL_BLENDMODE_BLEND && c.opaque.w > 0;
+        const bool split = c.blend && c.opaque.w > 0;
         for (int i = 0; i < n; ++i) {
             SDL_Rect pieces[4];
             int m = split ? Subtract(outside[i], c.opaque, pieces) : (pieces[0] = outside[i], 1);
             for (int k = 0; k < m; ++k) {
                 SDL_Rect to{pieces[k].x + dx, pieces[k].y + dy, pieces[k].w, pieces[k].h};
-                SDL_RenderCopy(renderer, c.texture, &pieces[k], &to);
+                Blit(c, pieces[k], to, c.blend);
             }
             SDL_Rect solid;
             if (split && SDL_IntersectRect(&outside[i], &c.opaque, &solid)) {
                 SDL_Rect to{solid.x + dx, solid.y + dy, solid.w, solid.h};
-                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
-                SDL_RenderCopy(renderer, c.texture, &solid, &to);
-                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+                Blit(c, solid, to, false);
             }
         }
     }
@@ -544,11 +769,15 @@ struct SdlRenderer::Impl {
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(s);
             if (!argb) return nullptr;
-            Cached c{SDL_CreateTextureFromSurface(renderer, argb), argb->w, argb->h, frame};
+            Cached c;
+            c.texture = SDL_CreateTextureFromSurface(renderer, argb);
+            c.w = argb->w;
+            c.h = argb->h;
+            c.used = frame;
             SDL_FreeSurface(argb);
             if (!c.texture) return nullptr;
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-            it = texts.emplace(std::move(key), c).first;
+            it = texts.emplace(std::move(key), std::move(c)).first;
         }
         it->second.used = frame;
         return &it->second;
@@ -602,7 +831,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height,
     return r;
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error) {
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, std::string* error, bool softwareGlKnown,
+                                                          bool* foundSoftwareGl) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->impl_->window = window;
     // The software renderer's frames go to the window system as they are: by
@@ -611,12 +841,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
     // environment (SDL_FRAMEBUFFER_ACCELERATION) still decides when set.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Impl& m = *r->impl_;
-    m.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
-    if (m.renderer && !(asked && *asked) && IsSoftwareRasteriser(m.renderer)) {
+    const bool choose = !(asked && *asked);
+    if (foundSoftwareGl) *foundSoftwareGl = false;
+    if (!choose || !softwareGlKnown) m.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (m.renderer && choose && IsSoftwareRasteriser(m.renderer)) {
         Log::Info("[SdlRenderer] OpenGL is a software rasteriser here; drawing with SDL's software renderer");
         SDL_DestroyRenderer(m.renderer);
         m.renderer = nullptr;
+        if (foundSoftwareGl) *foundSoftwareGl = true;
     }
     if (!m.renderer) m.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!m.Setup(error)) return nullptr;
@@ -671,6 +904,14 @@ int SdlRenderer::OutputHeight() const {
 void SdlRenderer::ClearCaches() {
     impl_->Clear();
     Invalidate();
+}
+
+void SdlRenderer::SetOwnBlitting(bool on) {
+    Impl& m = *impl_;
+    m.directAllowed = on;
+    SDL_RendererInfo info;
+    m.direct = on && m.renderer && SDL_GetRendererInfo(m.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    ClearCaches();
 }
 
 bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
@@ -760,6 +1001,29 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 if (ut >= t) m.skip[j] = 1;
                 else if (t + corner < ub) m.visibleBottom[j] = std::min(m.visibleBottom[j], t + corner);
             }
+        }
+
+    // A large opaque block drawn later (a dialog's panel) hides what lies
+    // under it however far back in the list: the table, the veil, the bars.
+    // Not while an animation scales it: it is then its picture at rest, stretched.
+    if (sprites_)
+        for (size_t i = 1; i < n; ++i) {
+            const DrawItem& top = m.items[i];
+            if (top.kind != DrawItem::Kind::Image || top.angle != 0 || top.color.a < 1 || top.sprite.empty() ||
+                top.motionX != 1 || top.motionY != 1 ||
+                top.w * top.h * 8 < static_cast<float>(outW) * outH || !sprites_->Has(top.sprite) ||
+                sprites_->Fit(top.sprite) == SpriteFit::FillScreen)
+                continue;
+            const int tw = static_cast<int>(std::lround(top.w)), th = static_cast<int>(std::lround(top.h));
+            if (tw <= 0 || th <= 0 || Squeezed(top.sprite, tw, th)) continue;
+            Uint8 mod[4];
+            modOf(top, mod);
+            const Impl::Cached* c = m.Sprite(*sprites_, top.sprite, tw, th, 0, top.flipY, mod);
+            if (!c || 1LL * c->opaque.w * c->opaque.h * 8 < 1LL * outW * outH) continue;
+            const SDL_Rect solid{static_cast<int>(std::lround(top.cx - tw * 0.5f)) + c->opaque.x,
+                                 static_cast<int>(std::lround(top.cy - th * 0.5f)) + c->opaque.y, c->opaque.w, c->opaque.h};
+            for (size_t j = 0; j < i; ++j)
+                if (1LL * solid.w * solid.h > 1LL * m.holes[j].w * m.holes[j].h) m.holes[j] = solid;
         }
 
     // An opaque table background first covers every pixel: no clearing.
@@ -885,7 +1149,12 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     repaintAll_ = false;
 
     // One pass over the items for each region, clipped to it.
-    std::vector<char> placed(n, 0);
+    std::vector<char> placed(n, 0), counted(n, 0);
+    std::vector<TextPlacement> placedAt(n);  // listed in drawing order, whatever the band
+    // Once per item however many bands it spans.
+    auto count = [&](size_t i, int& what) {
+        if (!counted[i]) counted[i] = 1, ++what;
+    };
     // Runs of items of a subtree that moves as one, each drawn this frame from
     // its picture or item by item; pictureAt[i] names the run starting at i.
     struct Run {
@@ -899,11 +1168,12 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     int limW = outW, limH = outH;
     const SDL_Rect noHole{0, 0, 0, 0};
     auto pass = [&](const SDL_Rect* clip, size_t from, size_t to, bool intoPicture) {
-        SDL_RenderSetClipRect(m.renderer, clip);
+        m.SetClip(clip, limW, limH);
         if (!coveredByBackground && !intoPicture) {
             SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
             if (clip) SDL_RenderFillRect(m.renderer, clip);
             else SDL_RenderClear(m.renderer);
+            m.sdlQueued = true;
         }
         for (size_t i = from; i < to; ++i) {
             const DrawItem& it = m.items[i];
@@ -913,13 +1183,13 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const SDL_Rect dst{static_cast<int>(std::lround(it.groupX + r.state->relX)),
                                    static_cast<int>(std::lround(it.groupY + r.state->relY)), pic.w, pic.h};
                 if (!clip || SDL_HasIntersection(&dst, clip)) m.Copy(pic, SDL_Rect{0, 0, pic.w, pic.h}, dst, noHole);
-                ++stats_.drawn;
+                count(i, stats_.drawn);
                 i = r.end - 1;
                 continue;
             }
             if (clip && !SDL_HasIntersection(&m.bounds[i], clip)) continue;
             if (m.skip[i]) {
-                ++stats_.hidden;
+                count(i, stats_.hidden);
                 continue;
             }
             Uint8 cr = toByte(it.color.r), cg = toByte(it.color.g), cb = toByte(it.color.b), ca = toByte(it.color.a);
@@ -928,14 +1198,14 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const Impl::Cached* c = placeText(it, dst);
                 if (!c) continue;
                 if (dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > limW || dst.y > limH) {
-                    ++stats_.hidden;
+                    count(i, stats_.hidden);
                     continue;
                 }
                 if (!placed[i] && !intoPicture) {
                     placed[i] = 1;
-                    placements_.push_back({it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
-                                           Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
-                                                static_cast<float>(dst.h)}});
+                    placedAt[i] = {it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
+                                   Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                                        static_cast<float>(dst.h)}};
                 }
                 SDL_SetTextureColorMod(c->texture, cr, cg, cb);
                 SDL_SetTextureAlphaMod(c->texture, ca);
@@ -945,7 +1215,8 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 } else {
                     SDL_RenderCopy(m.renderer, c->texture, nullptr, &dst);
                 }
-                ++stats_.drawn;
+                m.sdlQueued = true;
+                count(i, stats_.drawn);
                 continue;
             }
             bool fill = sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) &&
@@ -961,7 +1232,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             if (tw <= 0 || th <= 0) continue;
             float reach = std::max(w, h);  // generous bound for turned items
             if (cx + reach < 0 || cy + reach < 0 || cx - reach > limW || cy - reach > limH) {
-                ++stats_.hidden;
+                count(i, stats_.hidden);
                 continue;
             }
             bool sideways = quarterTurn && quarter % 2 == 1;
@@ -980,8 +1251,9 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const int rw = std::max(1, static_cast<int>(std::lround(w / it.motionX)));
                 const int rh = std::max(1, static_cast<int>(std::lround(h / it.motionY)));
                 if (const Impl::Cached* rest = m.Sprite(*sprites_, it.sprite, rw, rh, 0, it.flipY, mod)) {
-                    SDL_RenderCopy(m.renderer, rest->texture, nullptr, &dst);
-                    ++stats_.drawn;
+                    if (SDL_Texture* t = m.Texture(*rest)) SDL_RenderCopy(m.renderer, t, nullptr, &dst);
+                    m.sdlQueued = true;
+                    count(i, stats_.drawn);
                     continue;
                 }
             }
@@ -995,7 +1267,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 // Tiles of a bounded texture: a screen-sized one (a dimming veil) would cost tens of megabytes.
                 constexpr int kTile = 256;
                 if (quarterTurn && ca < 255 && !intoPicture && m.BlendFlat(shown, clip, mod, m.holes[i])) {
-                    ++stats_.drawn;
+                    count(i, stats_.drawn);
                     continue;
                 }
                 const Impl::Cached* flat =
@@ -1012,13 +1284,15 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
                     SDL_RenderFillRect(m.renderer, &shown);
                     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+                    m.sdlQueued = true;
                 } else if (m.white) {
                     SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                     SDL_SetTextureColorMod(m.white, cr, cg, cb);
                     SDL_SetTextureAlphaMod(m.white, ca);
                     SDL_RenderCopyEx(m.renderer, m.white, nullptr, &upright, angle, nullptr, SDL_FLIP_NONE);
+                    m.sdlQueued = true;
                 }
-                ++stats_.drawn;
+                count(i, stats_.drawn);
                 continue;
             }
             // The colour is in the texture already.
@@ -1026,19 +1300,21 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 // Painted in its own shape, squeezed to the turning card's width.
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
-                SDL_RenderCopy(m.renderer, c->texture, &src, &shown);
+                if (SDL_Texture* t = m.Texture(*c)) SDL_RenderCopy(m.renderer, t, &src, &shown);
+                m.sdlQueued = true;
             } else if (quarterTurn) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
                 m.Copy(*c, src, shown, (intoPicture ? noHole : m.holes[i]));
             } else {
                 SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
-                SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &upright, angle, nullptr,
-                                 it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+                if (SDL_Texture* t = m.Texture(*c))
+                    SDL_RenderCopyEx(m.renderer, t, nullptr, &upright, angle, nullptr, it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+                m.sdlQueued = true;
             }
-            ++stats_.drawn;
+            count(i, stats_.drawn);
         }
-        SDL_RenderSetClipRect(m.renderer, nullptr);
+        m.SetClip(nullptr, outW, outH);
     };
     // A subtree that moved since the last frame with nothing in it changed is
     // drawn from one picture of it: its picture is painted when first needed
@@ -1136,11 +1412,24 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         m.moving.erase(it);
     }
 
+    m.BeginDirect(outW, outH);
+    // Drawn here, a large region goes in bands of rows that stay in the
+    // processor's cache while everything on them is drawn: what is blended
+    // over the background is then read from the cache, not from memory.
+    constexpr int kBandBytes = 1 << 20;
+    const int band = m.target.pixels ? std::max(16, kBandBytes / (4 * std::max(1, outW))) : outH;
     for (const SDL_Rect& r : m.regions) {
-        pass(partial ? &r : nullptr, 0, n, false);
+        for (int y = r.y; y < r.y + r.h; y += band) {
+            SDL_Rect part{r.x, y, r.w, std::min(band, r.y + r.h - y)};
+            pass(partial || band < r.h ? &part : nullptr, 0, n, false);
+        }
         ++stats_.regions;
         stats_.repaintedPixels += 1LL * r.w * r.h;
     }
+    m.EndDirect();
+    for (size_t i = 0; i < n; ++i)
+        if (placed[i]) placements_.push_back(placedAt[i]);
+    m.sdlQueued = false;
     m.lastHashes = m.hashes;
     m.lastBounds = m.bounds;
     m.lastOutW = outW;

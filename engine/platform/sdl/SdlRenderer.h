@@ -36,7 +36,12 @@ public:
     // software renderer (an OpenGL that is itself a software rasteriser costs
     // far more processor time and memory for the same picture). The
     // environment's SDL_RENDER_DRIVER, when set, decides instead.
-    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr);
+    // `softwareGlKnown`: an earlier run found OpenGL to be a software
+    // rasteriser here, so it is not tried again (loading the GL driver to ask
+    // takes a large share of a start). `foundSoftwareGl`, when given, is set
+    // to whether this call found one.
+    static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr,
+                                                        bool softwareGlKnown = false, bool* foundSoftwareGl = nullptr);
 
     void SetSprites(const SpriteSource* sprites) { sprites_ = sprites; }
     // The font for a text (the text and the language decide the script; `bold` the weight).
@@ -73,6 +78,11 @@ public:
     bool ResizeOffscreen(int width, int height);
     // Drops every cached texture (sprites and texts).
     void ClearCaches();
+    // On SDL's software renderer the sprites are copied and blended into the
+    // target's pixels by this class, several pixels at a time, giving the
+    // same pixels as SDL's blitter, which works one at a time; off, SDL draws
+    // them (for comparison). On by default.
+    void SetOwnBlitting(bool on);
     const RenderStats& Stats() const { return stats_; }
     // Where the last frame drew each text, in output pixels from the top-left
     // corner: the text's own box and the pixels its fitted lines took.

@@ -97,7 +97,8 @@ float SdlWindow::XftDpi() {
 #endif
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, DesktopRect place, bool fullScreen, std::string* error) {
+std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, DesktopRect place, bool fullScreen, std::string* error,
+                                           bool softwareGlKnown) {
     if (!InitVideo(error)) return nullptr;
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     const int x = place.x < 0 && place.y < 0 ? SDL_WINDOWPOS_CENTERED : place.x;
@@ -110,7 +111,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, DesktopRect
     }
     w->windowed_ = w->Place();
     if (fullScreen) w->SetFullScreen(true);
-    w->renderer_ = SdlRenderer::CreateForWindow(w->window_, error);
+    w->renderer_ = SdlRenderer::CreateForWindow(w->window_, error, softwareGlKnown, &w->foundSoftwareGl_);
     if (!w->renderer_) return nullptr;
     return w;
 }

@@ -39,7 +39,10 @@ public:
 
     // None (with the reason) when there is no display to open a window on.
     // The window asks for high-DPI drawing: its drawable may have more pixels than its size.
-    static std::unique_ptr<SdlWindow> Open(const std::string& title, DesktopRect place, bool fullScreen, std::string* error);
+    // `softwareGlKnown` and `FoundSoftwareGl()`: see SdlRenderer::CreateForWindow.
+    static std::unique_ptr<SdlWindow> Open(const std::string& title, DesktopRect place, bool fullScreen, std::string* error,
+                                           bool softwareGlKnown = false);
+    bool FoundSoftwareGl() const { return foundSoftwareGl_; }
     static std::unique_ptr<SdlWindow> Open(const std::string& title, int width, int height, std::string* error) {
         return Open(title, DesktopRect{-1, -1, width, height}, false, error);
     }
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<SdlRenderer> renderer_;
     bool buttonDown_ = false;
     DesktopRect windowed_;  // the place before full screen
+    bool foundSoftwareGl_ = false;
 };
 
 }  // namespace engine::sdl

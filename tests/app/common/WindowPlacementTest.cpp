@@ -108,4 +108,13 @@ TEST(WindowPlacementTest, TheScaleComesFromTheOptionThenTheVariableThenXftDpi) {
             << (c.environment ? c.environment : "(unset)");
 }
 
+TEST(WindowPlacementTest, ASoftwareGlFindingStandsForAWeek) {
+    constexpr long long now = 1800000000, day = 24 * 3600;
+    const std::pair<long long, bool> cases[] = {
+        {0, false},         {now, true},          {now - 6 * day, true}, {now - 7 * day, false},
+        {now - 70 * day, false}, {now + day, false},  {-5, false},
+    };
+    for (auto [foundAt, stands] : cases) EXPECT_EQ(window_place::SoftwareGlStillKnown(foundAt, now), stands) << foundAt;
+}
+
 }  // namespace

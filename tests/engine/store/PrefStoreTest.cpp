@@ -183,6 +183,50 @@ TEST_F(PrefStoreFileTest, IntsAndTextsSurviveFlushAndReopen) {
     EXPECT_TRUE(errors_.empty());
 }
 
+// Opening a new file writes nothing: its table is made in the transaction of
+// the first flush, whatever that flush holds, so a fresh start costs one
+// durable commit.
+TEST_F(PrefStoreFileTest, ANewFileGetsItsTableWithTheFirstFlush) {
+    const std::vector<std::function<void(PrefStore&)>> firstChanges = {
+        [](PrefStore& s) { s.SetInt("a", 1); },
+        [](PrefStore& s) {
+            s.DeleteAll();
+            s.SetInt("a", 1);
+        },
+        [](PrefStore& s) {
+            s.SetString("b", "gone");
+            s.DeleteKey("b");
+            s.SetInt("a", 1);
+        },
+    };
+    int commits = 0;
+    PrefStore::SetCommitHook([&](const std::string&) { ++commits; });
+    for (size_t k = 0; k < firstChanges.size(); ++k) {
+        SCOPED_TRACE(k);
+        fs::remove(path_);
+        commits = 0;
+        {
+            PrefStore store(path_);
+            ASSERT_FALSE(store.InMemory());
+            EXPECT_TRUE(store.Flush());  // nothing to write yet
+            std::error_code ec;
+            EXPECT_EQ(fs::exists(path_) ? fs::file_size(path_, ec) : 0u, 0u) << "written before the first flush";
+            EXPECT_EQ(commits, 0);
+            firstChanges[k](store);
+            ASSERT_TRUE(store.Flush());
+            EXPECT_EQ(commits, 1);
+            store.SetInt("c", 3);
+            ASSERT_TRUE(store.Flush());
+        }
+        PrefStore again(path_);
+        EXPECT_EQ(again.GetInt("a", 0), 1);
+        EXPECT_EQ(again.GetInt("c", 0), 3);
+        EXPECT_FALSE(again.HasKey("b"));
+    }
+    PrefStore::SetCommitHook(nullptr);
+    EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(PrefStoreFileTest, SettingAValueReplacesItWhateverItsKind) {
     {
         PrefStore store(path_);

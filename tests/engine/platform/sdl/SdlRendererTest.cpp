@@ -310,4 +310,57 @@ TEST(SdlRendererTest, TableBackgroundCoversTheScreenWhateverItsRectangle) {
     }
 }
 
+// The renderer blits and blends sprites into its software target itself; the
+// pixels are SDL's own, bit for bit, whatever the alpha, in a full picture and
+// in a repaint of the part that changed.
+TEST(SdlRendererTest, OwnBlittingGivesSdlsPixels) {
+    struct Part {
+        const char* sprite;  // empty: a flat rectangle
+        Color color;
+        float x, y, w, h;
+    };
+    const Part parts[] = {
+        {"table_bg_2", {1, 1, 1, 1}, 0, 0, 0, 0},
+        {"", {0.1f, 0.2f, 0.3f, 1}, -150, 100, 90, 60},       // opaque flat
+        {"", {0.9f, 0.5f, 0.1f, 0.5f}, -120, 80, 250, 90},    // a veil over it
+        {"", {1, 1, 1, 0.004f}, 0, 0, 400, 300},              // all but clear
+        {"card_shadow", {1, 1, 1, 1}, -40, -20, 110, 150},
+        {"card_front", {1, 1, 1, 1}, -40, -20, 100, 140},     // rounded corners over the shadow
+        {"card_back_2", {0.6f, 0.6f, 0.6f, 0.8f}, 30, -40, 100, 140},
+        {"ui_rect_round", {1, 1, 1, 0.93f}, 120, 60, 170, 70},
+        {"", {0, 0, 0, 0.6f}, 190, -120, 77, 33},             // cut by the screen's edge
+    };
+    auto build = [&](Scene& s) {
+        std::vector<Image*> nodes;
+        for (const Part& p : parts) {
+            Image* i = *p.sprite ? s.canvas.CreateChild<Image>(p.sprite, p.sprite) : s.Flat(&s.canvas, p.color, p.x, p.y, p.w, p.h);
+            i->color = p.color;
+            i->size = {p.w, p.h};
+            i->localPosition = {p.x, p.y, 0};
+            nodes.push_back(i);
+        }
+        return nodes;
+    };
+    Scene own(400, 300), sdl(400, 300);
+    sdl.renderer->SetOwnBlitting(false);
+    std::vector<Image*> a = build(own), b = build(sdl);
+    auto same = [&](const char* what) {
+        own.renderer->ReadPixels(own.pixels);
+        sdl.renderer->ReadPixels(sdl.pixels);
+        ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
+        long differ = 0;
+        for (size_t k = 0; k < own.pixels.rgba.size(); ++k) differ += own.pixels.rgba[k] != sdl.pixels.rgba[k];
+        EXPECT_EQ(differ, 0) << what;
+    };
+    own.renderer->Draw(own.canvas, true);
+    sdl.renderer->Draw(sdl.canvas, true);
+    same("full picture");
+    // A card moved: only where it was and is now is repainted.
+    for (auto* nodes : {&a, &b}) (*nodes)[6]->localPosition = {60, -10, 0};
+    own.renderer->Draw(own.canvas);
+    sdl.renderer->Draw(sdl.canvas);
+    EXPECT_LT(own.renderer->Stats().repaintedPixels, 400 * 300 / 2);
+    same("partial repaint");
+}
+
 }  // namespace
