@@ -12,6 +12,14 @@ struct DeveloperMode {
                                                       engine::World::Kind::Game};
     bool on = false;
 };
+
+// A screen sets its switches from the settings as it opens; storing the
+// default of a setting never stored reads back the same and would only cost
+// a commit (a wait for the disk) in that frame.
+void SaveIntOver(const std::string& key, int value, int defaultValue) {
+    if (value == defaultValue && !PlayerPrefsHelper::HasKey(key)) return;
+    PlayerPrefsHelper::SaveInt(key, value);
+}
 }  // namespace
 
 SettingManager& SettingManager::Instance() {
@@ -22,33 +30,33 @@ SettingManager& SettingManager::Instance() {
 std::string SettingManager::GetLanguage() { return PlayerPrefsHelper::GetString(PrefsKey::Setting_Language, ""); }
 void SettingManager::SetLanguage(const std::string& id) { PlayerPrefsHelper::SaveString(PrefsKey::Setting_Language, id); }
 int SettingManager::GetDifficulty() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_Difficulty, 10); }
-void SettingManager::SetDifficulty(int code) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Difficulty, code); }
+void SettingManager::SetDifficulty(int code) { SaveIntOver(PrefsKey::Setting_Difficulty, code, 10); }
 int SettingManager::GetGameSelected() {
     return static_cast<int>(StoredModeOrDefault(PlayerPrefsHelper::GetInt(PrefsKey::Setting_GameSelected, 2)));
 }
 void SettingManager::SetGameSelected(int selected) {
-    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_GameSelected, selected);
+    SaveIntOver(PrefsKey::Setting_GameSelected, selected, 2);
 }
 int SettingManager::GetAutoHint() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_AutoHint, 1); }
 bool SettingManager::IsAutoHint() { return GetAutoHint() == 1; }
-void SettingManager::SetAutoHint(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_AutoHint, value); }
+void SettingManager::SetAutoHint(int value) { SaveIntOver(PrefsKey::Setting_AutoHint, value, 1); }
 bool SettingManager::IsWinnableMark() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_WinnableMark, 1) == 1; }
-void SettingManager::SetWinnableMark(bool on) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_WinnableMark, on ? 1 : 0); }
+void SettingManager::SetWinnableMark(bool on) { SaveIntOver(PrefsKey::Setting_WinnableMark, on ? 1 : 0, 1); }
 int SettingManager::GetSound() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_Sound, 1); }
 bool SettingManager::IsPlaySound() { return GetSound() == 1; }
-void SettingManager::SetSound(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Sound, value); }
+void SettingManager::SetSound(int value) { SaveIntOver(PrefsKey::Setting_Sound, value, 1); }
 int SettingManager::GetLeftHand() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_LeftHand, 1); }
 bool SettingManager::IsLeftHand() { return GetLeftHand() == 0; }
-void SettingManager::SetLeftHand(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_LeftHand, value); }
+void SettingManager::SetLeftHand(int value) { SaveIntOver(PrefsKey::Setting_LeftHand, value, 1); }
 int SettingManager::GetRestrictedDeal() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_RestrictedDeal, 1); }
 bool SettingManager::IsRestrictedDeal() { return GetRestrictedDeal() == 0; }
 void SettingManager::SetRestrictedDeal(int value) {
-    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_RestrictedDeal, value);
+    SaveIntOver(PrefsKey::Setting_RestrictedDeal, value, 1);
 }
 bool SettingManager::IsFourColour() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_FourColour, 0) == 1; }
-void SettingManager::SetFourColour(bool on) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_FourColour, on ? 1 : 0); }
+void SettingManager::SetFourColour(bool on) { SaveIntOver(PrefsKey::Setting_FourColour, on ? 1 : 0, 0); }
 bool SettingManager::IsLargeIndex() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_LargeIndex, 0) == 1; }
-void SettingManager::SetLargeIndex(bool on) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_LargeIndex, on ? 1 : 0); }
+void SettingManager::SetLargeIndex(bool on) { SaveIntOver(PrefsKey::Setting_LargeIndex, on ? 1 : 0, 0); }
 
 MyOrientation SettingManager::GetScreenOrientation() {
     if (!PlayerPrefsHelper::HasKey(PrefsKey::Setting_Orientation))
@@ -63,14 +71,14 @@ void SettingManager::SetScreenOrientation(MyOrientation orientation) {
 }
 
 int SettingManager::GetDeveloperWin() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperWin, 1); }
-void SettingManager::SetDeveloperWin(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperWin, value); }
+void SettingManager::SetDeveloperWin(int value) { SaveIntOver(PrefsKey::Setting_DeveloperWin, value, 1); }
 int SettingManager::GetDeveloperMoveCard() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperMoveCard, 1); }
 void SettingManager::SetDeveloperMoveCard(int value) {
-    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperMoveCard, value);
+    SaveIntOver(PrefsKey::Setting_DeveloperMoveCard, value, 1);
 }
 int SettingManager::GetDeveloperPlayCard() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperPlayCard, 1); }
 void SettingManager::SetDeveloperPlayCard(int value) {
-    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperPlayCard, value);
+    SaveIntOver(PrefsKey::Setting_DeveloperPlayCard, value, 1);
 }
 
 bool SettingManager::IsDeveloperMode() { return engine::World::Get<DeveloperMode>().on; }

@@ -1,4 +1,5 @@
-// The player's settings with their defaults. Every setter flushes the store.
+// The player's settings with their defaults. Every setter flushes the store,
+// except one storing the default of a setting never stored (it reads the same).
 // Stateless: the settings live in the store, the developer mode in the world.
 #pragma once
 

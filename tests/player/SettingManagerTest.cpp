@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/platform/Device.h"
 #include "engine/store/PlayerPrefs.h"
 #include "player/PlayerPrefsHelper.h"
@@ -69,4 +71,39 @@ TEST_F(SettingManagerTest, DeveloperSwitchesNeedDeveloperMode) {
     SettingManager::SetDeveloperMode(true);
     EXPECT_TRUE(SettingManager::IsDeveloperMode());
     SettingManager::SetDeveloperMode(false);
+}
+
+// A screen opening sets its switches from the settings: the default of a
+// setting never stored is not written (no commit), any other value is, and the
+// default is written once the setting holds something else.
+TEST_F(SettingManagerTest, StoringTheDefaultOfAnUnstoredSettingWritesNothing) {
+    struct Case {
+        const char* key;
+        std::function<void(int)> set;
+        int defaultValue, other;
+    };
+    const Case cases[] = {
+        {PrefsKey::Setting_Difficulty, [&](int v) { sm.SetDifficulty(v); }, 10, 11},
+        {PrefsKey::Setting_GameSelected, [&](int v) { sm.SetGameSelected(v); }, 2, 1},
+        {PrefsKey::Setting_AutoHint, [&](int v) { sm.SetAutoHint(v); }, 1, 0},
+        {PrefsKey::Setting_Sound, [&](int v) { sm.SetSound(v); }, 1, 0},
+        {PrefsKey::Setting_LeftHand, [&](int v) { sm.SetLeftHand(v); }, 1, 0},
+        {PrefsKey::Setting_RestrictedDeal, [&](int v) { sm.SetRestrictedDeal(v); }, 1, 0},
+        {PrefsKey::Setting_WinnableMark, [&](int v) { sm.SetWinnableMark(v == 1); }, 1, 0},
+        {PrefsKey::Setting_FourColour, [&](int v) { sm.SetFourColour(v == 1); }, 0, 1},
+        {PrefsKey::Setting_LargeIndex, [&](int v) { sm.SetLargeIndex(v == 1); }, 0, 1},
+        {PrefsKey::Setting_DeveloperWin, [&](int v) { sm.SetDeveloperWin(v); }, 1, 0},
+        {PrefsKey::Setting_DeveloperMoveCard, [&](int v) { sm.SetDeveloperMoveCard(v); }, 1, 0},
+        {PrefsKey::Setting_DeveloperPlayCard, [&](int v) { sm.SetDeveloperPlayCard(v); }, 1, 0},
+    };
+    auto& store = engine::PlayerPrefs::Store();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.set(c.defaultValue);
+        EXPECT_FALSE(PlayerPrefsHelper::HasKey(c.key));
+        c.set(c.other);
+        EXPECT_EQ(store.GetInt(c.key, -1), c.other);
+        c.set(c.defaultValue);
+        EXPECT_EQ(store.GetInt(c.key, -1), c.defaultValue);
+    }
 }
