@@ -1,5 +1,7 @@
 #include "player/SettingManager.h"
 
+#include <utility>
+
 #include "engine/platform/Device.h"
 #include "player/GameSelected.h"
 #include "player/PlayerPrefsHelper.h"
@@ -12,14 +14,6 @@ struct DeveloperMode {
                                                       engine::World::Kind::Game};
     bool on = false;
 };
-
-// A screen sets its switches from the settings as it opens; storing the
-// default of a setting never stored reads back the same and would only cost
-// a commit (a wait for the disk) in that frame.
-void SaveIntOver(const std::string& key, int value, int defaultValue) {
-    if (value == defaultValue && !PlayerPrefsHelper::HasKey(key)) return;
-    PlayerPrefsHelper::SaveInt(key, value);
-}
 }  // namespace
 
 SettingManager& SettingManager::Instance() {
@@ -30,33 +24,33 @@ SettingManager& SettingManager::Instance() {
 std::string SettingManager::GetLanguage() { return PlayerPrefsHelper::GetString(PrefsKey::Setting_Language, ""); }
 void SettingManager::SetLanguage(const std::string& id) { PlayerPrefsHelper::SaveString(PrefsKey::Setting_Language, id); }
 int SettingManager::GetDifficulty() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_Difficulty, 10); }
-void SettingManager::SetDifficulty(int code) { SaveIntOver(PrefsKey::Setting_Difficulty, code, 10); }
+void SettingManager::SetDifficulty(int code) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Difficulty, code); }
 int SettingManager::GetGameSelected() {
     return static_cast<int>(StoredModeOrDefault(PlayerPrefsHelper::GetInt(PrefsKey::Setting_GameSelected, 2)));
 }
 void SettingManager::SetGameSelected(int selected) {
-    SaveIntOver(PrefsKey::Setting_GameSelected, selected, 2);
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_GameSelected, selected);
 }
 int SettingManager::GetAutoHint() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_AutoHint, 1); }
 bool SettingManager::IsAutoHint() { return GetAutoHint() == 1; }
-void SettingManager::SetAutoHint(int value) { SaveIntOver(PrefsKey::Setting_AutoHint, value, 1); }
+void SettingManager::SetAutoHint(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_AutoHint, value); }
 bool SettingManager::IsWinnableMark() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_WinnableMark, 1) == 1; }
-void SettingManager::SetWinnableMark(bool on) { SaveIntOver(PrefsKey::Setting_WinnableMark, on ? 1 : 0, 1); }
+void SettingManager::SetWinnableMark(bool on) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_WinnableMark, on ? 1 : 0); }
 int SettingManager::GetSound() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_Sound, 1); }
 bool SettingManager::IsPlaySound() { return GetSound() == 1; }
-void SettingManager::SetSound(int value) { SaveIntOver(PrefsKey::Setting_Sound, value, 1); }
+void SettingManager::SetSound(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_Sound, value); }
 int SettingManager::GetLeftHand() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_LeftHand, 1); }
 bool SettingManager::IsLeftHand() { return GetLeftHand() == 0; }
-void SettingManager::SetLeftHand(int value) { SaveIntOver(PrefsKey::Setting_LeftHand, value, 1); }
+void SettingManager::SetLeftHand(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_LeftHand, value); }
 int SettingManager::GetRestrictedDeal() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_RestrictedDeal, 1); }
 bool SettingManager::IsRestrictedDeal() { return GetRestrictedDeal() == 0; }
 void SettingManager::SetRestrictedDeal(int value) {
-    SaveIntOver(PrefsKey::Setting_RestrictedDeal, value, 1);
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_RestrictedDeal, value);
 }
 bool SettingManager::IsFourColour() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_FourColour, 0) == 1; }
-void SettingManager::SetFourColour(bool on) { SaveIntOver(PrefsKey::Setting_FourColour, on ? 1 : 0, 0); }
+void SettingManager::SetFourColour(bool on) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_FourColour, on ? 1 : 0); }
 bool SettingManager::IsLargeIndex() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_LargeIndex, 0) == 1; }
-void SettingManager::SetLargeIndex(bool on) { SaveIntOver(PrefsKey::Setting_LargeIndex, on ? 1 : 0, 0); }
+void SettingManager::SetLargeIndex(bool on) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_LargeIndex, on ? 1 : 0); }
 
 MyOrientation SettingManager::GetScreenOrientation() {
     if (!PlayerPrefsHelper::HasKey(PrefsKey::Setting_Orientation))
@@ -71,14 +65,29 @@ void SettingManager::SetScreenOrientation(MyOrientation orientation) {
 }
 
 int SettingManager::GetDeveloperWin() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperWin, 1); }
-void SettingManager::SetDeveloperWin(int value) { SaveIntOver(PrefsKey::Setting_DeveloperWin, value, 1); }
+void SettingManager::SetDeveloperWin(int value) { PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperWin, value); }
 int SettingManager::GetDeveloperMoveCard() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperMoveCard, 1); }
 void SettingManager::SetDeveloperMoveCard(int value) {
-    SaveIntOver(PrefsKey::Setting_DeveloperMoveCard, value, 1);
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperMoveCard, value);
 }
 int SettingManager::GetDeveloperPlayCard() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperPlayCard, 1); }
 void SettingManager::SetDeveloperPlayCard(int value) {
-    SaveIntOver(PrefsKey::Setting_DeveloperPlayCard, value, 1);
+    PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperPlayCard, value);
+}
+
+void SettingManager::StoreDefaults() {
+    // A screen sets its switches from these as it opens; held already, the
+    // value it sets again is no change and costs no commit in that frame.
+    static constexpr std::pair<const char*, int> kDefaults[] = {
+        {PrefsKey::Setting_Difficulty, 10},    {PrefsKey::Setting_GameSelected, 2},
+        {PrefsKey::Setting_AutoHint, 1},       {PrefsKey::Setting_WinnableMark, 1},
+        {PrefsKey::Setting_Sound, 1},          {PrefsKey::Setting_LeftHand, 1},
+        {PrefsKey::Setting_RestrictedDeal, 1}, {PrefsKey::Setting_FourColour, 0},
+        {PrefsKey::Setting_LargeIndex, 0},     {PrefsKey::Setting_DeveloperWin, 1},
+        {PrefsKey::Setting_DeveloperMoveCard, 1}, {PrefsKey::Setting_DeveloperPlayCard, 1},
+    };
+    for (const auto& [key, value] : kDefaults)
+        if (!PlayerPrefsHelper::HasKey(key)) PlayerPrefsHelper::SetInt(key, value);
 }
 
 bool SettingManager::IsDeveloperMode() { return engine::World::Get<DeveloperMode>().on; }

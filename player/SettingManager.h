@@ -1,5 +1,4 @@
-// The player's settings with their defaults. Every setter flushes the store,
-// except one storing the default of a setting never stored (it reads the same).
+// The player's settings with their defaults. Every setter flushes the store.
 // Stateless: the settings live in the store, the developer mode in the world.
 #pragma once
 
@@ -46,6 +45,10 @@ public:
     void SetDeveloperMoveCard(int value);
     int GetDeveloperPlayCard();
     void SetDeveloperPlayCard(int value);
+
+    // Stores the default of each setting never stored, with no flush of its
+    // own: the start-up's one commit writes them.
+    void StoreDefaults();
 
     // Developer mode is switched on from the hidden developer entry and lasts
     // for the life of the process; the developer switches act only while it is on.

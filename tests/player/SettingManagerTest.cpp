@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <utility>
 
 #include "engine/platform/Device.h"
 #include "engine/store/PlayerPrefs.h"
@@ -73,37 +73,28 @@ TEST_F(SettingManagerTest, DeveloperSwitchesNeedDeveloperMode) {
     SettingManager::SetDeveloperMode(false);
 }
 
-// A screen opening sets its switches from the settings: the default of a
-// setting never stored is not written (no commit), any other value is, and the
-// default is written once the setting holds something else.
-TEST_F(SettingManagerTest, StoringTheDefaultOfAnUnstoredSettingWritesNothing) {
-    struct Case {
-        const char* key;
-        std::function<void(int)> set;
-        int defaultValue, other;
-    };
-    const Case cases[] = {
-        {PrefsKey::Setting_Difficulty, [&](int v) { sm.SetDifficulty(v); }, 10, 11},
-        {PrefsKey::Setting_GameSelected, [&](int v) { sm.SetGameSelected(v); }, 2, 1},
-        {PrefsKey::Setting_AutoHint, [&](int v) { sm.SetAutoHint(v); }, 1, 0},
-        {PrefsKey::Setting_Sound, [&](int v) { sm.SetSound(v); }, 1, 0},
-        {PrefsKey::Setting_LeftHand, [&](int v) { sm.SetLeftHand(v); }, 1, 0},
-        {PrefsKey::Setting_RestrictedDeal, [&](int v) { sm.SetRestrictedDeal(v); }, 1, 0},
-        {PrefsKey::Setting_WinnableMark, [&](int v) { sm.SetWinnableMark(v == 1); }, 1, 0},
-        {PrefsKey::Setting_FourColour, [&](int v) { sm.SetFourColour(v == 1); }, 0, 1},
-        {PrefsKey::Setting_LargeIndex, [&](int v) { sm.SetLargeIndex(v == 1); }, 0, 1},
-        {PrefsKey::Setting_DeveloperWin, [&](int v) { sm.SetDeveloperWin(v); }, 1, 0},
-        {PrefsKey::Setting_DeveloperMoveCard, [&](int v) { sm.SetDeveloperMoveCard(v); }, 1, 0},
-        {PrefsKey::Setting_DeveloperPlayCard, [&](int v) { sm.SetDeveloperPlayCard(v); }, 1, 0},
-    };
+// The start-up stores the defaults of the settings never stored (the screens
+// then set them again as they open with no change to commit) and keeps what
+// the player chose.
+TEST_F(SettingManagerTest, StoredDefaultsReadTheSameAndKeepThePlayersChoices) {
+    sm.SetSound(0);
+    sm.SetDeveloperWin(0);
+    sm.StoreDefaults();
     auto& store = engine::PlayerPrefs::Store();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        c.set(c.defaultValue);
-        EXPECT_FALSE(PlayerPrefsHelper::HasKey(c.key));
-        c.set(c.other);
-        EXPECT_EQ(store.GetInt(c.key, -1), c.other);
-        c.set(c.defaultValue);
-        EXPECT_EQ(store.GetInt(c.key, -1), c.defaultValue);
-    }
+    const std::pair<const char*, int> expected[] = {
+        {PrefsKey::Setting_Difficulty, 10},      {PrefsKey::Setting_GameSelected, 2},
+        {PrefsKey::Setting_AutoHint, 1},         {PrefsKey::Setting_WinnableMark, 1},
+        {PrefsKey::Setting_Sound, 0},            {PrefsKey::Setting_LeftHand, 1},
+        {PrefsKey::Setting_RestrictedDeal, 1},   {PrefsKey::Setting_FourColour, 0},
+        {PrefsKey::Setting_LargeIndex, 0},       {PrefsKey::Setting_DeveloperWin, 0},
+        {PrefsKey::Setting_DeveloperMoveCard, 1}, {PrefsKey::Setting_DeveloperPlayCard, 1},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(store.GetInt(key, -1), value) << key;
+    // What a fresh install reads is unchanged by them.
+    EXPECT_EQ(sm.GetGameSelected(), 2);
+    EXPECT_TRUE(sm.IsAutoHint());
+    EXPECT_FALSE(sm.IsLeftHand());
+    EXPECT_FALSE(sm.IsRestrictedDeal());
+    EXPECT_FALSE(sm.IsFourColour());
+    EXPECT_TRUE(sm.IsWinnableMark());
 }
