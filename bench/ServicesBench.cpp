@@ -7,11 +7,7 @@
 //     core: batches posted by several connections, then a stop and a count of
 //     the rows on disk.
 #include <httplib.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +32,7 @@
 #include "services/net/ServicesConnection.h"
 #include "services/util/Messenger.h"
 #include "player/PlayerManager.h"
+#include "tools/services/ServicesProcess.h"
 
 namespace {
 
@@ -43,9 +40,8 @@ using Clock = std::chrono::steady_clock;
 const char* const kKey = "bench-key";
 
 struct Server {
-    pid_t pid = 0;
-    int port = 0;
     std::string data, content, keyFile;
+    services_server::ServicesProcess process;
 };
 
 std::string TempFolder(const char* name) {
@@ -55,7 +51,7 @@ std::string TempFolder(const char* name) {
     return p;
 }
 
-bool StartServer(const char* exe, Server& s, int port = 0) {
+bool StartServer(const char* exe, Server& s) {
     if (s.data.empty()) {
         s.data = TempFolder("services-bench-data");
         s.content = TempFolder("services-bench-content");
@@ -65,38 +61,9 @@ bool StartServer(const char* exe, Server& s, int port = 0) {
             << R"({"banner":[{"id":"b","duration":5}],"interstitial":[{"id":"i","duration":5}],)"
             << R"("rewarded_video":[{"id":"v","duration":5}],"app_open":[{"id":"o","duration":5}]})";
     }
-    int out[2];
-    if (pipe(out) != 0) return false;
-    s.pid = fork();
-    if (s.pid == 0) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(0, &one);
-        sched_setaffinity(0, sizeof one, &one);  // the server on one core
-        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test or benchmark killed midway takes its server along
-        dup2(out[1], 1);
-        close(out[0]);
-        const std::string p = std::to_string(port);
-        execl(exe, exe, "--port", p.c_str(), "--data", s.data.c_str(), "--content", s.content.c_str(), "--key-file",
-              s.keyFile.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c = 0;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    auto colon = line.rfind(':');
-    if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos) return false;
-    s.port = std::stoi(line.substr(colon + 1));
-    return true;
-}
-
-void StopServer(Server& s) {
-    if (s.pid <= 0) return;
-    kill(s.pid, SIGTERM);
-    waitpid(s.pid, nullptr, 0);
-    s.pid = 0;
+    // The server on one core.
+    return s.process.Start(
+        {.program = exe, .port = 0, .data = s.data, .content = s.content, .keyFile = s.keyFile, .cpu = 0});
 }
 
 void StartUp(const char* label, const std::string& url) {
@@ -158,7 +125,7 @@ void Throughput(const char* exe) {
     std::vector<std::thread> clients;
     for (int t = 0; t < kThreads; ++t)
         clients.emplace_back([&, t] {
-            httplib::Client c("127.0.0.1", s.port);
+            httplib::Client c("127.0.0.1", s.process.Port());
             c.set_keep_alive(true);
             for (int b = 0; b < kBatches; ++b) {
                 nlohmann::json batch = nlohmann::json::array();
@@ -174,7 +141,7 @@ void Throughput(const char* exe) {
         });
     for (auto& c : clients) c.join();
     const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-    StopServer(s);
+    s.process.Stop();
     sqlite3* db = nullptr;
     sqlite3_open((s.data + "/services.sqlite").c_str(), &db);
     sqlite3_stmt* st = nullptr;
@@ -205,9 +172,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "services_bench: %s did not start\n", argv[1]);
         return 1;
     }
-    const std::string url = "http://127.0.0.1:" + std::to_string(s.port);
+    const std::string url = "http://127.0.0.1:" + std::to_string(s.process.Port());
     StartUp("up", url);
-    StopServer(s);
+    s.process.Stop();
     StartUp("down", url);
     std::filesystem::remove_all(s.data);
     std::filesystem::remove_all(s.content);

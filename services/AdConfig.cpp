@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "services/AdSdk.h"
+#include "services/config/ConfigText.h"
 #include "services/util/Messenger.h"
 #include "services/util/ServicesClock.h"
 
@@ -34,33 +35,30 @@ bool ParseInt(const std::string& s, int& out) {
     out = static_cast<int>(v);
     return true;
 }
-bool ParseReal(const std::string& s, double& out) {
-    const char* b = s.c_str();
-    char* end = nullptr;
-    out = std::strtod(b, &end);
-    if (end == b) return false;
-    while (*end == ' ' || *end == '\t') ++end;
-    return *end == '\0';
+// Calls `item` with every ';'-separated piece of `text` in order, empty ones included.
+template <class Item>
+void ForEachItem(const std::string& text, Item&& item) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        item(text.substr(start, end - start));
+        start = end + 1;
+    }
 }
 // An option string's items in their order; a repeated name takes the later
 // value at the earlier place.
 std::vector<std::pair<std::string, std::string>> OrderedOpts(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(';', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string item = text.substr(start, end - start);
+    ForEachItem(text, [&out](const std::string& item) {
         std::size_t eq = item.find('=');
-        if (eq != std::string::npos && eq > 0) {
-            std::string name = item.substr(0, eq), value = item.substr(eq + 1);
-            bool replaced = false;
-            for (auto& p : out)
-                if (p.first == name) p.second = value, replaced = true;
-            if (!replaced) out.emplace_back(std::move(name), std::move(value));
-        }
-        start = end + 1;
-    }
+        if (eq == std::string::npos || eq == 0) return;
+        std::string name = item.substr(0, eq), value = item.substr(eq + 1);
+        bool replaced = false;
+        for (auto& p : out)
+            if (p.first == name) p.second = value, replaced = true;
+        if (!replaced) out.emplace_back(std::move(name), std::move(value));
+    });
     return out;
 }
 }  // namespace
@@ -177,17 +175,12 @@ std::map<std::string, std::string> AdConfig::GetOpts(const std::string& key) con
 
 std::vector<std::pair<std::string, std::string>> AdConfig::ParserParams(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(';', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string item = text.substr(start, end - start);
+    ForEachItem(text, [&out](const std::string& item) {
         std::size_t eq = item.find('=');
         // Exactly two parts: one "=".
         if (eq != std::string::npos && item.find('=', eq + 1) == std::string::npos)
             out.emplace_back(item.substr(0, eq), item.substr(eq + 1));
-        start = end + 1;
-    }
+    });
     return out;
 }
 
@@ -212,7 +205,7 @@ std::string AdConfig::GetOptAsString(const std::map<std::string, std::string>& o
 double AdConfig::GetOptAsDoublt(const std::map<std::string, std::string>& opts, const std::string& key, int defaultValue) {
     auto it = opts.find(key);
     double v = 0;
-    return it != opts.end() && ParseReal(it->second, v) ? v : defaultValue;
+    return it != opts.end() && services::ParseWholeNumber(it->second, v) ? v : defaultValue;
 }
 
 double AdConfig::DoubleValue(const std::string& key, double defaultValue) const {

@@ -10,6 +10,11 @@
 #include "services/RateController.h"
 #include "services/SolitaireAnalytics.h"
 #include "services/ads/AdServerAdapter.h"
+#include "services/selfad/AssetDownloader.h"
+#include "services/selfad/SelfAd.h"
+#include "services/selfad/SelfAdWrapper.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Node.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/ServerAnalytics.h"
 #include "services/consent/ConsentManager.h"
@@ -40,6 +45,12 @@ AdLogicManager& AdLogicManager::Instance() {
 void AdLogicManager::SetDataDir(std::string dir) { Dir() = std::move(dir); }
 const std::string& AdLogicManager::DataDir() { return Dir(); }
 
+std::string AdLogicManager::FilesDir() {
+    if (!Dir().empty()) return Dir();
+    std::error_code ec;
+    return (std::filesystem::temp_directory_path(ec) / "spider-services").string();
+}
+
 void AdLogicManager::InitAnalytics() {
     if (analyticsStarted_) return;
     analyticsStarted_ = true;
@@ -49,7 +60,7 @@ void AdLogicManager::InitAnalytics() {
     if (services::ServicesConnection::Instance().Enabled()) {
         // A program that names no data folder (a tool) keeps its queue in the temporary folder.
         std::error_code ec;
-        const std::string dir = Dir().empty() ? (std::filesystem::temp_directory_path(ec) / "spider-services").string() : Dir();
+        const std::string dir = FilesDir();
         std::filesystem::create_directories(dir, ec);
         items.push_back(std::make_unique<ServerAnalytics>(dir + "/analytics-queue.sqlite"));
     }
@@ -58,7 +69,8 @@ void AdLogicManager::InitAnalytics() {
 
 void AdLogicManager::InitWithCmpCheck(engine::Node* canvas, bool skipNotifications, bool autoBanner,
                                       bool checkRemoteConfig) {
-    if (canvas) canvasGo_ = canvas;
+    // The screens may have given the services a layer of their own over the game's canvas.
+    if (canvas && !canvasGo_) canvasGo_ = canvas;
     InitWithCmpCheck(skipNotifications, autoBanner, checkRemoteConfig);
 }
 
@@ -110,31 +122,61 @@ void AdLogicManager::InitAdsdk() {
         canvasGo_,
         [](const std::string& provider) -> std::unique_ptr<AdBase> {
             // Our server takes the mediation network's place; without one, no network.
-            if (provider == "maxm" && services::ServicesConnection::Instance().Enabled())
-                return std::make_unique<AdServerAdapter>(provider);
+            if (!services::ServicesConnection::Instance().Enabled()) return nullptr;
+            if (provider == "maxm") return std::make_unique<AdServerAdapter>(provider);
+            if (provider == "own") return std::make_unique<SelfAdWrapper>();
             return nullptr;
         },
         showBannerAfterLoaded_);
+    AdSdk::SetAdBreakItemCallback([] { return Instance().GetAdBreakItem(); });
     if (initSkipNtf_) return;
     Debug("Init...NotificationManager...");
     NotificationManager::Instance().Init(notificationSettingCallback_);
+}
+
+engine::Node* AdLogicManager::GetAdBreakItem() {
+    const std::string key = std::string("Prefabs/") + AD_BREAK;
+    if (!canvasGo_ || !engine::Resources::HasTemplate(key)) return nullptr;
+    std::unique_ptr<engine::Node> overlay = engine::Resources::Instantiate(key);
+    if (!overlay) return nullptr;
+    return canvasGo_->AddChild(std::move(overlay));
 }
 
 bool AdLogicManager::CloseSelfAdDialog() { return AdSdk::CloseShowingAd(); }
 
 bool AdLogicManager::CanShowQuit() const { return !AdSdk::IsShowingAd(); }
 
+bool AdLogicManager::IsQuitDialogActive() const {
+    const UIManager& views = UIManager::Instance();
+    return views.IsShown(QUIT_DIALOG) || views.IsShown(QUIT_WINDOW);
+}
+
 void AdLogicManager::ShowQuit() {
     if (!CanShowQuit()) return;
     UIManager& views = UIManager::Instance();
-    if (views.IsShown("KivQuitWindow")) views.CloseView("KivQuitWindow");
-    else views.Show("KivQuitWindow");
+    if (IsQuitDialogActive()) {
+        views.CloseView(QUIT_DIALOG);
+        views.CloseView(QUIT_WINDOW);
+        return;
+    }
+    std::shared_ptr<SelfAdCampaign> campaign = AdSdk::GetQuitSelfAdCampaign();
+    if (campaign && AdSdk::IsShowSelfAd()) {
+        SelfAdViewData data;
+        data.campaign = std::move(campaign);
+        data.tracking = "Quit";
+        data.isPortrait = !AdSdk::IsLandscape();
+        views.Show(QUIT_DIALOG, data);
+        return;
+    }
+    views.Show(QUIT_WINDOW);
 }
 
 void AdLogicManager::ResetServices() {
     services::ServicesConnection::Instance().Shutdown();
     services::ServicesConnection::Instance().Configure("", "");
     AdSdk::Reset();
+    SelfAd::ResetInstance();
+    AssetDownloader::ResetInstance();
     NotificationManager::ResetInstance();
     AnalyticsManager::ResetInstance();
     ConsentManager::ResetInstance();

@@ -26,6 +26,9 @@ public:
     // Where the services keep their files (the analytics queue): the game's data folder.
     static void SetDataDir(std::string dir);
     static const std::string& DataDir();
+    // The folder for the services' files: the data folder, else (a tool that
+    // names none) one under the temporary folder.
+    static std::string FilesDir();
     // The scene object the advertisements are placed under.
     void SetCanvas(engine::Node* canvas) { canvasGo_ = canvas; }
 
@@ -40,12 +43,21 @@ public:
     // The analytics back-ends (once): the log, and the server when one is configured.
     void InitAnalytics();
 
-    // Closes an open services dialog (an advertisement on screen); true when one was open.
+    // Closes an open services dialog (an advertisement or a campaign on
+    // screen); true when one was open.
     bool CloseSelfAdDialog();
     bool CanShowQuit() const;
-    // The exit prompt: the quit window "KivQuitWindow" through the view
-    // manager; asked again while it is shown, it closes.
+    // The exit prompt: with a campaign ready and self-promotion allowed, the
+    // quit dialog "KivAdQuit" showing it, else the quit window
+    // "KivQuitWindow"; asked again while either is shown, it closes.
     void ShowQuit();
+    bool IsQuitDialogActive() const;
+    // The ad-break overlay "KivAdBreak", made under the canvas.
+    engine::Node* GetAdBreakItem();
+
+    static constexpr const char* QUIT_DIALOG = "KivAdQuit";
+    static constexpr const char* QUIT_WINDOW = "KivQuitWindow";
+    static constexpr const char* AD_BREAK = "KivAdBreak";
 
     // Drops every services singleton and stops the network (tests, shutdown).
     static void ResetServices();

@@ -7,9 +7,12 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 #include "engine/core/World.h"
 #include "services/AdConfig.h"
 #include "services/RateController.h"
+#include "services/selfad/SelfAd.h"
+#include "services/selfad/SelfAdWrapper.h"
 #include "services/util/Messenger.h"
 #include "services/util/ServicesClock.h"
 
@@ -31,6 +34,10 @@ struct State {
     AdSdk::AdCreateAdItemCallback createAdItemCallback;
     std::function<void(bool)> rewardedVideoCallback, rewardInterstitialCallback;
     std::function<void()> interstitialCloseCallback;
+    SelfAdWrapper* selfAdWrapper = nullptr;
+    std::vector<std::string> recommendAds;
+    AdSdk::AdBreakItemCallback adBreakItemCallback;
+    engine::Node* adBreakObj = nullptr;
     int configChecks = 0;
     bool configErrorSent = false;
     std::uint64_t generation;  // a new one for each state: old timers do nothing
@@ -116,6 +123,29 @@ void RequestAll() {
     S().isRequestAd = true;
 }
 
+void SetAdBreakActive(bool visible) {
+    engine::Node* overlay = AdSdk::AdBreakItem();
+    if (!overlay) return;
+    overlay->SetActive(visible);
+    if (visible) overlay->SetAsLastSibling();
+}
+
+void ParseRecommendOpt() {
+    auto opts = AdConfig::Instance().GetOpts("recommend_ads");
+    const int exe = AdConfig::GetOptAsInt(opts, "exe", 0);
+    const std::string ids = AdConfig::GetOptAsString(opts, "ids", "");
+    if (exe <= 0 || ids.empty()) return;
+    std::size_t start = 0, count = 0;
+    for (;;) {
+        const std::size_t slash = ids.find('/', start);
+        std::string id = ids.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!id.empty()) S().recommendAds.push_back(id), ++count;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    Debug("ParseRecommendOpt recommendAds: ", S().recommendAds.size(), ", ids_str: ", ids, ", ids: ", count);
+}
+
 void ShowSequence(AdBase* ad, bool open) {
     auto show = [ad, open] {
         S().canShowResumeAd = false;
@@ -127,10 +157,14 @@ void ShowSequence(AdBase* ad, bool open) {
     bool adBreak = false;
     for (auto& b : AdConfig::Instance().adBreaks) adBreak |= !b.empty() && ad->ToString().find(b) != std::string::npos;
     if (!adBreak) return show();
-    // The ad-break pause before the advertisement: one second of game time.
+    // The ad-break pause before the advertisement: the overlay for a frame
+    // and one second of game time, then the advertisement, then it goes.
+    SetAdBreakActive(true);
     const std::uint64_t gen = S().generation;
     services::ServicesClock::After(1.0, [gen, show] {
-        if (S().generation == gen) show();
+        if (S().generation != gen) return;
+        show();
+        SetAdBreakActive(false);
     });
 }
 
@@ -213,6 +247,11 @@ void CreateAdapters() {
     }
     for (const std::string& name : c.mediation_providers) {
         std::unique_ptr<AdBase> ad = S().createAdItemCallback(name);
+        if (name == "own") {
+            ParseRecommendOpt();
+            S().selfAdWrapper = dynamic_cast<SelfAdWrapper*>(ad.get());
+            S().showSelfAd = S().selfAdWrapper != nullptr;
+        }
         if (!ad) continue;
         ad->SetBannerPosition(AdSdk::BANNER_POSITION);
         S().adList.push_back(std::move(ad));
@@ -473,6 +512,49 @@ bool AdSdk::IsBannerShowing() { return S().currentBanner != nullptr; }
 bool AdSdk::IsShowSelfAd() {
     if (checkShowSelfAdCallback) S().showSelfAd = checkShowSelfAdCallback();
     return S().showSelfAd;
+}
+
+std::shared_ptr<SelfAdCampaign> AdSdk::GetRecommendCampaign() {
+    auto& ids = S().recommendAds;
+    const bool portrait = !S().isLandscape;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        std::shared_ptr<SelfAdCampaign> campaign;
+        if (SelfAd::Instance().TryGetAdCampaign(ids[i], portrait, campaign)) {
+            std::string id = ids[i];
+            ids.erase(ids.begin() + static_cast<long>(i));
+            ids.push_back(id);
+            return campaign;
+        }
+    }
+    return nullptr;
+}
+
+void AdSdk::ShowCampaignInterstitial(std::shared_ptr<SelfAdCampaign> campaign, const std::string& tracking) {
+    if (S().selfAdWrapper) S().selfAdWrapper->ShowInterstitial(std::move(campaign), tracking);
+}
+
+std::shared_ptr<SelfAdCampaign> AdSdk::GetQuitSelfAdCampaign() {
+    if (!S().selfAdWrapper) return nullptr;
+    return SelfAd::Instance().GetInterstitial(!S().isLandscape);
+}
+
+SelfAdWrapper* AdSdk::SelfAdapter() { return S().selfAdWrapper; }
+const std::vector<std::string>& AdSdk::RecommendAds() { return S().recommendAds; }
+
+void AdSdk::SetAdBreakItemCallback(AdBreakItemCallback callback) { S().adBreakItemCallback = std::move(callback); }
+
+engine::Node* AdSdk::AdBreakItem() {
+    if (!S().adBreakObj && S().adBreakItemCallback && S().canvasGo) {
+        engine::Node* overlay = S().adBreakItemCallback();
+        if (overlay) {
+            overlay->localPosition = {0, 0, 0};
+            overlay->localScale = {1, 1, 1};
+            overlay->SetAsLastSibling();
+            overlay->SetActive(false);
+            S().adBreakObj = overlay;
+        }
+    }
+    return S().adBreakObj;
 }
 
 void AdSdk::OnApplicationPause(bool paused) {

@@ -26,6 +26,9 @@ enum class AdSdkError {
     rewardinti_show_nofill = 4,
 };
 
+struct SelfAdCampaign;
+class SelfAdWrapper;
+
 class AdSdk {
 public:
     static constexpr const char* TAG = "[Kiv.Ads]";
@@ -83,6 +86,21 @@ public:
     static bool IsBannerShowing();
 
     static bool IsShowSelfAd();
+    // The gift icon's campaign: the first of the configured ids that is ready, moved to the back.
+    static std::shared_ptr<SelfAdCampaign> GetRecommendCampaign();
+    // A campaign through the self-promotion adapter, when there is one (the
+    // campaign form of ShowInterstitial, named apart so that ShowInterstitial({}, {}) stays plain).
+    static void ShowCampaignInterstitial(std::shared_ptr<SelfAdCampaign> campaign, const std::string& tracking);
+    // The exit prompt's campaign for the current orientation, or none.
+    static std::shared_ptr<SelfAdCampaign> GetQuitSelfAdCampaign();
+    static SelfAdWrapper* SelfAdapter();
+    static const std::vector<std::string>& RecommendAds();
+
+    // The ad-break overlay, made by the callback on first need: shown for a
+    // second before an advertisement of a network named in "ad_break".
+    using AdBreakItemCallback = std::function<engine::Node*()>;
+    static void SetAdBreakItemCallback(AdBreakItemCallback callback);
+    static engine::Node* AdBreakItem();
     // Pause (true) and return (false) of the app.
     static void OnApplicationPause(bool paused);
     // Closes a full-screen advertisement on screen (the back key); true when there was one.

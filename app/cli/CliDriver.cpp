@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/DateTime.h"
@@ -42,6 +43,9 @@
 #include "ui/views/UDToast.h"
 #include "ui/views/UIView.h"
 #include "ui/views/ViewManager.h"
+#include "services/net/ServicesConnection.h"
+#include "services/selfad/AssetDownloader.h"
+#include "services/selfad/SelfAd.h"
 
 using nlohmann::ordered_json;
 
@@ -119,6 +123,34 @@ void CliDriver::RequireStarted() const {
 
 void CliDriver::Act() { host_.RunUntilQuiet(20); }
 
+std::string CliDriver::Promo(const std::string& cmd) {
+    // Frames until the campaigns have come and their pictures are on disk.
+    // Each frame first waits for the network's answers in flight (in real
+    // time, with a deadline), so the game's clock runs as it would.
+    services::ServicesConnection& net = services::ServicesConnection::Instance();
+    auto settled = [&] {
+        return SelfAd::Instance().IsInit() && AssetDownloader::Instance().Idle() && net.Idle();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const engine::Micros end = engine::Engine::Current().Now() + engine::SecondsToMicros(30);
+    bool done = false;
+    // With no server nothing is on its way.
+    while (net.Enabled() && !(done = settled()) && engine::Engine::Current().Now() < end && std::chrono::steady_clock::now() < deadline) {
+        while (!net.Idle() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        host_.Frame();
+    }
+    SelfAd& registry = SelfAd::Instance();
+    ordered_json o;
+    o["ok"] = true;
+    o["cmd"] = cmd;
+    o["settled"] = done;
+    o["campaigns"] = registry.Campaigns().size();
+    o["portraitReady"] = registry.InterstitialReady(true);
+    o["landscapeReady"] = registry.InterstitialReady(false);
+    o["downloaded"] = AssetDownloader::Instance().FilesDownloaded();
+    return Dump(o);
+}
+
 std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
     std::string line = rawLine;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
@@ -174,6 +206,11 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
         if (cmd == "state") {
             args(0, 0);
             return Answer(cmd);
+        }
+        if (cmd == "promo") {
+            args(0, 0);
+            RequireStarted();
+            return Promo(cmd);
         }
         if (cmd == "wait") {
             args(1, 1);

@@ -26,6 +26,7 @@ private:
         std::string message;
     };
     std::string Answer(const std::string& cmd);
+    std::string Promo(const std::string& cmd);
     nlohmann::ordered_json AnswerJson(const std::string& cmd);
     std::string Fail(const std::string& cmd, const std::string& error);
     void RequireStarted() const;

@@ -1,5 +1,7 @@
 #include "app/common/SceneRenderer.h"
 
+#include "app/common/PictureSprites.h"
+
 #include "engine/core/Color.h"
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Image.h"
@@ -17,8 +19,16 @@ namespace scene_render {
 
 void RegisterArt() { art::ArtSprites::Instance().RegisterSheets(); }
 
+namespace {
+// Our artwork and the downloaded pictures; the decoded pictures are kept for the process.
+const PictureSprites& Sprites() {
+    static const PictureSprites sprites(art::ArtSprites::Instance());
+    return sprites;
+}
+}  // namespace
+
 void Configure(engine::sdl::SdlRenderer& renderer) {
-    renderer.SetSprites(&art::ArtSprites::Instance());
+    renderer.SetSprites(&Sprites());
 #ifdef SPIDER_HAS_FONT_FINDER
     renderer.SetFontPicker([](const std::string& text, bool bold) -> engine::sdl::SdlRenderer::FontChoice {
         std::string lang = I18NManager::HasInstance() ? I18NManager::Instance().GetLanguage() : "English";

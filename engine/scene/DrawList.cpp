@@ -51,8 +51,9 @@ void Walk(const Node& node, const Node::Affine& parentWorld, Vec2 motion, Group 
         if (image) {
             it.kind = DrawItem::Kind::Image;
             const std::string& s = image->sprite;
+            // "sheet/name" draws the sprite "name"; a picture file ("file:PATH") keeps its whole path.
             size_t slash = s.rfind('/');
-            it.sprite = slash == std::string::npos ? s : s.substr(slash + 1);
+            it.sprite = slash == std::string::npos || s.rfind("file:", 0) == 0 ? s : s.substr(slash + 1);
             it.color = image->color;
         } else {
             it.kind = DrawItem::Kind::Text;

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class Node;
 }
+
+struct SelfAdCampaign;
 
 enum class AdBannerPosition { Top = 0, Bottom = 1, Custom = 2 };
 
@@ -89,4 +92,11 @@ protected:
     void Report(AdEvent e) {
         if (eventCallback) eventCallback(this, e);
     }
+};
+
+// An adapter that can also show one of the studio's own campaigns.
+class AdSelfBase : public AdBase {
+public:
+    virtual void ShowInterstitial(std::shared_ptr<SelfAdCampaign>, const std::string& /*tracking*/) {}
+    using AdBase::ShowInterstitial;
 };

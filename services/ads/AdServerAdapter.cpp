@@ -5,7 +5,10 @@
 #include "engine/scene/Button.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Text.h"
+#include "present/i18n/I18NManager.h"
 #include "services/AdSdk.h"
+#include "services/selfad/AssetDownloader.h"
+#include "services/selfad/SelfAd.h"
 #include "services/ads/AdImpression.h"
 #include "services/util/Messenger.h"
 #include "services/net/ServicesConnection.h"
@@ -14,6 +17,7 @@
 namespace {
 using Event = AdBase::AdEvent;
 constexpr double kMaxDuration = 120;  // seconds; a longer "advertisement" is a broken answer
+constexpr std::size_t kMaxFrames = 24;
 constexpr double kMaxRevenue = 100;   // USD for one showing; more is a broken answer
 
 struct FormatInfo {
@@ -38,6 +42,7 @@ const FormatInfo kInfo[] = {
 AdServerAdapter::~AdServerAdapter() {
     *alive_ = false;
     if (showTimer_) services::ServicesClock::Cancel(showTimer_);
+    if (frameTimer_) services::ServicesClock::Cancel(frameTimer_);
     if (view_ && view_->Parent()) view_->Destroy();
     else delete view_;
     if (bannerView_) bannerView_->Destroy();
@@ -52,6 +57,24 @@ bool AdServerAdapter::ParseAd(const std::string& body, HouseAd& ad, std::string&
     const double d = j["duration"].get<double>();
     if (!(d > 0 && d <= kMaxDuration)) return error = "duration out of range", false;
     if (j.contains("picture") && !j["picture"].is_string()) return error = "picture is not a text", false;
+    const std::string picture = j.value("picture", "");
+    // A picture is a file of the server's content: a plain name, nothing that walks elsewhere.
+    if (!picture.empty() && !SelfAd::IsSafeFileName(picture)) return error = "bad picture name", false;
+    std::vector<std::string> frames;
+    if (j.contains("frames")) {
+        if (!j["frames"].is_array() || j["frames"].empty() || j["frames"].size() > kMaxFrames)
+            return error = "frames is not a short list", false;
+        for (auto& v : j["frames"]) {
+            if (!v.is_string() || !SelfAd::IsSafeFileName(v.get<std::string>())) return error = "bad frame name", false;
+            frames.push_back(v.get<std::string>());
+        }
+    }
+    double frameSeconds = 0.5;
+    if (j.contains("frame_seconds")) {
+        if (!j["frame_seconds"].is_number()) return error = "frame_seconds is not a number", false;
+        frameSeconds = j["frame_seconds"].get<double>();
+        if (!(frameSeconds >= 0.05 && frameSeconds <= 10)) return error = "frame_seconds out of range", false;
+    }
     double revenue = 0;
     if (j.contains("revenue")) {
         if (!j["revenue"].is_number()) return error = "revenue is not a number", false;
@@ -59,10 +82,18 @@ bool AdServerAdapter::ParseAd(const std::string& body, HouseAd& ad, std::string&
         if (!(revenue >= 0 && revenue <= kMaxRevenue)) return error = "revenue out of range", false;
     }
     ad.id = j["id"];
-    ad.picture = j.value("picture", "");
+    ad.picture = picture;
     ad.duration = d;
+    ad.frames = std::move(frames);
+    ad.frameSeconds = frameSeconds;
     ad.revenue = revenue;
     return true;
+}
+
+std::vector<std::string> AdServerAdapter::HouseAd::Pictures() const {
+    if (!frames.empty()) return frames;
+    if (!picture.empty()) return {picture};
+    return {};
 }
 
 void AdServerAdapter::OnInit() {
@@ -117,7 +148,38 @@ void AdServerAdapter::OnLoaded(Format f, int status, const std::string& body, co
     std::string why = error;
     bool ok = status == 200 && ParseAd(body, ad, why);
     if (status != 0 && status != 200) why = "status " + std::to_string(status);
-    if (ok) {
+    if (!ok) return LoadFailed(f, why);
+    f_[f].loading = true;  // until its pictures are on disk
+    FetchPictures(f, ad, 0);
+}
+
+void AdServerAdapter::FetchPictures(Format f, HouseAd ad, std::size_t next) {
+    const std::vector<std::string> pictures = ad.Pictures();
+    if (next >= pictures.size()) return Loaded(f, ad);
+    const std::string url = PICTURE_ROUTE + pictures[next];
+    AssetDownloader& d = AssetDownloader::Instance();
+    const std::string cached = d.GetCachedAssetFilePath(url);
+    if (!cached.empty()) {
+        ad.files.push_back(cached);
+        return FetchPictures(f, std::move(ad), next + 1);
+    }
+    std::shared_ptr<bool> alive = alive_;
+    d.DownloadFile(
+        url, 0, 1,
+        [this, alive, f, ad, next](const std::string& path) mutable {
+            if (!*alive) return;
+            ad.files.push_back(path);
+            FetchPictures(f, std::move(ad), next + 1);
+        },
+        [this, alive, f, url] {
+            if (*alive) LoadFailed(f, "picture " + url + " could not be fetched");
+        });
+}
+
+void AdServerAdapter::Loaded(Format f, const HouseAd& ad) {
+    f_[f].loading = false;
+    const std::string label = kInfo[f].label;
+    {
         DebugLog(label + "-Ready");
         f_[f].loaded = true;
         f_[f].ad = ad;
@@ -128,8 +190,12 @@ void AdServerAdapter::OnLoaded(Format f, int status, const std::string& body, co
             HideBanner();
         }
         Report(kInfo[f].loaded);
-        return;
     }
+}
+
+void AdServerAdapter::LoadFailed(Format f, const std::string& why) {
+    f_[f].loading = false;
+    const std::string label = kInfo[f].label;
     int& retry = Retry(f);
     int& interval = Interval(f);
     ++retry;
@@ -147,15 +213,23 @@ void AdServerAdapter::OnLoaded(Format f, int status, const std::string& body, co
 
 void AdServerAdapter::ShowBanner() {
     if (!f_[kBanner].loaded || !goParent) return;
-    if (!bannerView_) {
-        auto* banner = goParent->CreateChild<engine::Image>("HouseBanner");
-        banner->color = engine::Color{0.1f, 0.1f, 0.1f, 0.85f};
-        banner->size = {720, 100};
-        banner->localPosition = {0, -590, 0};
-        auto* text = banner->CreateChild<engine::Text>("Label", f_[kBanner].ad.id);
+    const HouseAd& ad = f_[kBanner].ad;
+    if (bannerView_) bannerView_->Destroy();
+    // The banner's strip along the bottom edge: its picture, else its name.
+    const engine::Vec2 screen = AdSdk::IsLandscape() ? engine::Vec2{1280, 720} : engine::Vec2{720, 1280};
+    auto* banner = goParent->CreateChild<engine::Image>("HouseBanner");
+    banner->color = engine::Color{0.1f, 0.1f, 0.1f, 0.85f};
+    banner->size = {screen.x, 100};
+    banner->localPosition = {0, -screen.y / 2 + 50, 0};
+    if (!ad.files.empty()) {
+        auto* pic = banner->CreateChild<engine::Image>("Picture", FileSprite(ad.files.front()));
+        pic->size = {screen.x, 100};
+    } else {
+        auto* text = banner->CreateChild<engine::Text>("Label", ad.id);
         text->fontSize = 28;
-        bannerView_ = banner;
+        text->size = {screen.x - 40, 60};
     }
+    bannerView_ = banner;
     bannerView_->SetActive(true);
     bannerView_->SetAsLastSibling();
     if (!bannerPaid_) {
@@ -190,16 +264,41 @@ void AdServerAdapter::Show(Format f) {
     showing_ = f;
     if (f == kVideo) getVideoReward = false;
     DebugLog(label + "-Showed " + ad.id);
-    // The advertisement covers the screen; its close button ends it early.
-    auto view = std::make_unique<engine::Image>("HouseAd");
+    // The advertisement covers the screen: its picture (or animation) over a
+    // dark veil, a small "Advertisement" mark, and a close button that ends it early.
+    const bool landscape = AdSdk::IsLandscape();
+    const engine::Vec2 screen = landscape ? engine::Vec2{1280, 720} : engine::Vec2{720, 1280};
+    // A button with no action: presses on the advertisement go no further.
+    auto view = std::make_unique<engine::Button>("HouseAd");
     view->color = engine::Color{0, 0, 0, 0.92f};
     view->size = {4000, 4000};
-    auto* title = view->CreateChild<engine::Text>("Title", ad.id);
-    title->fontSize = 40;
-    auto* close = view->CreateChild<engine::Button>("closeButton");
-    close->size = {96, 96};
-    close->localPosition = {280, 560, 0};
-    close->color = engine::Color{0.9f, 0.9f, 0.9f, 1};
+    picture_ = nullptr;
+    shown_ = ad;
+    if (!ad.files.empty()) {
+        auto* pic = view->CreateChild<engine::Image>("Picture", FileSprite(ad.files.front()));
+        pic->size = {screen.x - 60, screen.y - 200};
+        pic->localPosition = {0, -20, 0};
+        pic->raycastTarget = false;
+        picture_ = pic;
+    } else {
+        auto* title = view->CreateChild<engine::Text>("Title", ad.id);
+        title->fontSize = 40;
+        title->size = {screen.x - 80, 80};
+    }
+    const std::string mark = I18NManager::HasInstance() ? I18NManager::Instance().Localize("ad.label") : "ad.label";
+    auto* markText = view->CreateChild<engine::Text>("Mark", mark);
+    markText->fontSize = 24;
+    markText->size = {screen.x - 240, 40};
+    markText->localPosition = {0, screen.y / 2 - 60, 0};
+    markText->color = engine::Color{0.85f, 0.85f, 0.85f, 1};
+    auto* close = view->CreateChild<engine::Button>("closeButton", "Texture/UI/ui_button_round");
+    close->size = {80, 80};
+    close->localPosition = {screen.x / 2 - 60, screen.y / 2 - 60, 0};
+    close->color = engine::Color{0.93f, 0.94f, 0.95f, 1};
+    auto* cross = close->CreateChild<engine::Image>("Cross", "Texture/UI/icon_close");
+    cross->size = {44, 44};
+    cross->color = engine::Color{0.2f, 0.22f, 0.25f, 1};
+    cross->raycastTarget = false;
     std::shared_ptr<bool> alive = alive_;
     close->AddListener([this, alive] {
         if (*alive) CloseShowing();
@@ -208,6 +307,7 @@ void AdServerAdapter::Show(Format f) {
     else view_ = view.release();  // no scene (headless tests): kept until it closes
     Report(kInfo[f].opened);
     Report(kInfo[f].showSuccess);
+    if (shown_.files.size() > 1) NextFrame(1);
     ReportPaid(f, ad);
     showTimer_ = services::ServicesClock::After(ad.duration, [this, alive] {
         if (!*alive) return;
@@ -217,6 +317,17 @@ void AdServerAdapter::Show(Format f) {
             getVideoReward = true;
         }
         Hidden(true);
+    });
+}
+
+void AdServerAdapter::NextFrame(std::size_t frame) {
+    std::shared_ptr<bool> alive = alive_;
+    frameTimer_ = services::ServicesClock::After(shown_.frameSeconds, [this, alive, frame] {
+        if (!*alive) return;
+        frameTimer_ = 0;
+        if (!view_ || !picture_) return;
+        if (auto* pic = dynamic_cast<engine::Image*>(picture_)) pic->sprite = FileSprite(shown_.files[frame % shown_.files.size()]);
+        NextFrame(frame + 1);
     });
 }
 
@@ -230,6 +341,9 @@ bool AdServerAdapter::CloseShowing() {
 
 void AdServerAdapter::Hidden(bool watchedToEnd) {
     const Format f = showing_;
+    if (frameTimer_) services::ServicesClock::Cancel(frameTimer_);
+    frameTimer_ = 0;
+    picture_ = nullptr;
     if (view_) {
         if (view_->Parent()) view_->Destroy();
         else delete view_;

@@ -1,6 +1,9 @@
 // The network adapter that speaks to the studio's services server: every
 // format's unit id names a route /v1/ads/{id} answering one house
-// advertisement ({"id", "picture", "duration"}). Loads run on worker threads;
+// advertisement ({"id", "picture", "duration"}, or "frames" and
+// "frame_seconds" for a short animation). Its pictures come from the
+// server's content and are cached on disk; an advertisement counts as
+// loaded once they are all there. Loads run on worker threads;
 // failed loads are retried with growing intervals on the game's clock, each
 // show is followed by a new load, and every step is reported as an AdEvent.
 // A shown advertisement plays for its duration (a rewarded video pays only
@@ -9,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/ads/AdBase.h"
 
@@ -51,8 +55,16 @@ public:
     struct HouseAd {
         std::string id, picture;
         double duration = 0;
+        std::vector<std::string> frames;  // an animation's pictures, in order
+        double frameSeconds = 0.5;
+        std::vector<std::string> files;   // the cached pictures (frames, else the picture)
+        // The pictures to fetch: the frames, else the one picture.
+        std::vector<std::string> Pictures() const;
         double revenue = 0;  // what one showing earns, in USD, as the studio values it
     };
+    static constexpr const char* PICTURE_ROUTE = "/v1/content/";
+    // The sprite name that draws a picture file.
+    static std::string FileSprite(const std::string& path) { return "file:" + path; }
     static bool ParseAd(const std::string& body, HouseAd& ad, std::string& error);
 
 private:
@@ -63,6 +75,10 @@ private:
     };
     void Load(Format f);
     void OnLoaded(Format f, int status, const std::string& body, const std::string& error);
+    void FetchPictures(Format f, HouseAd ad, std::size_t next);
+    void Loaded(Format f, const HouseAd& ad);
+    void LoadFailed(Format f, const std::string& why);
+    void NextFrame(std::size_t frame);
     void Show(Format f);
     void Hidden(bool watchedToEnd);
     int& Retry(Format f);
@@ -78,6 +94,8 @@ private:
     engine::Node* bannerView_ = nullptr;
     bool bannerPaid_ = true;  // the loaded banner's showing was reported
     Format showing_ = kFormats;
-    std::uint64_t showTimer_ = 0;
+    std::uint64_t showTimer_ = 0, frameTimer_ = 0;
+    engine::Node* picture_ = nullptr;
+    HouseAd shown_;
     bool muted_ = false;
 };

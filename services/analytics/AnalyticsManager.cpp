@@ -74,21 +74,24 @@ void AnalyticsManager::Init(std::vector<std::unique_ptr<AnalyticsAbstract>> item
 
 void AnalyticsManager::OnEvent(const std::string& eventName, Mode mode) {
     engine::Log::Debug(Tag, " OnEvent eventName : ", eventName);
-    cache_.push_back({ParamType::None, eventName, 0, {}, mode});
-    if (ready_) Flush();
+    Queue({ParamType::None, eventName, 0, {}, mode});
 }
 void AnalyticsManager::OnEvent(const std::string& eventName, float value, Mode mode) {
     engine::Log::Debug(Tag, " OnEvent eventName : ", eventName, " ,value : ", value);
-    cache_.push_back({ParamType::Float, eventName, value, {}, mode});
-    if (ready_) Flush();
+    Queue({ParamType::Float, eventName, value, {}, mode});
 }
 void AnalyticsManager::OnEvent(const std::string& eventName, const Params& values, Mode mode) {
     engine::Log::Debug(Tag, " OnEvent eventName : ", eventName);
-    cache_.push_back({ParamType::Dict, eventName, 0, values, mode});
-    if (ready_) Flush();
+    Queue({ParamType::Dict, eventName, 0, values, mode});
 }
 void AnalyticsManager::OnEvent(const std::string& eventName, const std::string& value, Mode mode) {
     OnEvent(eventName, Params{{eventName, value}}, mode);
+}
+
+// Events wait until the back-ends are started, then go out in the order reported.
+void AnalyticsManager::Queue(EventCache e) {
+    cache_.push_back(std::move(e));
+    if (ready_) Flush();
 }
 
 void AnalyticsManager::Flush() {

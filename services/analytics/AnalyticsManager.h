@@ -52,6 +52,7 @@ private:
         Params values;
         AnalyticsAbstract::Mode mode = AnalyticsAbstract::Mode::Undefine;
     };
+    void Queue(EventCache e);
     void Flush();
     void Send(const EventCache& e);
     std::vector<std::unique_ptr<AnalyticsAbstract>> analyticsList_;

@@ -1,6 +1,5 @@
 #include "services/config/RemoteConfigProvider.h"
 
-#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -8,20 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/PlayerPrefs.h"
+#include "services/config/ConfigText.h"
 #include "services/net/ServicesConnection.h"
 
 namespace {
 const char* const TAG = "[Kiv.Ads] ";
-
-// The whole text is a number (blanks around it allowed).
-bool ParseNumber(const std::string& s, double& out) {
-    const char* b = s.c_str();
-    char* end = nullptr;
-    out = std::strtod(b, &end);
-    if (end == b) return false;
-    while (*end == ' ' || *end == '\t') ++end;
-    return *end == '\0';
-}
 }  // namespace
 
 std::map<std::string, std::string> DefaultConfig::ParseTable(const std::string& text) {
@@ -96,17 +86,12 @@ void ServerRemoteConfig::OnAnswer(int status, const std::string& body, const std
         if (UseLastGood()) engine::Log::Warning(TAG, "remote configuration: the last good values are used");
         return;
     }
-    std::map<std::string, std::string> values;
-    int version = 0;
     std::string why;
-    if (!ParseAnswer(body, values, version, why)) {
+    if (!Take(body, why)) {
         engine::Log::Error(TAG, "remote configuration rejected: ", why);
         UseLastGood();
         return;
     }
-    values_ = std::move(values);
-    version_ = version;
-    ready_ = true;
     engine::PlayerPrefs::SetString(LAST_GOOD_KEY, body);
     engine::PlayerPrefs::Save();
     engine::Log::Info(TAG, "remote configuration version ", version_, " with ", values_.size(), " keys");
@@ -114,11 +99,14 @@ void ServerRemoteConfig::OnAnswer(int status, const std::string& body, const std
 
 bool ServerRemoteConfig::UseLastGood() {
     const std::string stored = engine::PlayerPrefs::GetString(LAST_GOOD_KEY, "");
-    if (stored.empty()) return false;
+    std::string why;
+    return !stored.empty() && Take(stored, why);
+}
+
+bool ServerRemoteConfig::Take(const std::string& body, std::string& error) {
     std::map<std::string, std::string> values;
     int version = 0;
-    std::string why;
-    if (!ParseAnswer(stored, values, version, why)) return false;
+    if (!ParseAnswer(body, values, version, error)) return false;
     values_ = std::move(values);
     version_ = version;
     ready_ = true;
@@ -133,7 +121,7 @@ std::string ServerRemoteConfig::StringValue(const std::string& key) {
 
 double ServerRemoteConfig::DoubleValue(const std::string& key) {
     double d = 0;
-    return ParseNumber(StringValue(key), d) ? d : 0;
+    return services::ParseWholeNumber(StringValue(key), d) ? d : 0;
 }
 
 bool ServerRemoteConfig::BoolValue(const std::string& key) {

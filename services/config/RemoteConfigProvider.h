@@ -64,6 +64,8 @@ public:
 private:
     void OnAnswer(int status, const std::string& body, const std::string& error);
     bool UseLastGood();
+    // The values of a good answer become the provider's; a bad one changes nothing.
+    bool Take(const std::string& body, std::string& error);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool inited_ = false;
     bool ready_ = false;

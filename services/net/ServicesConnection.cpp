@@ -85,6 +85,65 @@ void ServicesConnection::Post(const std::string& path, std::string body, Done do
     wake_.notify_one();
 }
 
+void ServicesConnection::Fetch(const std::string& url, std::size_t maxBytes, Done done) {
+    ServicesClock::Ensure();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (url_.empty()) {
+        finished_.emplace_back(std::move(done), HttpResult{0, {}, "no services server configured"});
+        return;
+    }
+    StartWorkers();
+    Job job;
+    job.path = url;
+    job.maxBytes = maxBytes == 0 ? 1 : maxBytes;
+    job.done = std::move(done);
+    job.generation = generation_;
+    jobs_.push_back(std::move(job));
+    wake_.notify_one();
+}
+
+HttpResult ServicesConnection::RunFetch(const std::string& url, std::size_t maxBytes) {
+    std::string origin, path;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        origin = url_;
+    }
+    if (origin.empty()) return {0, {}, "no services server configured"};
+    if (!url.empty() && url[0] == '/') {
+        path = url;
+    } else if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
+        const std::size_t slash = url.find('/', url.find("//") + 2);
+        origin = slash == std::string::npos ? url : url.substr(0, slash);
+        path = slash == std::string::npos ? "/" : url.substr(slash);
+    } else {
+        return {0, {}, "not a download address: " + url};
+    }
+    httplib::Client client(origin);
+    if (!client.is_valid()) return {0, {}, "bad address " + url};
+    auto seconds = [](double s, time_t& sec, time_t& usec) {
+        sec = static_cast<time_t>(s);
+        usec = static_cast<time_t>((s - static_cast<double>(sec)) * 1e6);
+    };
+    time_t s = 0, us = 0;
+    seconds(connectTimeoutSeconds, s, us);
+    client.set_connection_timeout(s, us);
+    seconds(readTimeoutSeconds, s, us);
+    client.set_read_timeout(s, us);
+    std::string body;
+    bool tooLong = false;
+    httplib::Result r = client.Get(path, [&](const char* data, std::size_t length) {
+        if (body.size() + length > maxBytes) {
+            tooLong = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    if (tooLong) return {0, {}, "answer longer than " + std::to_string(maxBytes) + " bytes"};
+    if (!r) return {0, {}, httplib::to_string(r.error())};
+    return {r->status, std::move(body), {}};
+}
+
 HttpResult ServicesConnection::GetNow(const std::string& path) { return Run(false, path, {}); }
 HttpResult ServicesConnection::PostNow(const std::string& path, const std::string& body) { return Run(true, path, body); }
 
@@ -125,7 +184,7 @@ void ServicesConnection::WorkerLoop() {
             jobs_.pop_front();
             ++running_;
         }
-        HttpResult r = Run(job.post, job.path, job.body);
+        HttpResult r = job.maxBytes ? RunFetch(job.path, job.maxBytes) : Run(job.post, job.path, job.body);
         std::lock_guard<std::mutex> lock(mutex_);
         --running_;
         if (job.generation == generation_ && job.done) finished_.emplace_back(std::move(job.done), std::move(r));

@@ -60,6 +60,10 @@ public:
     // the answer is an unreachable result, on the next frame.
     void Get(const std::string& path, Done done);
     void Post(const std::string& path, std::string body, Done done);
+    // A download by address: a path ("/v1/content/x.png") goes to the
+    // services server, a whole "http://" or "https://" address to its own
+    // host. An answer longer than `maxBytes` is cut off and fails (status 0).
+    void Fetch(const std::string& url, std::size_t maxBytes, Done done);
     // Blocking forms, for code that already runs on a worker thread.
     HttpResult GetNow(const std::string& path);
     HttpResult PostNow(const std::string& path, const std::string& body);
@@ -81,10 +85,12 @@ private:
         std::string path, body;
         Done done;
         std::uint64_t generation = 0;
+        std::size_t maxBytes = 0;  // a download with a bound (Fetch)
     };
     void StartWorkers();
     void WorkerLoop();
     HttpResult Run(bool post, const std::string& path, const std::string& body);
+    HttpResult RunFetch(const std::string& url, std::size_t maxBytes);
 
     std::string url_, key_;
     std::mutex mutex_;

@@ -14,6 +14,14 @@ protected:
         for (const DataScore& s : list) v.push_back(s.score);
         return v;
     }
+    struct Win {
+        int score, time, step, difficulty;
+    };
+    // A list loaded from the store with these wins added in order.
+    static void Load(DataGameScore& scores, std::initializer_list<Win> wins) {
+        scores.Load();
+        for (const Win& w : wins) scores.UpdateScore(w.score, w.time, w.step, w.difficulty);
+    }
 };
 
 TEST_F(DataGameScoreTest, AWinIsStoredWithTodaysKeyInMemberOrder) {
@@ -28,11 +36,7 @@ TEST_F(DataGameScoreTest, AWinIsStoredWithTodaysKeyInMemberOrder) {
 
 TEST_F(DataGameScoreTest, ListIsKeptHighestScoreFirstWithTiesInTheOrderWon) {
     DataGameScore scores;
-    scores.Load();
-    scores.UpdateScore(700, 100, 150, 1);
-    scores.UpdateScore(1200, 100, 120, 1);
-    scores.UpdateScore(700, 100, 90, 2);
-    scores.UpdateScore(900, 100, 130, 4);
+    Load(scores, {{700, 100, 150, 1}, {1200, 100, 120, 1}, {700, 100, 90, 2}, {900, 100, 130, 4}});
     std::vector<DataScore> today = scores.GetTodayGameScores();
     EXPECT_EQ(Scores(today), (std::vector<int>{1200, 900, 700, 700}));
     EXPECT_EQ(today[2].step, 150);
@@ -45,10 +49,7 @@ TEST_F(DataGameScoreTest, ListIsKeptHighestScoreFirstWithTiesInTheOrderWon) {
 
 TEST_F(DataGameScoreTest, BestScoreIsPerDifficultyAndZeroWithoutAWin) {
     DataGameScore scores;
-    scores.Load();
-    scores.UpdateScore(900, 100, 100, 1);
-    scores.UpdateScore(1200, 100, 100, 1);
-    scores.UpdateScore(700, 100, 100, 10);
+    Load(scores, {{900, 100, 100, 1}, {1200, 100, 100, 1}, {700, 100, 100, 10}});
     EXPECT_EQ(scores.GetTodayBestScore(1), 1200);
     EXPECT_EQ(scores.GetTodayBestScore(10), 700);
     EXPECT_EQ(scores.GetTodayBestScore(4), 0);

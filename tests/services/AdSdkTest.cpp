@@ -8,7 +8,10 @@
 #include "LogCapture.h"
 #include "services/AdLogicManager.h"
 #include "services/ServicesFixture.h"
+#include "services/selfad/PromoFixture.h"
 #include "services/consent/ConsentManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Node.h"
 
 using testing_support::ServicesTest;
 using Event = AdBase::AdEvent;
@@ -172,6 +175,53 @@ TEST_F(AdSdkTest, TheBackKeyClosesAnAdvertisementOnScreenBeforeAnyExitPrompt) {
     EXPECT_FALSE(AdSdk::IsShowingAd());
     EXPECT_TRUE(AdLogicManager::Instance().CanShowQuit());
     EXPECT_FALSE(AdLogicManager::Instance().CloseSelfAdDialog()) << "nothing left to close: the exit prompt may come";
+}
+
+TEST_F(AdSdkTest, ANetworkNamedForAdBreaksShowsTheOverlayForASecondBeforeItsAdvertisement) {
+    // The overlay is made under the services' canvas from its template, on first need.
+    engine::Node canvas("Canvas");
+    auto made = std::make_shared<int>(0);  // the template outlives the test
+    engine::Resources::RegisterTemplate("Prefabs/KivAdBreak", [made] {
+        ++*made;
+        return std::make_unique<engine::Node>("KivAdBreak");
+    });
+    AdLogicManager::Instance().SetCanvas(&canvas);
+    ServeAds(3);
+    ServeConfig(std::string("{\"adm_provider\":\"maxm=1\",\"ad_break\":\"maxm=1\",") + kIds +
+                ",\"ad_opts\":\"full_on=1\",\"full_opts_extra\":\"times=1\"}");
+    ASSERT_TRUE(server.Start());
+    Connect(server.Url());
+    RecordEvents();
+    StartServices();
+    ASSERT_TRUE(FramesUntil([] { return AdSdk::IsInterstitialReady(); }, 3));
+    ASSERT_TRUE(AdSdk::ShowInterstitial(std::vector<std::string>{}, {}));
+    engine::Node* overlay = canvas.FindByName("KivAdBreak");
+    ASSERT_NE(overlay, nullptr);
+    const double asked = Now();
+    EXPECT_TRUE(overlay->ActiveSelf());
+    EXPECT_EQ(canvas.ChildAt(canvas.ChildCount() - 1), overlay) << "in front of everything";
+    EXPECT_TRUE(TimesOf(Event::interstitial_opened).empty()) << "the advertisement waits";
+    ASSERT_TRUE(FramesUntil([&] { return !TimesOf(Event::interstitial_opened).empty(); }, 2));
+    EXPECT_NEAR(TimesOf(Event::interstitial_opened)[0] - asked, 1.0, 0.05);
+    EXPECT_FALSE(overlay->ActiveSelf()) << "gone once the advertisement is up";
+    // The next one reuses it.
+    ASSERT_TRUE(FramesUntil([] { return AdSdk::IsInterstitialReady(); }, 10));
+    ASSERT_TRUE(AdSdk::ShowInterstitial(std::vector<std::string>{}, {}));
+    EXPECT_TRUE(overlay->ActiveSelf());
+    EXPECT_EQ(*made, 1);
+    Reset();
+}
+
+class AdSdkPromoTest : public testing_support::PromoTest {};
+
+TEST_F(AdSdkPromoTest, TheGiftIconCampaignsTakeTurnsInTheConfiguredOrder) {
+    ServeCampaigns({"a", "b"});
+    ServeSelfPromotion();  // ids b/a
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(StartAndSettle());
+    std::string order;
+    for (int i = 0; i < 3; ++i) order += AdSdk::GetRecommendCampaign()->id;
+    EXPECT_EQ(order, "bab");
 }
 
 }  // namespace

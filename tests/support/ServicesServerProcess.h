@@ -4,18 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
+
+#include "tools/services/ServicesProcess.h"
 
 namespace testing_support {
 
@@ -50,54 +47,26 @@ public:
 
     // Starts on `port` (0: a free one); false when it did not come up.
     bool Start(int port = 0) {
-        int out[2];
-        if (pipe(out) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed midway takes its server along
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            const std::string p = std::to_string(port), key = KeyFile();
-            execl(SPIDER_SERVICES_PATH, SPIDER_SERVICES_PATH, "--port", p.c_str(), "--data", data_.path.c_str(),
-                  "--content", content_.path.c_str(), "--key-file", key.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        const std::string prefix = "listening on 127.0.0.1:";
-        if (line.rfind(prefix, 0) != 0) {
-            Stop();
-            return false;
-        }
-        port_ = std::stoi(line.substr(prefix.size()));
-        return true;
+        return process_.Start({.program = SPIDER_SERVICES_PATH,
+                               .port = port,
+                               .data = data_.path,
+                               .content = content_.path,
+                               .keyFile = KeyFile()});
     }
     // SIGTERM and wait; the exit status (-1 when it was not running).
-    int Stop() {
-        if (pid_ <= 0) return -1;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    int Port() const { return port_; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int Stop() { return process_.Stop(); }
+    int Port() const { return process_.Port(); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
 
     nlohmann::json Status() const {
-        httplib::Client c("127.0.0.1", port_);
+        httplib::Client c("127.0.0.1", Port());
         auto r = c.Get("/v1/status");
         return r && r->status == 200 ? nlohmann::json::parse(r->body) : nlohmann::json();
     }
 
 private:
     TempDir data_, content_, keyDir_;
-    pid_t pid_ = 0;
-    int port_ = 0;
+    services_server::ServicesProcess process_;
 };
 
 }  // namespace testing_support

@@ -220,95 +220,94 @@ public:
         sqlite3_free(msg);
     }
 
-    void CreateTable(const std::string& table) {
-        Exec("BEGIN");
-        Exec(CreateTableSql(table));
-        Exec("COMMIT");
-    }
+    void CreateTable(const std::string& table) { ExecInTransaction(CreateTableSql(table)); }
 
     void Insert(const std::string& table, const std::vector<Row>& rows) {
-        Exec("BEGIN");
-        sqlite3_stmt* st = Prepare(InsertSql(table));
-        for (const Row& r : rows) {
-            if (!st) break;
+        InsertAll(table, InsertSql(table), rows, [](sqlite3_stmt* st, const Row& r) {
             sqlite3_bind_int(st, 1, r.code);
             sqlite3_bind_text(st, 2, r.cards.c_str(), static_cast<int>(r.cards.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(st, 3, r.active);
             sqlite3_bind_int(st, 4, r.step);
-            if (sqlite3_step(st) != SQLITE_DONE) {
-                Fail("insert into " + table);
-                break;
-            }
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        Exec("COMMIT");
+        });
     }
 
-    void CreateSolutionTable(const std::string& table) {
-        Exec("BEGIN");
-        Exec(CreateSolutionTableSql(table));
-        Exec("COMMIT");
-    }
+    void CreateSolutionTable(const std::string& table) { ExecInTransaction(CreateSolutionTableSql(table)); }
 
     void InsertSolutions(const std::string& table, const std::vector<SolutionRow>& rows) {
-        Exec("BEGIN");
-        sqlite3_stmt* st = Prepare("INSERT INTO " + table + " (Code, Moves) VALUES (?, ?)");
-        for (const SolutionRow& r : rows) {
-            if (!st) break;
-            sqlite3_bind_int(st, 1, r.code);
-            sqlite3_bind_blob(st, 2, r.moves.data(), static_cast<int>(r.moves.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) != SQLITE_DONE) {
-                Fail("insert into " + table);
-                break;
-            }
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        Exec("COMMIT");
+        InsertAll(table, "INSERT INTO " + table + " (Code, Moves) VALUES (?, ?)", rows,
+                  [](sqlite3_stmt* st, const SolutionRow& r) {
+                      sqlite3_bind_int(st, 1, r.code);
+                      sqlite3_bind_blob(st, 2, r.moves.data(), static_cast<int>(r.moves.size()), SQLITE_TRANSIENT);
+                  });
     }
 
     // Code and blob of every solution row in code order, or none on failure.
     std::optional<std::map<int, std::string>> QuerySolutions(const std::string& table) {
-        sqlite3_stmt* st = Prepare("SELECT S.Code, S.Moves FROM " + table + " S ORDER BY S.Code");
-        if (!st) return std::nullopt;
         std::map<int, std::string> out;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const void* bytes = sqlite3_column_blob(st, 1);
-            const int size = sqlite3_column_bytes(st, 1);
-            out[sqlite3_column_int(st, 0)] =
-                bytes && size > 0 ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(size)) : "";
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            Fail("read back " + table);
+        if (!ReadAll(table, "SELECT S.Code, S.Moves FROM " + table + " S ORDER BY S.Code", [&out](sqlite3_stmt* st) {
+                const void* bytes = sqlite3_column_blob(st, 1);
+                const int size = sqlite3_column_bytes(st, 1);
+                out[sqlite3_column_int(st, 0)] =
+                    bytes && size > 0 ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(size)) : "";
+            }))
             return std::nullopt;
-        }
         return out;
     }
 
     // Every row as the query reads it back, or none on failure.
     std::optional<std::vector<std::pair<int, Row>>> QueryAll(const std::string& table) {
-        sqlite3_stmt* st = Prepare(QueryAllSql(table));
-        if (!st) return std::nullopt;
         std::vector<std::pair<int, Row>> out;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(st, 3);
-            Row r{sqlite3_column_int(st, 1), sqlite3_column_int(st, 2), text ? reinterpret_cast<const char*>(text) : "",
-                  sqlite3_column_int(st, 4)};
-            out.emplace_back(sqlite3_column_int(st, 0), std::move(r));
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            Fail("read back " + table);
+        if (!ReadAll(table, QueryAllSql(table), [&out](sqlite3_stmt* st) {
+                const unsigned char* text = sqlite3_column_text(st, 3);
+                Row r{sqlite3_column_int(st, 1), sqlite3_column_int(st, 2),
+                      text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_int(st, 4)};
+                out.emplace_back(sqlite3_column_int(st, 0), std::move(r));
+            }))
             return std::nullopt;
-        }
         return out;
     }
 
 private:
+    void ExecInTransaction(const std::string& sql) {
+        Exec("BEGIN");
+        Exec(sql);
+        Exec("COMMIT");
+    }
+
+    // One transaction: `bind` fills the statement for each row; the first row
+    // that fails stops the rest.
+    template <class Rows, class Bind>
+    void InsertAll(const std::string& table, const std::string& sql, const Rows& rows, Bind bind) {
+        Exec("BEGIN");
+        sqlite3_stmt* st = Prepare(sql);
+        for (const auto& r : rows) {
+            if (!st) break;
+            bind(st, r);
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                Fail("insert into " + table);
+                break;
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        Exec("COMMIT");
+    }
+
+    // Hands every result row to `read`; false when the query could not be run to its end.
+    template <class Read>
+    bool ReadAll(const std::string& table, const std::string& sql, Read read) {
+        sqlite3_stmt* st = Prepare(sql);
+        if (!st) return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) read(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            Fail("read back " + table);
+            return false;
+        }
+        return true;
+    }
+
     sqlite3_stmt* Prepare(const std::string& sql) {
         if (!Ok()) return nullptr;
         sqlite3_stmt* st = nullptr;

@@ -563,6 +563,14 @@ float IconMedal(P p) {
     float disc = SdCircle(p, {32, 42}, 17);
     return std::min(std::max(ribbon, -(disc - 2)), disc);
 }
+// A parcel with a ribbon down its middle and a bow on the lid: the gift icon of self-promotion.
+float IconGift(P p) {
+    float body = SdRoundBox(p, {32, 44}, {20, 14}, 3);
+    float lid = SdRoundBox(p, {32, 26}, {25, 5}, 2);
+    float parcel = std::max(std::min(body, lid), -(std::fabs(p.x - 32) - 2.5f));
+    float bow = std::min(Ring(SdCircle(p, {24, 13}, 6), 2.5f), Ring(SdCircle(p, {40, 13}, 6), 2.5f));
+    return std::min(parcel, bow);
+}
 float IconStar(P p) {
     std::vector<P> v;
     for (int i = 0; i < 10; ++i) {
@@ -695,7 +703,7 @@ ArtSprites::ArtSprites() {
         {"icon_menu", IconMenu},        {"icon_settings", IconSettings}, {"icon_daily", IconDaily},
         {"icon_themes", IconThemes},    {"icon_statistics", IconStatistics}, {"icon_close", IconClose},
         {"icon_back", IconBack},        {"icon_play", IconPlay},   {"icon_star", IconStar},
-        {"icon_crown", IconCrown},      {"icon_medal", IconMedal},
+        {"icon_crown", IconCrown},      {"icon_medal", IconMedal}, {"icon_gift", IconGift},
     };
     // A chevron pointing up, for the menu's open/close arrow (rotated by the view).
     Add("icon_arrow", {kUiSheet, 64, 32, SpriteFit::Stretch, false, [](Raster& r) {

@@ -1,5 +1,7 @@
 #include "ui/views/UIGameComplete.h"
 
+#include "ui/views/UIGiftIcon.h"
+
 #include "engine/scene/Button.h"
 #include "flow/GameLogic.h"
 #include "player/EventManager.h"
@@ -46,6 +48,8 @@ std::unique_ptr<engine::Node> UIGameComplete::Build() {
     AddImage(panel, "Star", "icon_star", {96, 96}, {0, kPanelH / 2 - 70, 0}, Rgba(0xf2b632));
     AddCaption(panel, "Title", "complete.title", 40, {540, 60}, {0, kPanelH / 2 - 150, 0}, Rgba(0x1f6b3a));
     view->box = Place(panel->CreateChild<engine::Node>("Box"), {520, 300}, {0, 0, 0});
+    view->giftIcon = UIGiftIcon::AddTo(panel, {kPanelW / 2 - 70, kPanelH / 2 - 70, 0});
+    view->Bind("giftIcon", view->giftIcon->uiGiftBtn);
     for (const Row& r : kRows) {
         engine::Node* line = view->box->CreateChild<engine::Node>(std::string(r.field) + "Row");
         line->size = {520, 56};
@@ -127,6 +131,7 @@ void UIGameComplete::Layout() {
         star->size = isLandscape ? engine::Vec2{72, 72} : engine::Vec2{96, 96};
     }
     if (engine::Node* title = uiPanel->FindByName("Title")) title->localPosition = {0, h / 2 - (isLandscape ? 120.f : 150.f), 0};
+    if (giftIcon) giftIcon->localPosition = {kPanelW / 2 - 70, h / 2 - 70, 0};
     box->localPosition = {0, isLandscape ? -10.f : -20.f, 0};
     buttons->localPosition = {0, -h / 2 + (isLandscape ? 72.f : 75.f), 0};
     SetActive(true);
@@ -150,6 +155,7 @@ void UIGameComplete::Refresh() {
         newGameButton->SetActive(true);
     }
     startAnim.Play(CLIP_START);
+    if (giftIcon) giftIcon->ShowAdIcon();
 }
 
 void UIGameComplete::UpdateDaily() {

@@ -42,6 +42,7 @@ public:
     engine::AnimationPlayer boxAnim{this};
     engine::AnimationPlayer buttonsAnim{this};
     UDDaily currentUDDaily;
+    class UIGiftIcon* giftIcon = nullptr;  // the services' gift icon
 
     void Init() override;
     void Active() override;

@@ -1,5 +1,7 @@
 #include "ui/views/UIOption.h"
 
+#include "ui/views/UIGiftIcon.h"
+
 #include <algorithm>
 
 #include "present/speech/Announcer.h"
@@ -53,6 +55,10 @@ std::unique_ptr<engine::Node> UIOption::Build() {
     using namespace kit;
     auto view = std::make_unique<UIOption>();
     engine::Node* panel = AddDialogFrame(view.get(), "option.title");
+    if (engine::Node* topBar = panel->FindByName("TopBar")) {
+        view->giftIcon = UIGiftIcon::AddTo(topBar, {-260, 0, 0}, 72);
+        view->Bind("giftIcon", view->giftIcon->uiGiftBtn);
+    }
     auto row = [&](const char* name, const char* labelKey) {
         engine::Node* r = panel->CreateChild<engine::Node>(name);
         engine::Node* label = AddCaption(r, "Label", labelKey, 28, {300, 60}, {0, 0, 0}, Rgba(INK));
@@ -138,6 +144,7 @@ void UIOption::Layout() {
     UIDialog::Layout();
     if (!uiPanel) return;
     kit::LayoutTopBar(uiPanel);
+    if (giftIcon) giftIcon->localPosition = {-uiPanel->size.x / 2 + 60, 0, 0};
     const float top = uiPanel->size.y / 2;
     const float fullWidth = uiPanel->size.x - 80;
     // Portrait: one row per setting, the orientation's choices on a row of
@@ -206,6 +213,7 @@ void UIOption::Refresh() {
     winnableToggle->SetIsOn(settings.IsWinnableMark());
     orientationToggle->SetToggleOn(static_cast<int>(settings.GetScreenOrientation()));
     refreshing_ = false;
+    if (giftIcon) giftIcon->ShowAdIcon();
     // The mode of the game last started is shown, and wins over a stored
     // choice, except after the quick two-suit mode.
     const int stored = settings.GetGameSelected();

@@ -34,7 +34,7 @@ public:
     ToggleGroupExtension* orientationToggle = nullptr;
     engine::Text* modeText = nullptr;
     engine::Text* languageText = nullptr;
-    engine::Node* giftIcon = nullptr;  // the services' gift icon; none here
+    class UIGiftIcon* giftIcon = nullptr;  // the services' gift icon, at the left of the title bar
 
     UIMode GetUIMode() const override { return UIMode::HideOther; }
     void Init() override;

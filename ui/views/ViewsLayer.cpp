@@ -21,7 +21,10 @@
 #include "services/consent/ConsentManager.h"
 #include "ui/views/UIConsent.h"
 #include "ui/views/DevHelper.h"
+#include "ui/views/KivAdBreak.h"
 #include "ui/views/KivQuitWindow.h"
+#include "ui/views/SelfAdInterstitial.h"
+#include "ui/views/SelfAdQuitDialog.h"
 #include "ui/views/ShowFPS.h"
 #include "ui/views/ThemeOrientation.h"
 #include "ui/views/UIDaily.h"
@@ -83,6 +86,10 @@ void ViewsLayer::RegisterTemplates() {
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(UIDeveloper::ClassName), [] { return UIDeveloper::Build(); });
     engine::Resources::RegisterTemplate(UIThemeItem::PREFAB, [] { return UIThemeItem::Build(); });
     engine::Resources::RegisterTemplate(ViewManager::KeyOf(KivQuitWindow::ClassName), [] { return KivQuitWindow::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(SelfAdQuitDialog::ClassName), [] { return SelfAdQuitDialog::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(SelfAdInterstitial::ClassName),
+                                        [] { return SelfAdInterstitial::Build(); });
+    engine::Resources::RegisterTemplate(ViewManager::KeyOf(KivAdBreak::ClassName), [] { return KivAdBreak::Build(); });
     UIGameBgItem::RegisterTemplates();
 }
 
@@ -123,8 +130,14 @@ void ViewsLayer::Install(GameScene& scene, engine::PointerRouter& router) {
     auto* loadingRoot = scene.canvas->CreateChild<engine::Node>("LoadingRoot");
     L().loading = static_cast<LoadingScene*>(loadingRoot->AddChild(LoadingScene::Build()));
 
+    // The services' advertisements and overlays lie over everything, and
+    // their buttons (a close button, the overlay's blocker) take presses first.
+    auto* servicesRoot = scene.canvas->CreateChild<engine::Node>("ServicesRoot");
+    AdLogicManager::Instance().SetCanvas(servicesRoot);
+
     router.ClearLayers();
-    for (engine::Node* layer : {scene.fixedRoot, scene.normalRoot, scene.popupRoot, loadingRoot}) router.AddLayer(layer);
+    for (engine::Node* layer : {scene.fixedRoot, scene.normalRoot, scene.popupRoot, loadingRoot, servicesRoot})
+        router.AddLayer(layer);
     router.SetBackground([] { return Background(); });
     router.SetTableHitTest([](engine::Vec2 p) {
         if (!GameManager::HasInstance() || !GameManager::Instance().Scene().cardTable) return false;

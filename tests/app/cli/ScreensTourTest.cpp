@@ -62,6 +62,8 @@ const std::vector<Shot>& Tour() {
         {"rate", {"back", "show UIRate"}, "UIRate", {"rate.title", "rate.message", "rate.later"}},
         {"toast", {"back", "show UIToast ..."}, "UIToast", {}},
         {"quit", {"wait 2", "back"}, "KivQuitWindow", {"quit.confirm", "common.yes", "common.no"}},
+        {"quit-campaign", {"back", "show KivAdQuit"}, "KivAdQuit", {"quit.confirm", "promo.playOn", "promo.quit"}},
+        {"self-promotion", {"back", "show KivAdsWindow"}, "KivAdsWindow", {"ad.label", "promo.install"}},
         {"consent", {"back", "show UIConsent"}, "UIConsent", {"consent.title", "consent.message", "consent.accept", "consent.refuse"}},
     };
     return tour;
@@ -204,8 +206,9 @@ TEST_P(ScreensTour, EveryScreenShowsItsTextsFittedAndNoKeyIsMissing) {
                                      "Español", "日本語", "Indonesia", "Filipino", "Bahasa Melayu"})
                 EXPECT_TRUE(drawn.count(name)) << where << ": " << name;
         }
-        // A dialog's panel is light where its title stands.
-        if (*shot->view && std::string(shot->view).rfind("UIMessageBox", 0) != 0 && std::string(shot->view) != "KivQuitWindow" && !shot->keys.empty()) {
+        // A dialog's panel is light where its title stands (the self-promotion covers the screen in dark).
+        if (*shot->view && std::string(shot->view).rfind("UIMessageBox", 0) != 0 && std::string(shot->view) != "KivQuitWindow" &&
+            std::string(shot->view) != "KivAdsWindow" && !shot->keys.empty()) {
             const json& r = (*drawn[Text(shot->keys[0], tc.language)])["drawn"];
             app_test::Pixel panel = app_test::At(image, r["x"].get<float>() - 4, r["y"].get<float>() - 4);
             EXPECT_GT(panel.r + panel.g + panel.b, 600) << where << ": " << app_test::Show(panel);

@@ -84,16 +84,24 @@ std::vector<std::string> FilesIn(const levels_test::fs::path& dir) {
     return names;
 }
 
+// The small library's sources written to a fresh folder, and the file it is
+// built into.
+struct SmallLibrary {
+    TempFolder src, out;
+    std::map<std::string, Entries> sources = levels_test::SmallSources();
+    fs::path db = out / "level.bytes";
+    std::ostringstream log;
+    SmallLibrary() { levels_test::WriteSources(src.path(), sources); }
+    levels::BuildResult Build() { return levels_test::Build(src.path(), db, log); }
+};
+
 // ---------------------------------------------------------------- a good build
 
 TEST(LevelBuilder, WritesEveryTableWithTheLibrarySchemaEasiestDealsFirst) {
-    TempFolder src, out;
-    auto sources = levels_test::SmallSources();
-    levels_test::WriteSources(src.path(), sources);
-    const auto db = out / "level.bytes";
+    SmallLibrary lib;
+    auto& [src, out, sources, db, log] = lib;
     levels_test::WriteText(db, "an older library");
-    std::ostringstream log;
-    levels::BuildResult r = levels_test::Build(src.path(), db, log);
+    levels::BuildResult r = lib.Build();
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
     EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{"level.bytes"}) << "no temporary file is left";
 
@@ -124,12 +132,9 @@ TEST(LevelBuilder, WritesEveryTableWithTheLibrarySchemaEasiestDealsFirst) {
 // Only the four-suit rows carry their winning line in the database: each row
 // of Level_4 has one, and it decodes to the moves of the source file.
 TEST(LevelBuilder, StoresTheFourSuitSolutionsCompactlyBesideTheirRows) {
-    TempFolder src, out;
-    auto sources = levels_test::SmallSources();
-    levels_test::WriteSources(src.path(), sources);
-    const auto db = out / "level.bytes";
-    std::ostringstream log;
-    levels::BuildResult r = levels_test::Build(src.path(), db, log);
+    SmallLibrary lib;
+    auto& [src, out, sources, db, log] = lib;
+    levels::BuildResult r = lib.Build();
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
 
     Db reader(db.string());
@@ -235,18 +240,15 @@ class LevelBuilderRejects : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(LevelBuilderRejects, NamesTheFileAndEntryAndWritesNothing) {
     const RejectCase& c = GetParam();
-    TempFolder src, out;
-    auto sources = levels_test::SmallSources();
-    levels_test::WriteSources(src.path(), sources);
+    SmallLibrary lib;
+    auto& [src, out, sources, db, log] = lib;
     Entries spoilt = sources.at(c.file);
     std::string text;
     c.spoil(spoilt, text);
     levels_test::WriteText(src / c.file, text.empty() ? levels_test::FileText(spoilt) : text);
-    const auto db = out / "level.bytes";
     levels_test::WriteText(db, "the library in use");
 
-    std::ostringstream log;
-    levels::BuildResult r = levels_test::Build(src.path(), db, log);
+    levels::BuildResult r = lib.Build();
     EXPECT_FALSE(r.ok);
     std::string prefix = c.file + ": ";
     if (c.entry >= 0)
@@ -277,10 +279,7 @@ TEST(LevelBuilder, SourceThatIsNoRegularFileIsRefused) {
         levels_test::WriteSources(src.path(), levels_test::SmallSources());
         fs::remove(src / "spider_2.txt");
         make(src / "spider_2.txt");
-        levels::BuildOptions o;
-        o.sourceDir = src.path().string();
-        o.outFile = (out / "level.bytes").string();
-        o.windows = levels_test::SmallWindows();
+        levels::BuildOptions o = levels_test::SmallOptions(src.path(), out / "level.bytes");
         std::ostringstream log;
         levels::BuildResult r = levels::BuildLibrary(o, log);
         EXPECT_FALSE(r.ok) << kind;
@@ -294,9 +293,7 @@ TEST(LevelBuilder, SourceThatIsNoRegularFileIsRefused) {
 TEST(LevelBuilder, TooFewFourSuitDealsForTheRowsTakenIsRejected) {
     TempFolder src, out;
     levels_test::WriteSources(src.path(), levels_test::SmallSources());
-    levels::BuildOptions o;
-    o.sourceDir = src.path().string();
-    o.outFile = (out / "level.bytes").string();
+    levels::BuildOptions o = levels_test::SmallOptions(src.path(), out / "level.bytes");
     o.windows = {{4, levels::RowWindow{1, 3}}};
     std::ostringstream log;
     levels::BuildResult r = levels::BuildLibrary(o, log);
@@ -308,11 +305,10 @@ TEST(LevelBuilder, TooFewFourSuitDealsForTheRowsTakenIsRejected) {
 
 // The command: the shipped rows of four suits (5000 to 9999) and its exit status.
 TEST(LevelBuilderCommand, RejectsAndExitsNonZeroWithoutWriting) {
-    TempFolder src, out;
-    auto sources = levels_test::SmallSources();
+    SmallLibrary lib;
+    auto& [src, out, sources, db, log] = lib;
     sources["brisko_1.txt"][1]["id"] = sources["brisko_1.txt"][0]["id"];
     levels_test::WriteSources(src.path(), sources);
-    const auto db = out / "level.bytes";
     auto r = levels_test::RunCommand(std::string(SPIDER_LEVELS_PATH) + " --source " + src.path().string() + " --out " +
                                      db.string());
     EXPECT_EQ(r.status, 1);
@@ -333,12 +329,9 @@ TEST(LevelBuilderCommand, RejectsAndExitsNonZeroWithoutWriting) {
 // ---------------------------------------------------------------- the easy choice on a built library
 
 TEST(BuiltLibrary, NewPlayersGetDealsAmongTheFortyLowestRated) {
-    TempFolder src, out;
-    auto sources = levels_test::SmallSources();
-    levels_test::WriteSources(src.path(), sources);
-    const auto db = out / "level.bytes";
-    std::ostringstream log;
-    ASSERT_TRUE(levels_test::Build(src.path(), db, log).ok);
+    SmallLibrary lib;
+    auto& [src, out, sources, db, log] = lib;
+    ASSERT_TRUE(lib.Build().ok);
 
     Entries sorted = LibraryOrder(sources.at("brisko_1.txt"));
     ASSERT_GT(sorted.size(), 45u) << "too few deals for the forty easiest to be a choice";

@@ -104,12 +104,17 @@ inline void WriteSources(const fs::path& dir, const std::map<std::string, Entrie
 // The small library takes sorted positions 1 and 2 of spider_4.
 inline std::map<int, levels::RowWindow> SmallWindows() { return {{4, levels::RowWindow{1, 2}}}; }
 
-inline levels::BuildResult Build(const fs::path& sourceDir, const fs::path& out, std::ostream& log) {
+// The options of a small library built from `sourceDir` into `out`.
+inline levels::BuildOptions SmallOptions(const fs::path& sourceDir, const fs::path& out) {
     levels::BuildOptions o;
     o.sourceDir = sourceDir.string();
     o.outFile = out.string();
     o.windows = SmallWindows();
-    return levels::BuildLibrary(o, log);
+    return o;
+}
+
+inline levels::BuildResult Build(const fs::path& sourceDir, const fs::path& out, std::ostream& log) {
+    return levels::BuildLibrary(SmallOptions(sourceDir, out), log);
 }
 
 struct CommandResult {

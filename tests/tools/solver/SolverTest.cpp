@@ -166,6 +166,29 @@ TEST(SolveTest, TooSmallABudgetLeavesTheDealUnsolved) {
     EXPECT_TRUE(result.moves.empty());
 }
 
+// A seeded deal's winning line as the search finds it, before shortening,
+// with the engine's start position of the deal.
+struct UnshortenedWin {
+    solver::SolveResult result;
+    solver::engine::Game game;
+    solver::engine::State start;
+    UnshortenedWin(int difficulty, std::uint64_t index) {
+        const auto v = solver::VariantFor(difficulty);
+        const auto deal = solver::SeededDeal(v, SEED, index);
+        solver::Solver s;
+        solver::SolveOptions options;
+        options.shorten = false;
+        result = s.Solve(v, deal, options);
+        solver::engine::Setup(v, deal, game, start);
+    }
+};
+
+// The engine's code of a found move, played from `pos`.
+solver::engine::Code CodeOf(const solver::engine::Game& g, const solver::engine::State& pos, const Move& m) {
+    using namespace solver::engine;
+    return m.kind == Move::Kind::Deal ? DEAL : Transfer(m.from, m.to, g.Len(pos, m.from) - m.index);
+}
+
 // ---------------------------------------------------------------- incremental terms
 
 // The search hashes and scores a child from running sums over its parent's
@@ -176,16 +199,11 @@ class PileSumsTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(PileSumsTest, ChildTermsMatchAWalkOverTheChild) {
     using namespace solver::engine;
-    const auto v = solver::VariantFor(GetParam());
-    const auto deal = solver::SeededDeal(v, SEED, 3);
-    solver::Solver s;
-    solver::SolveOptions options;
-    options.shorten = false;
-    const auto result = s.Solve(v, deal, options);
+    const UnshortenedWin win(GetParam(), 3);
+    const auto& result = win.result;
     ASSERT_TRUE(result.solved);
-    Game g;
-    State pos;
-    solver::engine::Setup(v, deal, g, pos);
+    Game g = win.game;
+    State pos = win.start;
     const Weights w{12, 4, 3, 3, 10, 40, 1, 8};
     PileSums parent, own;
     std::vector<Code> moves;
@@ -205,7 +223,7 @@ TEST_P(PileSumsTest, ChildTermsMatchAWalkOverTheChild) {
                 ASSERT_EQ(parent.Score(g, child, p, w), own.Score(g, child, p, w)) << "after move " << k << " pile " << p;
             }
         }
-        g.Apply(pos, m.kind == Move::Kind::Deal ? DEAL : Transfer(m.from, m.to, g.Len(pos, m.from) - m.index));
+        g.Apply(pos, CodeOf(g, pos, m));
     }
     EXPECT_TRUE(g.Won(pos));
 }
@@ -216,21 +234,15 @@ INSTANTIATE_TEST_SUITE_P(Difficulties, PileSumsTest, ::testing::Values(1, 2, 4, 
 
 TEST(ShortenTest, RemovesADetourThatReturnsToTheSamePosition) {
     using namespace solver::engine;
-    const auto v = solver::VariantFor(1);
-    const auto deal = solver::SeededDeal(v, SEED, 1);
-    solver::Solver s;
-    solver::SolveOptions options;
-    options.shorten = false;
-    const auto result = s.Solve(v, deal, options);
-    ASSERT_TRUE(result.solved);
+    const UnshortenedWin win(1, 1);
+    ASSERT_TRUE(win.result.solved);
 
-    Game g;
-    State start;
-    solver::engine::Setup(v, deal, g, start);
+    Game g = win.game;
+    const State start = win.start;
     std::vector<Code> line;
     State pos = start;
-    for (const auto& m : result.moves) {
-        const Code code = m.kind == Move::Kind::Deal ? DEAL : Transfer(m.from, m.to, g.Len(pos, m.from) - m.index);
+    for (const auto& m : win.result.moves) {
+        const Code code = CodeOf(g, pos, m);
         line.push_back(code);
         g.Apply(pos, code);
     }
