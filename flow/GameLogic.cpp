@@ -6,7 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 #include "flow/level/LevelManager.h"
 #include "flow/save/GameSaveData.h"
 #include "flow/save/GameSaveHelper.h"

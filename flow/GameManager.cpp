@@ -1,7 +1,7 @@
 #include "flow/GameManager.h"
 
 #include "engine/store/PlayerPrefs.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 #include "rules/Card.h"
 #include "rules/Stack.h"
 

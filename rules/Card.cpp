@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 #include "rules/Game.h"
 #include "rules/GameScore.h"
 #include "rules/RecordList.h"

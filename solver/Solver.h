@@ -10,25 +10,9 @@
 #include <vector>
 
 #include "rules/CardEncoding.h"
+#include "solver/Variant.h"
 
 namespace solver {
-
-// The rules numbers of one difficulty, resolved once.
-struct Variant {
-    int difficulty = 0;
-    rules::VariantShape shape{};
-    std::array<int, 4> families{};
-
-    int TableauCount() const { return shape.lastTableauId + 1; }
-    int LastStockId() const { return shape.firstStockId + shape.stockCount - 1; }
-    int RankOf(int id) const;
-    int SlotOf(int id) const;
-    int CodeOf(int id) const { return families[static_cast<std::size_t>(SlotOf(id))]; }
-};
-
-bool IsSupportedDifficulty(int difficulty);
-// Throws std::invalid_argument for a difficulty other than 1, 2, 4, 10, 11.
-Variant VariantFor(int difficulty);
 
 // Empty when `deal` is a permutation of the variant's ids, else the reason.
 std::string CheckDeal(const Variant& variant, const std::vector<int>& deal);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/cli/CliDriver.h"
-#include "app/common/AppOptions.h"
+#include "app/common/ParsedAppOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "flow/GameLogic.h"

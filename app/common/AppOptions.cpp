@@ -1,4 +1,5 @@
 #include "app/common/AppOptions.h"
+#include "app/common/ParsedAppOptions.h"
 
 #include <cctype>
 #include <cstdio>

@@ -5,21 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "app/common/Box.h"
+#include "app/common/Display.h"
 
 namespace window_place {
-
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Box&) const = default;
-};
-
-// The display: what the desktop leaves to windows, and the desktop's scale
-// (1 at 96 dpi). The window manager's frame comes on top of a window's size,
-// so a default window leaves room for it.
-struct Display {
-    Box usable;
-    float scale = 1;
-};
 
 // A desktop whose display is wider than tall is a tablet-class device: a
 // fresh install plays in landscape there.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/common/AppHost.h"
-#include "app/common/AppOptions.h"
+#include "app/common/ParsedAppOptions.h"
 #include "app/common/FramePacer.h"
 #include "app/common/WindowPlacement.h"
 #include "app/common/SceneRenderer.h"

@@ -12,7 +12,7 @@
 #include "engine/core/Micros.h"
 #include "engine/core/World.h"
 #include "engine/routine/Scheduler.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 

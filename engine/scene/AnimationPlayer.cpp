@@ -1,5 +1,7 @@
 #include "engine/scene/AnimationPlayer.h"
 
+#include "engine/tween/Tweens.h"
+
 namespace engine {
 
 bool AnimationPlayer::Play(const std::string& name) {

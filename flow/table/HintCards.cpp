@@ -2,7 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tweens.h"
 #include "rules/Card.h"
 #include "rules/ShareData.h"
 #include "rules/Stack.h"

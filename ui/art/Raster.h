@@ -10,30 +10,11 @@
 #include <vector>
 
 #include "engine/scene/SpriteSource.h"
+#include "ui/art/P.h"
+#include "ui/art/Rgba.h"
 
 namespace art {
 
-struct P {
-    float x = 0, y = 0;
-    P operator+(P o) const { return {x + o.x, y + o.y}; }
-    P operator-(P o) const { return {x - o.x, y - o.y}; }
-    P operator*(float k) const { return {x * k, y * k}; }
-};
-inline float Dot(P a, P b) { return a.x * b.x + a.y * b.y; }
-inline float Len(P a) { return std::sqrt(Dot(a, a)); }
-
-// Premultiplied colour with components 0..1.
-struct Rgba {
-    float r = 0, g = 0, b = 0, a = 0;
-};
-inline Rgba Hex(std::uint32_t rgb, float alpha = 1) {
-    return {((rgb >> 16) & 255) / 255.f * alpha, ((rgb >> 8) & 255) / 255.f * alpha, (rgb & 255) / 255.f * alpha, alpha};
-}
-inline Rgba Gray(float v, float alpha = 1) { return {v * alpha, v * alpha, v * alpha, alpha}; }
-inline Rgba Mix(Rgba a, Rgba b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-inline Rgba Scale(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a * k}; }
 inline float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 inline float Smooth(float e0, float e1, float x) {
     float t = Clamp01((x - e0) / (e1 - e0));

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "engine/scene/Image.h"
 #include "ui/views/UIMessageBox.h"
 
 struct SelfAdCampaign;

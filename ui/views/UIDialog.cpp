@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Button.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 #include "rules/ShareData.h"
 #include "present/sound/SoundManager.h"
 #include "ui/views/ViewKit.h"

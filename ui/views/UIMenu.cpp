@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Button.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 #include "flow/GameManager.h"
 #include "flow/table/GameController.h"
 #include "player/MsgType.h"

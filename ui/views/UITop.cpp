@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Device.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 #include "flow/GameManager.h"
 #include "flow/solver/WinnableWatch.h"
 #include "flow/table/GameController.h"

@@ -8,7 +8,7 @@
 #include "support/EngineFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/Node.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "support/EngineFixture.h"
 #include "engine/routine/Routine.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 namespace {

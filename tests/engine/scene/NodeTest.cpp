@@ -11,7 +11,7 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/Text.h"
 #include "engine/scene/Canvas.h"
-#include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 namespace {

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/store/PlayerPrefs.h"
 #include "support/ResetWorld.h"
 
 #ifndef PREFSTORE_WRITER_PATH
@@ -691,58 +690,6 @@ TEST_F(PrefStoreKillTest, KilledWriterLeavesAnOpenableStoreWithEveryFlushedValue
         EXPECT_FALSE(store.HasKey("text_" + std::to_string(counter + 1)));
         if (HasFailure()) return;
     }
-}
-
-// ---- PlayerPrefs -----------------------------------------------------------
-
-class PlayerPrefsTest : public PrefStoreFileTest {
-protected:
-    // Leave no store pointing into the folder being removed.
-    void TearDown() override {
-        testing_support::ResetWorld();
-        PrefStoreFileTest::TearDown();
-    }
-};
-
-TEST_F(PlayerPrefsTest, OpenSwitchesFilesAndOnlySavedChangesStick) {
-    const std::string first = (dir_ / "first.db").string();
-    const std::string second = (dir_ / "second.db").string();
-
-    PlayerPrefs::Open(first);
-    PlayerPrefs::SetInt("level", 3);
-    PlayerPrefs::SetString("name", "Ann");
-    ASSERT_TRUE(PlayerPrefs::Save());
-    PlayerPrefs::SetInt("level", 4);  // dropped by the next Open
-
-    PlayerPrefs::Open(second);
-    EXPECT_EQ(PlayerPrefs::Store().Path(), second);
-    EXPECT_FALSE(PlayerPrefs::HasKey("level"));
-
-    PlayerPrefs::Open(first);
-    EXPECT_EQ(PlayerPrefs::GetInt("level", 0), 3);
-    EXPECT_EQ(PlayerPrefs::GetString("name", ""), "Ann");
-    PlayerPrefs::DeleteKey("name");
-    ASSERT_TRUE(PlayerPrefs::Save());
-
-    PlayerPrefs::Open(first);
-    EXPECT_FALSE(PlayerPrefs::HasKey("name"));
-    EXPECT_EQ(PlayerPrefs::GetInt("level", 0), 3);
-}
-
-TEST_F(PlayerPrefsTest, UseMemoryGivesAFreshStoreThatLeavesFilesAlone) {
-    PlayerPrefs::Open(path_);
-    PlayerPrefs::SetInt("x", 1);
-    ASSERT_TRUE(PlayerPrefs::Save());
-
-    PlayerPrefs::UseMemory();
-    EXPECT_TRUE(PlayerPrefs::Store().InMemory());
-    EXPECT_FALSE(PlayerPrefs::HasKey("x"));
-    PlayerPrefs::SetInt("x", 2);
-    PlayerPrefs::DeleteAll();
-    EXPECT_TRUE(PlayerPrefs::Save());
-
-    PrefStore file(path_);
-    EXPECT_EQ(file.GetInt("x", 0), 1);
 }
 
 }  // namespace

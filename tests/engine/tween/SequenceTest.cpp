@@ -1,4 +1,4 @@
-#include "engine/tween/Tween.h"
+#include "engine/tween/Sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Image.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 namespace {

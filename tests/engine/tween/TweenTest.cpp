@@ -11,6 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Image.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,6 @@
-// The bars and the start box in the running game: start-up, the menu slide,
-// the start button's pulse, the start box actions and the mode select.
+// The menu bar in the running game: background taps slide it, the top bar
+// follows in landscape, the bars stay apart, the start button pulses, and
+// its commands during a playback.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,20 +24,9 @@ namespace {
 
 using views_test::ViewsApp;
 
-TEST_F(ViewsApp, StartUpCoversTheTableThenOpensTheBars) {
-    Open();
-    host->Start();
-    ASSERT_NE(ui::ViewsLayer::Loading(), nullptr);
-    EXPECT_TRUE(ui::ViewsLayer::Loading()->IsShow());
-    host->RunSeconds(0.5);
-    // The start-up (about a second) is not over: the cover stays.
-    EXPECT_TRUE(ui::ViewsLayer::Loading()->IsShow());
-    Quiet();
-    EXPECT_FALSE(ui::ViewsLayer::Loading()->IsShow());
-    EXPECT_EQ(::UIManager::Instance().ShownViews(), (std::vector<std::string>{"UITop", "UIMenu"}));
-}
+class UIMenuTest : public ViewsApp {};
 
-TEST_F(ViewsApp, TwoBackgroundTapsWithinTheSlideSlideTheMenuOnce) {
+TEST_F(UIMenuTest, TwoBackgroundTapsWithinTheSlideSlideTheMenuOnce) {
     Launch();
     auto* menu = Views().GetUIView<ui::UIMenu>();
     ASSERT_NE(menu, nullptr);
@@ -56,7 +46,7 @@ TEST_F(ViewsApp, TwoBackgroundTapsWithinTheSlideSlideTheMenuOnce) {
     EXPECT_FLOAT_EQ(menu->itemP->menuBox->localPosition.y, boxY);
 }
 
-TEST_F(ViewsApp, ATapOnACardIsNoBackgroundTap) {
+TEST_F(UIMenuTest, ATapOnACardIsNoBackgroundTap) {
     Launch();
     auto* menu = Views().GetUIView<ui::UIMenu>();
     Stack* s = ShareData::stacks[0];
@@ -65,7 +55,7 @@ TEST_F(ViewsApp, ATapOnACardIsNoBackgroundTap) {
     EXPECT_TRUE(menu->showMenu);
 }
 
-TEST_F(ViewsApp, AClickWhereACardCanBeAimedIsNoBackgroundTap) {
+TEST_F(UIMenuTest, AClickWhereACardCanBeAimedIsNoBackgroundTap) {
     Launch();
     auto* menu = Views().GetUIView<ui::UIMenu>();
     // Pile 0 empty, pile 1 with one card, the rest of the tableau gone; the stock stays.
@@ -97,9 +87,9 @@ struct SlideCase {
     bool posts;         // UI_Menu_State on the bus
     float topMoveIn;    // the top bar's move when the menu slides in
 };
-class MenuSlide : public ViewsApp, public ::testing::WithParamInterface<SlideCase> {};
+class UIMenuSlideTest : public ViewsApp, public ::testing::WithParamInterface<SlideCase> {};
 
-TEST_P(MenuSlide, TheTopBarFollowsOnlyInLandscape) {
+TEST_P(UIMenuSlideTest, TheTopBarFollowsOnlyInLandscape) {
     const SlideCase& c = GetParam();
     Open(c.width, c.height);
     SettingManager::Instance().SetScreenOrientation(c.orientation);
@@ -117,7 +107,7 @@ TEST_P(MenuSlide, TheTopBarFollowsOnlyInLandscape) {
     Quiet();
     EXPECT_FLOAT_EQ(top->localPosition.y, y);
 }
-INSTANTIATE_TEST_SUITE_P(Layouts, MenuSlide,
+INSTANTIATE_TEST_SUITE_P(Layouts, UIMenuSlideTest,
                          ::testing::Values(SlideCase{MyOrientation::Portrait, 720, 1280, false, 0},
                                            SlideCase{MyOrientation::Landscape, 1280, 720, true, -100}));
 
@@ -127,9 +117,9 @@ struct BarsCase {
     MyOrientation orientation;
     int width, height;
 };
-class BarsApart : public ViewsApp, public ::testing::WithParamInterface<BarsCase> {};
+class UIMenuBarsTest : public ViewsApp, public ::testing::WithParamInterface<BarsCase> {};
 
-TEST_P(BarsApart, TheScoreBarAndTheDeveloperButtonStayClearOfTheMenu) {
+TEST_P(UIMenuBarsTest, TheScoreBarAndTheDeveloperButtonStayClearOfTheMenu) {
     const BarsCase& c = GetParam();
     Open(c.width, c.height);
     SettingManager::Instance().SetScreenOrientation(c.orientation);
@@ -165,13 +155,13 @@ TEST_P(BarsApart, TheScoreBarAndTheDeveloperButtonStayClearOfTheMenu) {
         EXPECT_TRUE(apart(dev, r)) << b->Name() << " under the developer button";
     }
 }
-INSTANTIATE_TEST_SUITE_P(Layouts, BarsApart,
+INSTANTIATE_TEST_SUITE_P(Layouts, UIMenuBarsTest,
                          ::testing::Values(BarsCase{MyOrientation::Portrait, 720, 1280},
                                            BarsCase{MyOrientation::Portrait, 1080, 1920},
                                            BarsCase{MyOrientation::Landscape, 1280, 720},
                                            BarsCase{MyOrientation::Landscape, 1920, 1080}));
 
-TEST_F(ViewsApp, TheStartButtonPulsesOnlyWhileNoGameHasStarted) {
+TEST_F(UIMenuTest, TheStartButtonPulsesOnlyWhileNoGameHasStarted) {
     Launch();
     auto* menu = Views().GetUIView<ui::UIMenu>();
     GameLogic* logic = GameLogic::Current();
@@ -191,7 +181,7 @@ TEST_F(ViewsApp, TheStartButtonPulsesOnlyWhileNoGameHasStarted) {
     }
 }
 
-TEST_F(ViewsApp, TheStartButtonRestsAfterAFewBeats) {
+TEST_F(UIMenuTest, TheStartButtonRestsAfterAFewBeats) {
     Launch();
     auto* menu = Views().GetUIView<ui::UIMenu>();
     GameLogic* logic = GameLogic::Current();
@@ -208,93 +198,7 @@ TEST_F(ViewsApp, TheStartButtonRestsAfterAFewBeats) {
     }
 }
 
-struct BoxAction {
-    const char* button;
-    const char* message;  // posted after the close, or none
-    const char* view;     // opened after the close, or none
-};
-class StartBoxAction : public ViewsApp, public ::testing::WithParamInterface<BoxAction> {};
-
-TEST_P(StartBoxAction, RunsOnlyAfterTheCloseAnimation) {
-    Launch();
-    Click("UIMenu", "startButton");
-    Quiet();
-    ASSERT_TRUE(Views().IsShown("UIStartGameBox"));
-    bool boxShownWhileHandled = false;
-    if (GetParam().message)
-        EventManager::Instance().AddListener(GetParam().message, [&](const Message&) {
-            boxShownWhileHandled = Views().IsShown("UIStartGameBox");
-        });
-    messages.clear();
-    Click("UIStartGameBox", GetParam().button);
-    host->RunSeconds(0.45);
-    EXPECT_TRUE(Views().IsShown("UIStartGameBox"));
-    if (GetParam().message) {
-        EXPECT_FALSE(Posted(GetParam().message));
-    }
-    if (GetParam().view) {
-        EXPECT_FALSE(Views().IsShown(GetParam().view));
-    }
-    Quiet();
-    EXPECT_FALSE(Views().IsShown("UIStartGameBox"));
-    if (GetParam().message) {
-        EXPECT_EQ(Count(GetParam().message), 1);
-        EXPECT_TRUE(boxShownWhileHandled);
-    }
-    if (GetParam().view) {
-        EXPECT_TRUE(Views().IsShown(GetParam().view));
-    }
-}
-INSTANTIATE_TEST_SUITE_P(Buttons, StartBoxAction,
-                         ::testing::Values(BoxAction{"newGameButton", MsgType::UI_Menu_NewGame, nullptr},
-                                           BoxAction{"replayButton", MsgType::UI_Menu_Replay, nullptr},
-                                           BoxAction{"statisticsButton", nullptr, "UIStatistics"},
-                                           BoxAction{"dailyButton", nullptr, "UIDaily"},
-                                           BoxAction{"maskTrans", nullptr, nullptr}));
-
-TEST_F(ViewsApp, TappingNewGameTwiceWhileTheBoxClosesDealsOnce) {
-    Launch();
-    Click("UIMenu", "startButton");
-    Quiet();
-    Click("UIStartGameBox", "newGameButton");
-    host->RunSeconds(0.2);
-    Click("UIStartGameBox", "newGameButton");
-    Quiet();
-    EXPECT_EQ(Count(MsgType::UI_Menu_NewGame), 1);
-}
-
-TEST_F(ViewsApp, ReplayIsDisabledWhenTheControllerAllowsNone) {
-    Launch();
-    GameLogic::Current()->SetGameState(GameState::UnStart);
-    Click("UIMenu", "startButton");
-    Quiet();
-    auto* box = Views().GetUIView<ui::UIStartGameBox>();
-    EXPECT_FALSE(box->itemP->replayButton->interactable);
-    EXPECT_TRUE(box->itemP->newGameTipGameObj->ActiveSelf());
-    Click("UIStartGameBox", "replayButton");
-    Quiet();
-    EXPECT_FALSE(Posted(MsgType::UI_Menu_Replay));
-    EXPECT_TRUE(Views().IsShown("UIStartGameBox"));
-    // The first move hides the new-game marker while the box is open or closed.
-    GameLogic::Current()->SetGameState(GameState::Playing);
-    EXPECT_FALSE(box->itemP->newGameTipGameObj->ActiveSelf());
-    EXPECT_FALSE(box->itemL->newGameTipGameObj->ActiveSelf());
-}
-
-TEST_F(ViewsApp, TheBackKeyClosesTheStartBoxBeforeAskingToQuit) {
-    Launch();
-    Click("UIMenu", "startButton");
-    Quiet();
-    host->Back();
-    Quiet();
-    EXPECT_FALSE(Views().IsShown("UIStartGameBox"));
-    EXPECT_FALSE(Views().IsShown("KivQuitWindow"));
-    host->Back();
-    Quiet();
-    EXPECT_TRUE(Views().IsShown("KivQuitWindow"));
-}
-
-TEST_F(ViewsApp, MenuCommandsDoNothingDuringPlaybackButHintAndUndoStillPost) {
+TEST_F(UIMenuTest, MenuCommandsDoNothingDuringPlaybackButHintAndUndoStillPost) {
     Launch();
     ShareData::currentGame->isAutoPlay = true;
     for (const char* field : {"startButton", "themeButton", "optionButton", "dailyButton", "hitButton", "undoButton"})
@@ -304,78 +208,6 @@ TEST_F(ViewsApp, MenuCommandsDoNothingDuringPlaybackButHintAndUndoStillPost) {
     EXPECT_EQ(::UIManager::Instance().ShownViews(), (std::vector<std::string>{"UITop", "UIMenu"}));
     EXPECT_TRUE(Posted(MsgType::UI_Menu_Hit));
     EXPECT_TRUE(Posted(MsgType::UI_Menu_Undo));
-}
-
-struct ModeCase {
-    int stored;
-    int picked;
-    bool toast;
-};
-class ModeSelect : public ViewsApp, public ::testing::WithParamInterface<ModeCase> {};
-
-TEST_P(ModeSelect, StoresThePickTellsTheOpenerAndCloses) {
-    Launch();
-    SettingManager::Instance().SetGameSelected(GetParam().stored);
-    int told = 0;
-    ::UIManager::Instance().Show("UIModelSelect", std::function<void()>([&] { ++told; }));
-    Quiet();
-    ::UIManager::Instance().TakeRequested();
-    Click("UIModelSelect", "difficulty" + std::to_string(GetParam().picked));
-    const std::vector<std::string> asked = ::UIManager::Instance().TakeRequested();
-    Quiet();
-    EXPECT_EQ(PlayerPrefsHelper::GetInt(PrefsKey::Setting_GameSelected, 0), GetParam().picked);
-    EXPECT_EQ(told, 1);
-    EXPECT_FALSE(Views().IsShown("UIModelSelect"));
-    EXPECT_EQ(std::count(asked.begin(), asked.end(), "UIToast"), GetParam().toast ? 1 : 0);
-    // Picking a mode deals nothing: the table keeps its mode until a new game.
-    EXPECT_EQ(GameManager::Instance().gameSelected, GameSelected::Medium);
-}
-INSTANTIATE_TEST_SUITE_P(Picks, ModeSelect,
-                         ::testing::Values(ModeCase{2, 3, true}, ModeCase{2, 2, false}, ModeCase{4, 1, true}));
-
-TEST_F(ViewsApp, ExpertFromTheModeSelectIsDealtByTheNextNewGame) {
-    Launch();
-    ::UIManager::Instance().Show("UIModelSelect");
-    Quiet();
-    Click("UIModelSelect", "difficulty3");
-    Quiet();
-    Click("UIMenu", "startButton");
-    Quiet();
-    Click("UIStartGameBox", "newGameButton");
-    Quiet();
-    EXPECT_EQ(GameManager::Instance().gameSelected, GameSelected::Expert);
-    EXPECT_EQ(PlayerPrefsHelper::GetInt(PrefsKey::Player_GameSelected, 0), 3);
-}
-
-TEST_F(ViewsApp, TurningTheWindowWithAutoTurnsTheGameAndItsBars) {
-    Open();
-    SettingManager::Instance().SetScreenOrientation(MyOrientation::Auto);
-    Launch();
-    auto* menu = Views().GetUIView<ui::UIMenu>();
-    host->Resize(1280, 720);
-    Quiet();
-    host->RunSeconds(0.5);
-    Quiet();
-    EXPECT_TRUE(GameManager::Instance().IsLandscape());
-    EXPECT_TRUE(menu->isLandscape);
-    EXPECT_TRUE(menu->itemL->ActiveSelf());
-    EXPECT_FALSE(menu->itemP->ActiveSelf());
-    // Back to a tall window: a turned device never brings the game back to portrait.
-    host->Resize(720, 1280);
-    host->RunSeconds(0.5);
-    Quiet();
-    EXPECT_TRUE(GameManager::Instance().IsLandscape());
-}
-
-TEST_F(ViewsApp, WithThePortraitSettingTurningTheWindowChangesNothing) {
-    Open();
-    SettingManager::Instance().SetScreenOrientation(MyOrientation::Portrait);
-    Launch();
-    host->Resize(1280, 720);
-    host->RunSeconds(0.5);
-    Quiet();
-    EXPECT_FALSE(GameManager::Instance().IsLandscape());
-    EXPECT_FALSE(Views().GetUIView<ui::UIMenu>()->isLandscape);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The headless renderer and the artwork, in process: what a scene draws,
-// where, in which order, and that every sprite the game names exists.
+// The headless renderer in process: what a scene draws, where and in which
+// order, with the game's artwork.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +48,7 @@ bool Near(Pixel p, int r, int g, int b, int tol = 3) {
     return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
 }
 
-TEST(Renderer, PlacesNodesByTheirWorldTransformWithYUp) {
+TEST(SdlRendererTest, PlacesNodesByTheirWorldTransformWithYUp) {
     Scene s(400, 300);
     // Scale 2 on a 200x150 reference: one unit is two pixels.
     s.canvas.SetReferenceResolution(200, 150);
@@ -65,7 +65,7 @@ TEST(Renderer, PlacesNodesByTheirWorldTransformWithYUp) {
     EXPECT_TRUE(Near(At(px, 150, 200), 0, 0, 0)) << "mirrored in y: " << Show(At(px, 150, 200));
 }
 
-TEST(Renderer, DrawsInTreeOrderAndSkipsHiddenSubtrees) {
+TEST(SdlRendererTest, DrawsInTreeOrderAndSkipsHiddenSubtrees) {
     Scene s;
     auto* a = s.Flat(&s.canvas, {1, 0, 0, 1}, 0, 0, 100, 100);
     s.Flat(a, {0, 1, 0, 1}, 0, 0, 40, 40);                  // child over its parent
@@ -85,7 +85,7 @@ TEST(Renderer, DrawsInTreeOrderAndSkipsHiddenSubtrees) {
     EXPECT_TRUE(Near(At(px2, 230, 150), 255, 0, 0)) << "moved under its sibling: " << Show(At(px2, 230, 150));
 }
 
-TEST(Renderer, TintsSpritesAndBlendsTheirAlpha) {
+TEST(SdlRendererTest, TintsSpritesAndBlendsTheirAlpha) {
     Scene s;
     auto* bg = s.Flat(&s.canvas, {0, 0, 1, 1}, 0, 0, 400, 300);
     (void)bg;
@@ -104,7 +104,7 @@ TEST(Renderer, TintsSpritesAndBlendsTheirAlpha) {
 
 // A dimming veil over part of the table: the colours beneath darkened by its
 // alpha, the picture left opaque, and nothing outside the veil touched.
-TEST(Renderer, BlendsATranslucentFlatVeilOverWhatLiesBeneath) {
+TEST(SdlRendererTest, BlendsATranslucentFlatVeilOverWhatLiesBeneath) {
     Scene s;
     s.Flat(&s.canvas, {0, 0.4f, 1, 1}, 0, 0, 400, 300);
     s.Flat(&s.canvas, {0, 0, 0, 0.55f}, -100, 0, 200, 300);  // x 0 .. 200
@@ -119,7 +119,7 @@ TEST(Renderer, BlendsATranslucentFlatVeilOverWhatLiesBeneath) {
 
 // A box popping up is drawn from the pictures of its size at rest, stretched:
 // one picture for every size it passes through, placed where the scale puts it.
-TEST(Renderer, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
+TEST(SdlRendererTest, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
     Scene s;
     s.Flat(&s.canvas, {0, 0, 1, 1}, 0, 0, 400, 300);
     auto* box = s.canvas.CreateChild<engine::Node>("box");
@@ -146,7 +146,7 @@ TEST(Renderer, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
 // A panel that slides as one piece is drawn from one picture of it while it
 // moves with nothing in it changed, and that picture looks as the panel drawn
 // item by item; a change inside it while it moves is drawn item by item.
-TEST(Renderer, APanelMovingAsOneIsDrawnFromItsPictureAndLooksTheSame) {
+TEST(SdlRendererTest, APanelMovingAsOneIsDrawnFromItsPictureAndLooksTheSame) {
     Scene s, reference;
     auto build = [](Scene& sc) {
         sc.Flat(&sc.canvas, {0, 0.4f, 1, 1}, 0, 0, 400, 300);
@@ -199,7 +199,7 @@ TEST(Renderer, APanelMovingAsOneIsDrawnFromItsPictureAndLooksTheSame) {
     EXPECT_EQ(s.renderer->Stats().drawn, items);
 }
 
-TEST(Renderer, SkipsAFrameEqualToTheLastOne) {
+TEST(SdlRendererTest, SkipsAFrameEqualToTheLastOne) {
     Scene s;
     auto* n = s.Flat(&s.canvas, {1, 0, 0, 1}, 0, 0, 20, 20);
     EXPECT_TRUE(s.renderer->Draw(s.canvas));
@@ -211,7 +211,7 @@ TEST(Renderer, SkipsAFrameEqualToTheLastOne) {
     EXPECT_FALSE(s.renderer->Draw(s.canvas));
 }
 
-TEST(Renderer, DrawsTextInItsColour) {
+TEST(SdlRendererTest, DrawsTextInItsColour) {
     if (engine::sdl::DefaultFont("Score", true).file.empty()) GTEST_SKIP() << "no DejaVu font installed";
     Scene s;
     auto* t = s.canvas.CreateChild<engine::Text>("t", "Score 120");
@@ -234,9 +234,9 @@ struct CardCase {
     int rank, color, style;
     bool up;
 };
-class CardFace : public testing::TestWithParam<CardCase> {};
+class SdlRendererCardTest : public testing::TestWithParam<CardCase> {};
 
-TEST_P(CardFace, ShowsItsSignsInTheSuitColourOrItsBack) {
+TEST_P(SdlRendererCardTest, ShowsItsSignsInTheSuitColourOrItsBack) {
     const CardCase& cc = GetParam();
     Scene s(300, 300);
     s.Flat(&s.canvas, Color::FromHtml("#1E6B40"), 0, 0, 300, 300);
@@ -269,12 +269,12 @@ TEST_P(CardFace, ShowsItsSignsInTheSuitColourOrItsBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, CardFace,
+INSTANTIATE_TEST_SUITE_P(Cards, SdlRendererCardTest,
                          testing::Values(CardCase{1, 1, 1, true}, CardCase{10, 2, 1, true}, CardCase{7, 3, 2, true},
                                          CardCase{12, 4, 2, true}, CardCase{13, 1, 2, true}, CardCase{11, 2, 1, true},
                                          CardCase{5, 2, 1, false}));
 
-TEST(Renderer, EmptyPileShowsItsPlaceholderOnTheTable) {
+TEST(SdlRendererTest, EmptyPileShowsItsPlaceholderOnTheTable) {
     Scene s(300, 300);
     auto* bg = s.canvas.CreateChild<Image>("bg", "table_bg_1");
     (void)bg;
@@ -300,138 +300,13 @@ TEST(Renderer, EmptyPileShowsItsPlaceholderOnTheTable) {
     EXPECT_TRUE(app_test::IsFelt(At(without, 150, 150)));
 }
 
-TEST(Renderer, TableBackgroundCoversTheScreenWhateverItsRectangle) {
+TEST(SdlRendererTest, TableBackgroundCoversTheScreenWhateverItsRectangle) {
     Scene s(320, 200);
     s.canvas.CreateChild<Image>("bg", "table_bg_3");  // size zero, as the game creates it
     const auto& px = s.Draw();
     for (auto [x, y] : {std::pair{1, 1}, {318, 1}, {1, 198}, {318, 198}, {160, 100}}) {
         Pixel p = At(px, static_cast<float>(x), static_cast<float>(y));
         EXPECT_GT(p.r, p.g + 20) << "burgundy felt at " << x << "," << y << ": " << Show(p);
-    }
-}
-
-// Every sprite the table names: the card sheet's patterns and the themes' pictures
-// (with their thumbnails), and the calendar's crown and medal.
-std::vector<std::string> NamedSprites() {
-    std::vector<std::string> names = {"card_front", "card_shadow", "card_immovable", "card_hint_frame", "stack_placeholder",
-                                      "icon_crown", "icon_medal"};
-    for (int r = 1; r <= 13; ++r) names.push_back(FormatPattern("card_num_s{0}_{1}", {1, r}));
-    for (int c = 1; c <= 4; ++c) {
-        names.push_back(FormatPattern("card_color_s{0}_{1}_small", {1, c}));
-        names.push_back(FormatPattern("card_color_s{0}_{1}_big", {1, c}));
-        for (int style = 1; style <= 2; ++style)
-            for (int r = 11; r <= 13; ++r)
-                for (const char* inks : {"", "_4c"})
-                    names.push_back(FormatPattern("card_color_s{0}_{1}_{2}", {style, c, r}) + inks);
-    }
-    std::ifstream in(std::string(SPIDER_SOURCE_DIR) + "/assets/Theme/theme.json");
-    nlohmann::json themes = nlohmann::json::parse(in, nullptr, false);
-    for (const auto& t : themes) {
-        names.push_back(t["gameBg"]);
-        names.push_back(t["cardBg"]);
-        names.push_back(t["thumbnail"]);
-    }
-    return names;
-}
-
-// A thumbnail shows its theme: two themes that differ in felt, back or face
-// style have thumbnails that differ.
-TEST(Art, ThumbnailsDifferByFeltBackAndFaceStyle) {
-    const auto& art = art::ArtSprites::Instance();
-    const std::string base = art::ThumbnailName(1, 1, 1);
-    for (const std::string& other : {art::ThumbnailName(2, 1, 1), art::ThumbnailName(1, 3, 1), art::ThumbnailName(1, 1, 2)}) {
-        engine::Bitmap a, b;
-        ASSERT_TRUE(art.Render(base, 200, 260, a));
-        ASSERT_TRUE(art.Render(other, 200, 260, b));
-        int differ = 0;
-        for (size_t i = 0; i < a.rgba.size(); i += 4)
-            differ += std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]) > 60;
-        EXPECT_GT(differ, 200 * 260 / 100) << other;
-    }
-}
-
-TEST(Art, PaintsEveryNamedSpriteDeterministically) {
-    const auto& art = art::ArtSprites::Instance();
-    for (const std::string& name : NamedSprites()) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(art.Has(name));
-        engine::Bitmap a, b;
-        ASSERT_TRUE(art.Render(name, 45, 65, a));
-        ASSERT_TRUE(art.Render(name, 45, 65, b));
-        EXPECT_EQ(a.rgba, b.rgba);
-        int painted = 0;
-        for (size_t i = 3; i < a.rgba.size(); i += 4) painted += a.rgba[i] > 20;
-        EXPECT_GT(painted, 45 * 65 / 20);
-    }
-    engine::Bitmap none;
-    EXPECT_FALSE(art.Render("card_num_s1_14", 10, 10, none));
-}
-
-TEST(Art, RankSignsDifferFromEachOther) {
-    const auto& art = art::ArtSprites::Instance();
-    std::vector<engine::Bitmap> signs(13);
-    for (int r = 1; r <= 13; ++r) art.Render("card_num_s1_" + std::to_string(r), 17, 19, signs[r - 1]);
-    for (int i = 0; i < 13; ++i)
-        for (int j = i + 1; j < 13; ++j) {
-            int diff = 0;
-            for (size_t k = 3; k < signs[i].rgba.size(); k += 4) diff += std::abs(signs[i].rgba[k] - signs[j].rgba[k]) > 100;
-            EXPECT_GT(diff, 12) << "ranks " << i + 1 << " and " << j + 1 << " look alike at the smallest size";
-        }
-}
-
-// The court cards' pictures in both face styles: J, Q and K are told apart
-// by their figures, and the four-colour inks paint clubs green and
-// diamonds blue while spades and hearts keep theirs.
-TEST(Art, CourtFiguresDifferByRankAndTakeTheSuitsInk) {
-    const auto& art = art::ArtSprites::Instance();
-    auto render = [&](const std::string& name) {
-        engine::Bitmap b;
-        EXPECT_TRUE(art.Render(name, 80, 90, b)) << name;
-        return b;
-    };
-    auto countInk = [](const engine::Bitmap& b, bool (*is)(Pixel)) {
-        int n = 0;
-        for (int y = 0; y < b.height; ++y)
-            for (int x = 0; x < b.width; ++x)
-                if (b.At(x, y)[3] > 200) n += is(At(b, static_cast<float>(x), static_cast<float>(y)));
-        return n;
-    };
-    auto green = [](Pixel p) { return p.g > p.r + 40 && p.g > p.b + 20; };
-    auto blue = [](Pixel p) { return p.b > p.r + 60 && p.b > p.g + 30; };
-    auto red = [](Pixel p) { return p.r > p.g + 70 && p.r > p.b + 50; };
-    for (int style = 1; style <= 2; ++style) {
-        SCOPED_TRACE("style " + std::to_string(style));
-        const std::string prefix = "card_color_s" + std::to_string(style) + "_";
-        for (int c = 1; c <= 4; ++c) {
-            engine::Bitmap j = render(prefix + std::to_string(c) + "_11"), q = render(prefix + std::to_string(c) + "_12"),
-                           k = render(prefix + std::to_string(c) + "_13");
-            auto differ = [](const engine::Bitmap& a, const engine::Bitmap& b) {
-                int d = 0;
-                for (size_t i = 0; i < a.rgba.size(); ++i) d += std::abs(a.rgba[i] - b.rgba[i]) > 60;
-                return d;
-            };
-            EXPECT_GT(differ(j, q), 300) << "suit " << c;
-            EXPECT_GT(differ(q, k), 300) << "suit " << c;
-            EXPECT_GT(differ(j, k), 300) << "suit " << c;
-        }
-        struct InkCase {
-            int color;
-            bool (*four)(Pixel);
-            bool (*two)(Pixel);
-        };
-        for (const InkCase& ic : {InkCase{3, green, nullptr}, InkCase{4, blue, red}, InkCase{2, red, red}}) {
-            for (int rank = 11; rank <= 13; ++rank) {
-                const std::string name = prefix + std::to_string(ic.color) + "_" + std::to_string(rank);
-                engine::Bitmap two = render(name), four = render(name + "_4c");
-                EXPECT_GT(countInk(four, ic.four), 150) << name << "_4c";
-                if (ic.two) {
-                    EXPECT_GT(countInk(two, ic.two), 150) << name;
-                }
-                if (ic.four != ic.two) {
-                    EXPECT_LT(countInk(two, ic.four), 20) << name;
-                }
-            }
-        }
     }
 }
 

@@ -1,4 +1,4 @@
-// `press VIEW.FIELD` and the list of shown views, through spider-cli scripts.
+// The driver's `press VIEW.FIELD` and its list of shown views, through spider-cli scripts.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +13,7 @@ using nlohmann::json;
 
 namespace {
 
-class ViewsCli : public ::testing::Test {
+class CliDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::path(::testing::TempDir()) /
@@ -51,7 +51,7 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(ViewsCli, TheHintButtonShowsAHint) {
+TEST_F(CliDriverTest, TheHintButtonShowsAHint) {
     auto a = Run("start\npress UIMenu.hitButton\n");
     ASSERT_EQ(a.size(), 2u);
     EXPECT_TRUE(a[1]["ok"]);
@@ -60,7 +60,7 @@ TEST_F(ViewsCli, TheHintButtonShowsAHint) {
     EXPECT_EQ(a[1]["hints"][0]["kind"], "user");
 }
 
-TEST_F(ViewsCli, TheStartButtonOpensTheBoxAndNewGameClosesItAndDeals) {
+TEST_F(CliDriverTest, TheStartButtonOpensTheBoxAndNewGameClosesItAndDeals) {
     auto a = Run("start\npress UIMenu.startButton\npress UIStartGameBox.newGameButton\n");
     ASSERT_EQ(a.size(), 3u);
     EXPECT_EQ(a[1]["views"], json::parse(R"(["UITop","UIMenu","UIStartGameBox"])"));
@@ -69,7 +69,7 @@ TEST_F(ViewsCli, TheStartButtonOpensTheBoxAndNewGameClosesItAndDeals) {
     EXPECT_EQ(a[2]["step"], 0);
 }
 
-TEST_F(ViewsCli, OptionAndThemeScreensOpenFromTheMenuAndClose) {
+TEST_F(CliDriverTest, OptionAndThemeScreensOpenFromTheMenuAndClose) {
     auto a = Run("start\npress UIMenu.optionButton\nback\npress UIMenu.themeButton\npress UITheme.closeButton\n");
     ASSERT_EQ(a.size(), 5u);
     for (auto& x : a) EXPECT_TRUE(x["ok"]) << x.dump();
@@ -79,7 +79,7 @@ TEST_F(ViewsCli, OptionAndThemeScreensOpenFromTheMenuAndClose) {
     EXPECT_EQ(a[4]["views"], json::parse(R"(["UITop","UIMenu"])"));
 }
 
-TEST_F(ViewsCli, PressReachesAnEntryOfAListByItsPath) {
+TEST_F(CliDriverTest, PressReachesAnEntryOfAListByItsPath) {
     auto a = Run("start\npress UIMenu.themeButton\npress UITheme.itemDict[2].button\nget Setting_ThemeId\n"
                  "press UITheme.itemDict[99].button\n");
     ASSERT_EQ(a.size(), 5u);
@@ -90,7 +90,7 @@ TEST_F(ViewsCli, PressReachesAnEntryOfAListByItsPath) {
     EXPECT_EQ(a[4]["error"], "the view UITheme has no field itemDict[99].button");
 }
 
-TEST_F(ViewsCli, PressNamesWhatIsWrong) {
+TEST_F(CliDriverTest, PressNamesWhatIsWrong) {
     auto a = Run("press UIMenu.hitButton\nstart\npress UIStartGameBox.newGameButton\npress UIMenu.noSuchField\n"
                  "press UIMenu\npress UIMenu.devButton\n");
     ASSERT_EQ(a.size(), 6u);
@@ -104,7 +104,7 @@ TEST_F(ViewsCli, PressNamesWhatIsWrong) {
 
 namespace {
 
-TEST_F(ViewsCli, TheQuitQuestionNoKeepsTheGameAndYesEndsTheDriver) {
+TEST_F(CliDriverTest, TheQuitQuestionNoKeepsTheGameAndYesEndsTheDriver) {
     auto a = Run("start\nback\npress KivQuitWindow.cancelButton\nback\npress KivQuitWindow.okButton\nstate\n");
     // Nothing answers after the yes: the driver has gone, as the window does.
     ASSERT_EQ(a.size(), 5u);
@@ -113,7 +113,7 @@ TEST_F(ViewsCli, TheQuitQuestionNoKeepsTheGameAndYesEndsTheDriver) {
     EXPECT_TRUE(a[4]["ok"]);
 }
 
-TEST_F(ViewsCli, SettingsScreensAreReachedByTheirPaths) {
+TEST_F(CliDriverTest, SettingsScreensAreReachedByTheirPaths) {
     auto a = Run("start\npress UIMenu.optionButton\npress UIOption.orientationToggle[2]\npress UIOption.languageButton\n"
                  "press UILanguages.itemDict[Korean].selectedButton\nget Setting_Language\nget Setting_Orientation\n");
     ASSERT_EQ(a.size(), 7u);

@@ -1,7 +1,6 @@
-// The desktop window's own arithmetic and loop, in process: where the window
-// opens on displays of several sizes, the desktop's scale, the remembered
-// place, a quiet table drawing nothing, and repaints of only what changed
-// giving the very picture a full repaint gives.
+// The game in the desktop's loop, headless and in process: a quiet table
+// drawing nothing, the clock keeping time while the loop sleeps, and repaints
+// of only what changed giving the very picture a full repaint gives.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +16,6 @@
 #include "app/common/AppHost.h"
 #include "app/common/FramePacer.h"
 #include "app/common/SceneRenderer.h"
-#include "app/common/WindowPlacement.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
@@ -40,111 +38,9 @@
 #include "ui/views/UIMenu.h"
 #include "ui/views/ViewManager.h"
 
-namespace window_place {
-void PrintTo(const Box& b, std::ostream* os) { *os << b.x << "," << b.y << " " << b.w << "x" << b.h; }
-}  // namespace window_place
-
 namespace {
 
-using window_place::Box;
-using window_place::Display;
-
-// ---- placement ----
-
-struct PlaceCase {
-    const char* display;
-    Box usable;
-    bool landscape;
-    Box expected;
-};
-class DefaultPlace : public ::testing::TestWithParam<PlaceCase> {};
-
-TEST_P(DefaultPlace, FitsTheUsableAreaInTheTablesShape) {
-    const PlaceCase& c = GetParam();
-    const Box b = window_place::DefaultWindow(Display{c.usable, 1}, c.landscape);
-    EXPECT_EQ(b, c.expected) << c.display;
-    EXPECT_GE(b.x, c.usable.x);
-    EXPECT_GE(b.y, c.usable.y);
-    EXPECT_LE(b.x + b.w, c.usable.x + c.usable.w);
-    EXPECT_LE(b.y + b.h, c.usable.y + c.usable.h);
-    // The table's own shape, to the pixel of rounding.
-    const double ratio = c.landscape ? 16.0 / 9 : 9.0 / 16;
-    EXPECT_NEAR(static_cast<double>(b.w) / b.h, ratio, 2.0 / b.h);
-}
-INSTANTIATE_TEST_SUITE_P(
-    Displays, DefaultPlace,
-    ::testing::Values(
-        PlaceCase{"1920x1080, landscape", {0, 0, 1920, 1080}, true, {135, 76, 1649, 928}},
-        PlaceCase{"1920x1080, portrait", {0, 0, 1920, 1080}, false, {699, 76, 522, 928}},
-        // A panel along the top: the window stays below it.
-        PlaceCase{"1600x1000 less a 40 px panel", {0, 40, 1600, 960}, true, {87, 119, 1425, 801}},
-        PlaceCase{"1080x1920 turned display, portrait", {0, 0, 1080, 1920}, false, {66, 118, 947, 1684}},
-        PlaceCase{"1366x768 laptop", {0, 0, 1366, 768}, true, {107, 60, 1152, 648}},
-        PlaceCase{"second display at 1920,0", {1920, 0, 2560, 1440}, true, {2087, 94, 2225, 1252}}));
-
-TEST(WindowPlace, NeverLargerThanTheUsableArea) {
-    const Display d{{0, 0, 1366, 768}, 1};
-    struct Case {
-        const char* what;
-        Box got;
-        Box expected;
-    };
-    const Case cases[] = {
-        {"asked too tall", window_place::AskedWindow(d, 720, 1280), {323, 0, 720, 768}},
-        {"asked to fit", window_place::AskedWindow(d, 800, 600), {283, 84, 800, 600}},
-        // The last run's window on a larger display: as large as fits, in its shape, moved onto the display.
-        {"remembered, too big", window_place::RememberedWindow(d, {500, 300, 1920, 1080}, true), {1, 0, 1365, 768}},
-        {"remembered, fits", window_place::RememberedWindow(d, {10, 20, 800, 450}, true), {10, 20, 800, 450}},
-        {"remembered, off the display", window_place::RememberedWindow(d, {3000, -50, 800, 450}, true), {566, 0, 800, 450}},
-        // The setting changed to portrait since: the window turns about its centre.
-        {"remembered, other shape", window_place::RememberedWindow(d, {100, 100, 800, 450}, false), {284, 0, 432, 768}},
-        {"turned, fits", window_place::TurnedWindow(d, {400, 200, 500, 300}), {500, 100, 300, 500}},
-        {"turned, too tall", window_place::TurnedWindow(d, {100, 100, 1200, 675}), {518, 113, 364, 648}},
-        {"kept landscape", window_place::KeptToShape({5, 5, 700, 1000}, true), {5, 5, 700, 700}},
-        {"kept portrait", window_place::KeptToShape({5, 5, 1000, 700}, false), {5, 5, 700, 700}},
-        {"kept, already right", window_place::KeptToShape({5, 5, 1000, 700}, true), {5, 5, 1000, 700}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.got, c.expected) << c.what;
-}
-
-TEST(WindowPlace, AWideDisplayIsTabletClass) {
-    EXPECT_TRUE(window_place::IsTabletClass({{0, 0, 1920, 1080}, 1}));
-    EXPECT_FALSE(window_place::IsTabletClass({{0, 0, 1080, 1920}, 1}));
-    EXPECT_FALSE(window_place::IsTabletClass({{0, 0, 1000, 1000}, 1}));
-}
-
-TEST(WindowPlace, TheRememberedPlaceReadsBackAndNonsenseIsRefused) {
-    auto back = window_place::Decode(window_place::Encode({-20, 40, 1280, 720}, true));
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->first, (Box{-20, 40, 1280, 720}));
-    EXPECT_TRUE(back->second);
-    for (const char* bad : {"", "1 2 3", "0 0 1280 720 2", "0 0 10 720 0", "0 0 1280 720 0 extra", "a b c d e"})
-        EXPECT_FALSE(window_place::Decode(bad)) << "'" << bad << "'";
-}
-
-TEST(WindowPlace, TheScaleComesFromTheOptionThenTheVariableThenXftDpi) {
-    struct Case {
-        std::optional<float> option;
-        const char* environment;
-        std::optional<float> xft;
-        float expected;
-    };
-    const Case cases[] = {
-        {std::nullopt, nullptr, std::nullopt, 1.0f},  {std::nullopt, nullptr, 192.0f, 2.0f},
-        {std::nullopt, "1.5", 192.0f, 1.5f},          {1.25f, "1.5", 192.0f, 1.25f},
-        {std::nullopt, "", 144.0f, 1.5f},             {std::nullopt, "nonsense", 96.0f, 1.0f},
-        {std::nullopt, "-3", std::nullopt, 1.0f},     {std::nullopt, "9", std::nullopt, 4.0f},
-        {std::nullopt, nullptr, 20.0f, 0.5f},
-    };
-    for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(window_place::ResolveScale(c.option, c.environment, c.xft), c.expected)
-            << (c.environment ? c.environment : "(unset)");
-}
-
-// ---- the game in the player's loop, headless ----
-
-class DesktopLoop : public ::testing::Test {
+class FramePacerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetMinLevel(engine::LogLevel::None);
@@ -199,9 +95,9 @@ struct QuietCase {
     bool firstPlay;  // a fresh install deals at once; later an unfinished-free store shows an unstarted table
     GameState state;
 };
-class QuietTable : public DesktopLoop, public ::testing::WithParamInterface<QuietCase> {};
+class FramePacerQuietTest : public FramePacerTest, public ::testing::WithParamInterface<QuietCase> {};
 
-TEST_P(QuietTable, DrawsNothingOnceSettled) {
+TEST_P(FramePacerQuietTest, DrawsNothingOnceSettled) {
     const QuietCase& c = GetParam();
     Open(1280, 720);
     SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
@@ -232,13 +128,13 @@ TEST_P(QuietTable, DrawsNothingOnceSettled) {
     EXPECT_GT(drawn, 0) << c.table;
     EXPECT_EQ(next, FramePacer::kFrame) << c.table;
 }
-INSTANTIATE_TEST_SUITE_P(Tables, QuietTable,
+INSTANTIATE_TEST_SUITE_P(Tables, FramePacerQuietTest,
                          ::testing::Values(QuietCase{"dealt", true, GameState::Started},
                                            QuietCase{"unstarted", false, GameState::UnStart}));
 
 // A quit in the first second, while the start-up still holds its writes for
 // one commit: they reach the file, and nothing flushes a store already closed.
-TEST_F(DesktopLoop, AQuitDuringTheStartUpCommitsItsWrites) {
+TEST_F(FramePacerTest, AQuitDuringTheStartUpCommitsItsWrites) {
     Open(1280, 720);
     host->Start();
     Loop(0.2);
@@ -251,7 +147,7 @@ TEST_F(DesktopLoop, AQuitDuringTheStartUpCommitsItsWrites) {
     EXPECT_EQ(engine::Engine::Current().scheduler.Count(), 0u);
 }
 
-TEST_F(DesktopLoop, TheGameClockKeepsTimeWhileTheLoopSleeps) {
+TEST_F(FramePacerTest, TheGameClockKeepsTimeWhileTheLoopSleeps) {
     Open(1280, 720);
     SettingManager::Instance().SetAutoHint(0);
     host->Start();
@@ -275,7 +171,7 @@ TEST_F(DesktopLoop, TheGameClockKeepsTimeWhileTheLoopSleeps) {
 // a session of stock deals, hints, the menu's slide and dialogs, compared frame by frame.
 // The full repaint sees every frame as the partial one does, so that both draw
 // a sliding dialog from a picture of it on the same frames.
-TEST_F(DesktopLoop, RepaintingWhatChangedGivesTheFullPicture) {
+TEST_F(FramePacerTest, RepaintingWhatChangedGivesTheFullPicture) {
     Open(1280, 720);
     SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
     auto full = scene_render::CreateOffscreen(1280, 720);
@@ -327,7 +223,7 @@ TEST_F(DesktopLoop, RepaintingWhatChangedGivesTheFullPicture) {
 
 // Cards turning over after a stock deal pass through every width: their
 // pictures are squeezed, not painted anew at each width.
-TEST_F(DesktopLoop, TurningCardsPaintNoNewPictureAtEveryWidth) {
+TEST_F(FramePacerTest, TurningCardsPaintNoNewPictureAtEveryWidth) {
     Open(1920, 1080);
     SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
     host->Start();

@@ -18,7 +18,7 @@ namespace {
 
 using views_test::ProgressApp;
 
-class Themes : public ProgressApp {
+class UIThemeTest : public ProgressApp {
 protected:
     void SetUp() override {
         ProgressApp::SetUp();
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(Themes, TheGridShowsEveryThemeWithItsLockAndTheOneInUse) {
+TEST_F(UIThemeTest, TheGridShowsEveryThemeWithItsLockAndTheOneInUse) {
     Launch();
     ui::UITheme* t = OpenThemes();
     ASSERT_NE(t, nullptr);
@@ -69,7 +69,7 @@ TEST_F(Themes, TheGridShowsEveryThemeWithItsLockAndTheOneInUse) {
     }
 }
 
-TEST_F(Themes, ATapAppliesTheThemeToTheTableAtOnceAndItSurvivesARestart) {
+TEST_F(UIThemeTest, ATapAppliesTheThemeToTheTableAtOnceAndItSurvivesARestart) {
     Launch();
     ExpectCards("card_back_1", 1);
     OpenThemes();
@@ -108,7 +108,7 @@ TEST_F(Themes, ATapAppliesTheThemeToTheTableAtOnceAndItSurvivesARestart) {
     ExpectCards("card_back_2", 2);
 }
 
-TEST_F(Themes, LockedThemesSayHowTheyOpenAndTheVideoIsRefusedWithoutAVideo) {
+TEST_F(UIThemeTest, LockedThemesSayHowTheyOpenAndTheVideoIsRefusedWithoutAVideo) {
     Launch();
     OpenThemes();
     Click("UITheme", "itemDict[5].button");
@@ -131,7 +131,7 @@ TEST_F(Themes, LockedThemesSayHowTheyOpenAndTheVideoIsRefusedWithoutAVideo) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt(PrefsKey::Setting_ThemeId, 1), 1);
 }
 
-TEST_F(Themes, AWinThatReachesAThresholdUnlocksOneThemeWithItsTip) {
+TEST_F(UIThemeTest, AWinThatReachesAThresholdUnlocksOneThemeWithItsTip) {
     Open();
     PrepareWins(9);  // the next win reaches 10: themes 3 (5 wins) and 5 (10 wins)
     Launch();
@@ -156,7 +156,7 @@ TEST_F(Themes, AWinThatReachesAThresholdUnlocksOneThemeWithItsTip) {
     EXPECT_EQ(TableBg()->Name(), "table_bg_2");
 }
 
-TEST_F(Themes, ATipOpenedWithoutAThemeShowsTheOneInUseAndLooksUpNoEmptyName) {
+TEST_F(UIThemeTest, ATipOpenedWithoutAThemeShowsTheOneInUseAndLooksUpNoEmptyName) {
     Launch();
     std::vector<std::string> warnings;
     engine::Log::SetMinLevel(engine::LogLevel::Warning);
@@ -173,7 +173,7 @@ TEST_F(Themes, ATipOpenedWithoutAThemeShowsTheOneInUseAndLooksUpNoEmptyName) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
-TEST_F(Themes, TheTipsCloseButtonAppliesNothingAndAWinWithoutThresholdOpensNothing) {
+TEST_F(UIThemeTest, TheTipsCloseButtonAppliesNothingAndAWinWithoutThresholdOpensNothing) {
     Open();
     PrepareWins(4);
     Launch();

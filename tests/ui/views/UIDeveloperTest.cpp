@@ -15,7 +15,7 @@ namespace {
 
 using views_test::ProgressApp;
 
-class Developer : public ProgressApp {
+class UIDeveloperTest : public ProgressApp {
 protected:
     void OpenCalendar() {
         Click("UIMenu", "dailyButton");
@@ -33,7 +33,7 @@ protected:
     bool DevButtonShown() { return Views().GetUIView<ui::UIMenu>()->devButton->ActiveSelf(); }
 };
 
-TEST_F(Developer, TheCodeOpensThePanelAndTheModeLastsUntilTheAppEnds) {
+TEST_F(UIDeveloperTest, TheCodeOpensThePanelAndTheModeLastsUntilTheAppEnds) {
     Launch();
     OpenCalendar();
     EXPECT_FALSE(DevButtonShown());
@@ -58,9 +58,9 @@ struct CodeCase {
     double pause;        // seconds between them and the code
     bool opens;
 };
-class DeveloperCode : public Developer, public ::testing::WithParamInterface<CodeCase> {};
+class UIDeveloperCodeTest : public UIDeveloperTest, public ::testing::WithParamInterface<CodeCase> {};
 
-TEST_P(DeveloperCode, AWrongPieceSpoilsTheCodeUntilAPauseOfFiveSeconds) {
+TEST_P(UIDeveloperCodeTest, AWrongPieceSpoilsTheCodeUntilAPauseOfFiveSeconds) {
     const CodeCase& c = GetParam();
     Launch();
     OpenCalendar();
@@ -72,7 +72,7 @@ TEST_P(DeveloperCode, AWrongPieceSpoilsTheCodeUntilAPauseOfFiveSeconds) {
     EXPECT_EQ(Shown("UIDeveloper"), c.opens);
     EXPECT_EQ(Shown("UIDaily"), !c.opens);
 }
-INSTANTIATE_TEST_SUITE_P(Codes, DeveloperCode,
+INSTANTIATE_TEST_SUITE_P(Codes, UIDeveloperCodeTest,
                          ::testing::Values(CodeCase{"Right", "", 0, true},
                                            CodeCase{"WrongPieceFirst", "2", 0, false},
                                            CodeCase{"WrongPieceThenShortPause", "2", 4.5, false},
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, DeveloperCode,
                                            CodeCase{"HalfACodeThenLongPause", "132", 6, true}),
                          [](const ::testing::TestParamInfo<CodeCase>& p) { return std::string(p.param.name); });
 
-TEST_F(Developer, TheCodeIsASettingAndADamagedOneCountsAsNotSet) {
+TEST_F(UIDeveloperTest, TheCodeIsASettingAndADamagedOneCountsAsNotSet) {
     Open();
     struct Case {
         const char* stored;
@@ -102,7 +102,7 @@ TEST_F(Developer, TheCodeIsASettingAndADamagedOneCountsAsNotSet) {
     EXPECT_TRUE(SettingManager::IsDeveloperMode());
 }
 
-TEST_F(Developer, APauseInsideTheCodeSpoilsIt) {
+TEST_F(UIDeveloperTest, APauseInsideTheCodeSpoilsIt) {
     Launch();
     OpenCalendar();
     const std::string code = ui::DevHelper::OpenCode();
@@ -112,7 +112,7 @@ TEST_F(Developer, APauseInsideTheCodeSpoilsIt) {
     EXPECT_FALSE(SettingManager::IsDeveloperMode());
 }
 
-TEST_F(Developer, TheSwitchesActOnTheTableOnlyInDeveloperMode) {
+TEST_F(UIDeveloperTest, TheSwitchesActOnTheTableOnlyInDeveloperMode) {
     Launch();
     // Stored on but the mode is off: a deal does not win.
     SettingManager::Instance().SetDeveloperWin(0);
@@ -144,7 +144,7 @@ TEST_F(Developer, TheSwitchesActOnTheTableOnlyInDeveloperMode) {
     EXPECT_TRUE(Shown("UIGameComplete"));
 }
 
-TEST_F(Developer, SolveAsksForThePlaybackOnlyWhereThePlaybackRuns) {
+TEST_F(UIDeveloperTest, SolveAsksForThePlaybackOnlyWhereThePlaybackRuns) {
     for (bool editor : {false, true}) {
         Launch();
         engine::Device::SetDeveloperEditor(editor);
@@ -161,7 +161,7 @@ TEST_F(Developer, SolveAsksForThePlaybackOnlyWhereThePlaybackRuns) {
     }
 }
 
-TEST_F(Developer, TheInformationLineSaysNoneWithoutAGame) {
+TEST_F(UIDeveloperTest, TheInformationLineSaysNoneWithoutAGame) {
     Launch();
     GameLogic::Current()->SetGameState(GameState::UnStart);
     SettingManager::SetDeveloperMode(true);
@@ -170,7 +170,7 @@ TEST_F(Developer, TheInformationLineSaysNoneWithoutAGame) {
     EXPECT_EQ(Views().GetUIView<ui::UIDeveloper>()->playInfoText->text, "牌局信息: 无");
 }
 
-TEST_F(Developer, ClearingProgressAsksFirstAndThenEmptiesTheRecords) {
+TEST_F(UIDeveloperTest, ClearingProgressAsksFirstAndThenEmptiesTheRecords) {
     Open();
     PrepareWins(7);
     PrepareMonth(2026, 12, {1, 2});

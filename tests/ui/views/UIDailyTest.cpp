@@ -1,0 +1,168 @@
+// The daily calendar in the running game: the month limits, the selection
+// rules and playing a day. Today is 23 December 2026 (the fixture's clock).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/platform/Device.h"
+
+#include "engine/scene/Button.h"
+#include "flow/GameLogic.h"
+#include "rules/GameScore.h"
+#include "present/i18n/I18NManager.h"
+#include "ui/views/UIDaily.h"
+#include "ui/views/UIGameComplete.h"
+#include "ui/views/UIMenu.h"
+#include "support/ProgressFixture.h"
+
+namespace {
+
+using views_test::ProgressApp;
+
+class UIDailyTest : public ProgressApp {
+protected:
+    ui::UIDailyController* OpenIt() {
+        Click("UIMenu", "dailyButton");
+        Quiet();
+        auto* d = Views().GetUIView<ui::UIDaily>();
+        return d ? d->CurrentBody() : nullptr;
+    }
+    static ui::UIDailyDayItem* Cell(ui::UIDailyController* b, int day) {
+        for (ui::UIDailyDayItem* c : b->dayItemList)
+            if (c->uiLayout->ActiveSelf() && c->day == day) return c;
+        return nullptr;
+    }
+};
+
+TEST_F(UIDailyTest, ShowsThisMonthAndTheOneBeforeOnly) {
+    Launch();
+    ui::UIDailyController* b = OpenIt();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->monthTitleText->text, "December");
+    EXPECT_EQ(b->dayItemList.size(), 42u);
+    EXPECT_FALSE(b->nextMonthButton->interactable);
+    EXPECT_TRUE(b->preMonthButton->interactable);
+    for (int day : {1, 22, 23}) EXPECT_TRUE(Cell(b, day)->clickable && Cell(b, day)->uiBefore->ActiveSelf()) << day;
+    for (int day : {24, 31}) EXPECT_FALSE(Cell(b, day)->clickable || Cell(b, day)->uiBefore->ActiveSelf()) << day;
+    // The first of December 2026 is a Tuesday: cells 0 and 1 are empty.
+    EXPECT_FALSE(b->dayItemList[1]->uiLayout->ActiveSelf());
+    EXPECT_EQ(b->dayItemList[2]->day, 1);
+    // A day after today does not take the selection.
+    Click("UIDaily", "dayItemList[" + std::to_string(2 + 26) + "]");
+    EXPECT_EQ(b->selectedDate->day, 23);
+
+    Click("UIDaily", "preMonthButton");
+    EXPECT_EQ(b->monthTitleText->text, "November");
+    EXPECT_FALSE(b->preMonthButton->interactable);
+    EXPECT_TRUE(b->nextMonthButton->interactable);
+    for (int day = 1; day <= 30; ++day) EXPECT_TRUE(Cell(b, day)->clickable) << day;
+    EXPECT_EQ(Cell(b, 31), nullptr);
+    Click("UIDaily", "preMonthButton");  // no further back
+    EXPECT_EQ(b->monthTitleText->text, "November");
+    Click("UIDaily", "nextMonthButton");
+    EXPECT_EQ(b->monthTitleText->text, "December");
+    EXPECT_FALSE(b->nextMonthButton->interactable);
+}
+
+TEST_F(UIDailyTest, FromJanuaryTheMonthBeforeIsDecemberOfTheYearBefore) {
+    engine::DateTime::SetNow(engine::DateTime{2027, 1, 10, 9, 0, 0});
+    Launch();
+    ui::UIDailyController* b = OpenIt();
+    Click("UIDaily", "preMonthButton");
+    EXPECT_EQ(b->monthTitleText->text, "December");
+    EXPECT_EQ(Cell(b, 31)->year, 2026);
+    EXPECT_TRUE(Cell(b, 31)->clickable);
+}
+
+struct SelectionCase {
+    const char* name;
+    std::vector<int> solved;  // of December 2026
+    int selected;
+    bool replay;              // the replay button instead of play
+};
+class UIDailySelectionTest : public UIDailyTest, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(UIDailySelectionTest, TheLastUnsolvedDayUpToTodayIsSelected) {
+    const SelectionCase& c = GetParam();
+    Open();
+    PrepareMonth(2026, 12, c.solved);
+    Launch();
+    ui::UIDailyController* b = OpenIt();
+    ASSERT_NE(b->selectedDate, nullptr);
+    EXPECT_EQ(b->selectedDate->day, c.selected);
+    EXPECT_TRUE(b->selectedDate->uiTodayIcon->ActiveSelf());
+    EXPECT_EQ(b->replayButton->ActiveSelf(), c.replay);
+    EXPECT_EQ(b->playButton->ActiveSelf(), !c.replay);
+    EXPECT_EQ(b->statisticsStateText->text, I18NManager::Instance().Localize(c.replay ? "daily.solved" : "daily.unsolved"));
+    EXPECT_EQ(b->statisticsStateImages[1]->ActiveSelf(), c.replay);
+    for (int d : c.solved) EXPECT_TRUE(Cell(b, d)->IsShowCrown()) << d;
+}
+INSTANTIATE_TEST_SUITE_P(Months, UIDailySelectionTest,
+                         ::testing::Values(SelectionCase{"TodayUnsolved", {1, 2, 22}, 23, false},
+                                           SelectionCase{"TodaySolved", {23}, 22, false},
+                                           SelectionCase{"LatestGapBeforeToday", {20, 21, 22, 23}, 19, false},
+                                           SelectionCase{"EveryDaySolved", views_test::Days(1, 23), 23, true}),
+                         [](const ::testing::TestParamInfo<SelectionCase>& p) { return std::string(p.param.name); });
+
+TEST_F(UIDailyTest, ASelectedSolvedDayShowsReplayAndTheBarCountsTheMonth) {
+    Open();
+    PrepareMonth(2026, 11, views_test::Days(1, 15));
+    Launch();
+    ui::UIDailyController* b = OpenIt();
+    Click("UIDaily", "preMonthButton");
+    EXPECT_FLOAT_EQ(b->medalSlider, 0.5f);
+    EXPECT_EQ(b->medalDaysText->text, "30");
+    EXPECT_EQ(b->selectedDate->day, 30);
+    const int first = engine::DateTime::Date(2026, 11, 1).DayOfWeek();
+    Click("UIDaily", "dayItemList[" + std::to_string(first + 4) + "]");  // 5 November
+    EXPECT_EQ(b->selectedDate->day, 5);
+    EXPECT_TRUE(b->replayButton->ActiveSelf());
+    EXPECT_FALSE(b->playButton->ActiveSelf());
+}
+
+TEST_F(UIDailyTest, PlayDealsTheSelectedDayAndClosesTheCalendar) {
+    Launch();
+    ui::UIDailyController* b = OpenIt();
+    Click("UIDaily", "dayItemList[" + std::to_string(engine::DateTime::Date(2026, 12, 1).DayOfWeek() + 9) + "]");
+    ASSERT_EQ(b->selectedDate->day, 10);
+    messages.clear();
+    Click("UIDaily", "playButton");
+    Quiet();
+    EXPECT_TRUE(Posted(MsgType::UI_Menu_DailyGame));
+    EXPECT_FALSE(Shown("UIDaily"));
+    GameLogic* logic = GameLogic::Current();
+    EXPECT_EQ(logic->type, GameType::Daily);
+    EXPECT_EQ(logic->date, engine::DateTime::Date(2026, 12, 10));
+}
+
+TEST_F(UIDailyTest, TheLandscapeBodyShowsTheSameMonth) {
+    Launch();
+    ui::UIDailyController* p = OpenIt();
+    Click("UIDaily", "preMonthButton");
+    GameManager::Instance().ChangeOrientationOnSetting(MyOrientation::Landscape);
+    Quiet();
+    auto* d = Views().GetUIView<ui::UIDaily>();
+    ASSERT_TRUE(d->isLandscape);
+    ui::UIDailyController* l = d->CurrentBody();
+    ASSERT_NE(l, p);
+    EXPECT_TRUE(l->ActiveInHierarchy());
+    EXPECT_FALSE(p->ActiveSelf());
+    EXPECT_EQ(l->monthTitleText->text, "November");
+    // The panel stands beside the menu's side bar, inside the screen.
+    const engine::Rect panel = engine::ScreenRectOf(*d->uiPanel);
+    auto* menu = Views().GetUIView<ui::UIMenu>();
+    ASSERT_NE(menu, nullptr);
+    float barEdge = 0;
+    for (engine::Node* b : {static_cast<engine::Node*>(menu->itemL->startButton), static_cast<engine::Node*>(menu->itemL->dailyButton),
+                            static_cast<engine::Node*>(menu->itemL->optionButton)}) {
+        const engine::Rect r = engine::ScreenRectOf(*b);
+        barEdge = std::max(barEdge, r.x + r.width);
+    }
+    const float screen = static_cast<float>(engine::Device::ScreenWidth());
+    EXPECT_GE(panel.x, barEdge) << "over the side bar";
+    EXPECT_LE(panel.x + panel.width, screen + 0.5f);
+    EXPECT_GT(panel.width, 0.8f * (screen - barEdge));
+    EXPECT_EQ(d->uiPanel->size.y, 715);
+}
+
+}  // namespace
