@@ -1,5 +1,7 @@
 #include "player/SettingManager.h"
 
+#include <utility>
+
 #include "engine/platform/Device.h"
 #include "player/GameSelected.h"
 #include "player/PlayerPrefsHelper.h"
@@ -71,6 +73,21 @@ void SettingManager::SetDeveloperMoveCard(int value) {
 int SettingManager::GetDeveloperPlayCard() { return PlayerPrefsHelper::GetInt(PrefsKey::Setting_DeveloperPlayCard, 1); }
 void SettingManager::SetDeveloperPlayCard(int value) {
     PlayerPrefsHelper::SaveInt(PrefsKey::Setting_DeveloperPlayCard, value);
+}
+
+void SettingManager::StoreDefaults() {
+    // A screen sets its switches from these as it opens; held already, the
+    // value it sets again is no change and costs no commit in that frame.
+    static constexpr std::pair<const char*, int> kDefaults[] = {
+        {PrefsKey::Setting_Difficulty, 10},    {PrefsKey::Setting_GameSelected, 2},
+        {PrefsKey::Setting_AutoHint, 1},       {PrefsKey::Setting_WinnableMark, 1},
+        {PrefsKey::Setting_Sound, 1},          {PrefsKey::Setting_LeftHand, 1},
+        {PrefsKey::Setting_RestrictedDeal, 1}, {PrefsKey::Setting_FourColour, 0},
+        {PrefsKey::Setting_LargeIndex, 0},     {PrefsKey::Setting_DeveloperWin, 1},
+        {PrefsKey::Setting_DeveloperMoveCard, 1}, {PrefsKey::Setting_DeveloperPlayCard, 1},
+    };
+    for (const auto& [key, value] : kDefaults)
+        if (!PlayerPrefsHelper::HasKey(key)) PlayerPrefsHelper::SetInt(key, value);
 }
 
 bool SettingManager::IsDeveloperMode() { return engine::World::Get<DeveloperMode>().on; }

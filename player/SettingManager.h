@@ -46,6 +46,10 @@ public:
     int GetDeveloperPlayCard();
     void SetDeveloperPlayCard(int value);
 
+    // Stores the default of each setting never stored, with no flush of its
+    // own: the start-up's one commit writes them.
+    void StoreDefaults();
+
     // Developer mode is switched on from the hidden developer entry and lasts
     // for the life of the process; the developer switches act only while it is on.
     static bool IsDeveloperMode();

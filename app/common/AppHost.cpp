@@ -20,6 +20,7 @@
 #include "flow/table/GameController.h"
 #include "flow/table/TableKeys.h"
 #include "player/PlayerManager.h"
+#include "player/SettingManager.h"
 #include "rules/Card.h"
 #include "rules/Game.h"
 #include "rules/ShareData.h"
@@ -121,6 +122,8 @@ void AppHost::StartGame() {
     // The stored language, else the device's (the environment or --lang),
     // before any view reads a text.
     I18NManager::Instance().InitLanguage();
+    SettingManager::Instance().StoreDefaults();
+    engine::PlayerPrefs::Save();  // in the batch: the defaults join its one commit
     GameManager* gm = GameManager::Create(scene_);
     router_.SetTable(gm->gameController());
     pointer_.SetHandler(&router_);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/platform/Device.h"
 #include "engine/store/PlayerPrefs.h"
 #include "player/PlayerPrefsHelper.h"
@@ -69,4 +71,30 @@ TEST_F(SettingManagerTest, DeveloperSwitchesNeedDeveloperMode) {
     SettingManager::SetDeveloperMode(true);
     EXPECT_TRUE(SettingManager::IsDeveloperMode());
     SettingManager::SetDeveloperMode(false);
+}
+
+// The start-up stores the defaults of the settings never stored (the screens
+// then set them again as they open with no change to commit) and keeps what
+// the player chose.
+TEST_F(SettingManagerTest, StoredDefaultsReadTheSameAndKeepThePlayersChoices) {
+    sm.SetSound(0);
+    sm.SetDeveloperWin(0);
+    sm.StoreDefaults();
+    auto& store = engine::PlayerPrefs::Store();
+    const std::pair<const char*, int> expected[] = {
+        {PrefsKey::Setting_Difficulty, 10},      {PrefsKey::Setting_GameSelected, 2},
+        {PrefsKey::Setting_AutoHint, 1},         {PrefsKey::Setting_WinnableMark, 1},
+        {PrefsKey::Setting_Sound, 0},            {PrefsKey::Setting_LeftHand, 1},
+        {PrefsKey::Setting_RestrictedDeal, 1},   {PrefsKey::Setting_FourColour, 0},
+        {PrefsKey::Setting_LargeIndex, 0},       {PrefsKey::Setting_DeveloperWin, 0},
+        {PrefsKey::Setting_DeveloperMoveCard, 1}, {PrefsKey::Setting_DeveloperPlayCard, 1},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(store.GetInt(key, -1), value) << key;
+    // What a fresh install reads is unchanged by them.
+    EXPECT_EQ(sm.GetGameSelected(), 2);
+    EXPECT_TRUE(sm.IsAutoHint());
+    EXPECT_FALSE(sm.IsLeftHand());
+    EXPECT_FALSE(sm.IsRestrictedDeal());
+    EXPECT_FALSE(sm.IsFourColour());
+    EXPECT_TRUE(sm.IsWinnableMark());
 }
