@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "services/AdSdk.h"
 #include "services/config/ConfigText.h"
+#include "services/config/DefaultConfig.h"
 #include "services/util/Messenger.h"
 #include "services/util/ServicesClock.h"
 

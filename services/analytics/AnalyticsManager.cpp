@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "services/AdSdk.h"
 #include "services/ads/AdBase.h"
+#include "services/analytics/LogAnalytics.h"
 
 namespace {
 using Mode = AnalyticsAbstract::Mode;

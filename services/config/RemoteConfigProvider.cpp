@@ -1,4 +1,6 @@
 #include "services/config/RemoteConfigProvider.h"
+#include "services/config/ServerRemoteConfig.h"
+#include "services/config/DefaultConfig.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>

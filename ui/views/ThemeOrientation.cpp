@@ -1,4 +1,6 @@
 #include "ui/views/ThemeOrientation.h"
+#include "ui/views/FullScreenSprite.h"
+#include "ui/views/FullScreenTextureTile.h"
 
 #include <algorithm>
 

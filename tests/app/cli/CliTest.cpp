@@ -267,7 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The hint follows the winning line the verdict found, move for move.
 TEST_F(Cli, TheHintShowsTheNextMoveOfTheWinningLine) {
     for (const char* mode : {"1", "2", "3"}) {
-        CliRun r = Exec(std::string("start\nnewgame ") + mode + "\nstock\nhint\n");
+        // A seed whose deals stay winnable after a stock row in every mode: a
+        // shuffle from the clock can be lost or undecided there.
+        CliRun r = Exec(std::string("start\nnewgame ") + mode + "\nstock\nhint\n", "--seed 2");
         ASSERT_EQ(r.answers.size(), 4u);
         const json& before = r.answers[2];
         ASSERT_EQ(before["winnable"], true) << mode;

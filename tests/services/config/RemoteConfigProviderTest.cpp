@@ -1,6 +1,7 @@
 // Remote configuration: the packaged table, the server's answers, the
 // ten-second fallback to the packaged table and the last good values.
 #include "services/config/RemoteConfigProvider.h"
+#include "services/config/DefaultConfig.h"
 
 #include "services/ServicesFixture.h"
 

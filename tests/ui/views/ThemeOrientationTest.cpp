@@ -11,6 +11,8 @@
 #include "ui/views/LoadingScene.h"
 #include "ui/views/ScreenOrientationTools.h"
 #include "ui/views/ThemeOrientation.h"
+#include "ui/views/FullScreenSprite.h"
+#include "ui/views/FullScreenTextureTile.h"
 #include "engine/scene/Text.h"
 #include "support/ResetWorld.h"
 
