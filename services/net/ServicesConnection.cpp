@@ -62,41 +62,37 @@ void ServicesConnection::StartWorkers() {
 }
 
 void ServicesConnection::Get(const std::string& path, Done done) {
-    ServicesClock::Ensure();  // answers are handed back by the per-frame hook
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (url_.empty()) {
-        finished_.emplace_back(std::move(done), HttpResult{0, {}, "no services server configured"});
-        return;
-    }
-    StartWorkers();
-    jobs_.push_back({false, path, {}, std::move(done), generation_});
-    wake_.notify_one();
+    Job job;
+    job.path = path;
+    job.done = std::move(done);
+    Enqueue(std::move(job));
 }
 
 void ServicesConnection::Post(const std::string& path, std::string body, Done done) {
-    ServicesClock::Ensure();
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (url_.empty()) {
-        finished_.emplace_back(std::move(done), HttpResult{0, {}, "no services server configured"});
-        return;
-    }
-    StartWorkers();
-    jobs_.push_back({true, path, std::move(body), std::move(done), generation_});
-    wake_.notify_one();
+    Job job;
+    job.post = true;
+    job.path = path;
+    job.body = std::move(body);
+    job.done = std::move(done);
+    Enqueue(std::move(job));
 }
 
 void ServicesConnection::Fetch(const std::string& url, std::size_t maxBytes, Done done) {
-    ServicesClock::Ensure();
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (url_.empty()) {
-        finished_.emplace_back(std::move(done), HttpResult{0, {}, "no services server configured"});
-        return;
-    }
-    StartWorkers();
     Job job;
     job.path = url;
     job.maxBytes = maxBytes == 0 ? 1 : maxBytes;
     job.done = std::move(done);
+    Enqueue(std::move(job));
+}
+
+void ServicesConnection::Enqueue(Job job) {
+    ServicesClock::Ensure();  // answers are handed back by the per-frame hook
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (url_.empty()) {
+        finished_.emplace_back(std::move(job.done), HttpResult{0, {}, "no services server configured"});
+        return;
+    }
+    StartWorkers();
     job.generation = generation_;
     jobs_.push_back(std::move(job));
     wake_.notify_one();

@@ -87,6 +87,8 @@ private:
         std::uint64_t generation = 0;
         std::size_t maxBytes = 0;  // a download with a bound (Fetch)
     };
+    // Hands a job to the workers, or answers at once when no server is set.
+    void Enqueue(Job job);
     void StartWorkers();
     void WorkerLoop();
     HttpResult Run(bool post, const std::string& path, const std::string& body);

@@ -137,28 +137,21 @@ void AssetDownloader::OnAnswer(int status, std::string body, const std::string& 
         engine::Log::Warning("[Kiv] AssetDownloader: ", why);
         if (taskList_.front().retry > 0) {
             --taskList_.front().retry;  // tried again at once, ahead of the others
-        } else {
-            auto callbacks = std::move(taskDict_[task.hashKey]);
-            taskDict_.erase(task.hashKey);
-            taskList_.pop_front();
             isRunning_ = false;
-            std::shared_ptr<bool> alive = alive_;
-            for (auto& [done, failed] : callbacks)
-                if (failed && *alive) failed();
-            if (*alive) StartNext();
+            StartNext();
             return;
         }
-    } else {
-        auto callbacks = std::move(taskDict_[task.hashKey]);
-        taskDict_.erase(task.hashKey);
-        taskList_.pop_front();
-        isRunning_ = false;
-        std::shared_ptr<bool> alive = alive_;
-        for (auto& [done, failed] : callbacks)
-            if (done && *alive) done(result);
-        if (*alive) StartNext();
-        return;
     }
+    // Done or given up: every caller of this address hears it, then the next download starts.
+    auto callbacks = std::move(taskDict_[task.hashKey]);
+    taskDict_.erase(task.hashKey);
+    taskList_.pop_front();
     isRunning_ = false;
-    StartNext();
+    std::shared_ptr<bool> alive = alive_;
+    for (auto& [done, failed] : callbacks) {
+        if (!*alive) break;
+        if (why.empty() && done) done(result);
+        else if (!why.empty() && failed) failed();
+    }
+    if (*alive) StartNext();
 }
