@@ -275,7 +275,8 @@ struct SdlRenderer::Impl {
     struct Moving {
         float x = 0, y = 0;
         std::uint64_t content = 0;  // its items' digest, placed from its origin
-        Cached picture;             // no texture: none painted
+        Cached picture;             // no texture nor texels: none painted
+        bool HasPicture() const { return picture.texture || !picture.pixels.empty(); }
         std::uint64_t pictureContent = 0;
         float relX = 0, relY = 0;   // the picture's top-left corner from the origin
         std::uint64_t used = 0;
@@ -402,6 +403,30 @@ struct SdlRenderer::Impl {
         SDL_Rect clip{0, 0, 0, 0};
     } target;
     bool sdlQueued = false;
+    // A picture painted into `ownPicture` (its pixels, the target meanwhile)
+    // by this code, which SDL's drawing would miss: `spoiled` when SDL drew.
+    SDL_Surface* ownPicture = nullptr;
+    bool ownPictureSpoiled = false;
+    void Queued() {
+        sdlQueued = true;
+        if (ownPicture) ownPictureSpoiled = true;
+    }
+    // A text into the picture painted here, by SDL's blitter with the
+    // colour and alpha modulation its renderer would use on the text's texture.
+    bool BlitText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+        if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h) return false;
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (!from) return false;
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(from, r, g, b);
+        SDL_SetSurfaceAlphaMod(from, a);
+        SDL_SetClipRect(ownPicture, &target.clip);
+        SDL_Rect to = dst;
+        const bool ok = SDL_BlitSurface(from, nullptr, ownPicture, &to) == 0;
+        SDL_FreeSurface(from);
+        return ok;
+    }
     bool BeginDirect(int outW, int outH) {
         target = {};
         if (!direct) return false;
@@ -432,7 +457,7 @@ struct SdlRenderer::Impl {
             if (blend != c.blend) SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer, t, &src, &dst);
             if (blend != c.blend) SDL_SetTextureBlendMode(t, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            sdlQueued = true;
+            Queued();
             return;
         }
         SDL_Rect to;
@@ -575,6 +600,35 @@ struct SdlRenderer::Impl {
         return &it->second;
     }
 
+    // The picture painted here into `pictureScratch`, as SDL paints it into a
+    // target texture (blended into clear pixels, so left premultiplied) but
+    // with no texture to make and read back, each sprite copied from its
+    // texels. False where an item needs SDL's own drawing (the picture is
+    // then painted by SDL): SDL's render target meanwhile is a one-pixel
+    // texture, so what it drew lands nowhere.
+    template <typename Draw>
+    bool PaintOwnPicture(const SDL_Rect& box, Draw&& draw) {
+        pictureScratch.assign(static_cast<size_t>(box.w) * box.h, 0);
+        SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(pictureScratch.data(), box.w, box.h, 32, box.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* sink = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        bool ok = into && sink && SDL_SetRenderTarget(renderer, sink) == 0;
+        if (ok) {
+            target = {into, pictureScratch.data(), box.w, SDL_Rect{0, 0, box.w, box.h}};
+            ownPicture = into;
+            ownPictureSpoiled = false;
+            draw();
+            ok = !ownPictureSpoiled;
+            ownPicture = nullptr;
+            target = {};
+            SDL_SetRenderTarget(renderer, nullptr);
+        }
+        if (sink) SDL_DestroyTexture(sink);
+        if (into) SDL_FreeSurface(into);
+        sdlQueued = false;
+        return ok;
+    }
+
     // Paints a subtree's items (by `draw`, placed from the top-left corner of
     // `box`) into a new picture of it; false when the target cannot be read.
     // SDL blends into the transparent picture as into a screen, which leaves
@@ -582,8 +636,9 @@ struct SdlRenderer::Impl {
     // texture here is drawn.
     template <typename Draw>
     bool PaintPicture(Moving& st, const SDL_Rect& box, std::uint64_t content, float originX, float originY, Draw&& draw) {
-        // The picture is painted by SDL into its texture: nothing is written
-        // into the screen's pixels meanwhile.
+        // The picture is painted by SDL into its texture, or on a software
+        // target by this code into its pixels: nothing is written into the
+        // screen's pixels meanwhile.
         const Target screen = target;
         target = {};
         struct Back {
@@ -591,21 +646,24 @@ struct SdlRenderer::Impl {
             Target from;
             ~Back() { to = from; }
         } back{target, screen};
-        SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
-        if (!picture) return false;
-        bool ok = SDL_SetRenderTarget(renderer, picture) == 0;
-        if (ok) {
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-            SDL_RenderClear(renderer);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            draw();
-            pictureScratch.resize(static_cast<size_t>(box.w) * box.h);
-            ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
+        bool ok = direct && PaintOwnPicture(box, draw);
+        if (!ok) {
+            SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+            if (!picture) return false;
+            ok = SDL_SetRenderTarget(renderer, picture) == 0;
+            if (ok) {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+                SDL_RenderClear(renderer);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                draw();
+                pictureScratch.resize(static_cast<size_t>(box.w) * box.h);
+                ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
+            }
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyTexture(picture);
+            if (!ok) return false;
         }
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_DestroyTexture(picture);
-        if (!ok) return false;
         for (std::uint32_t& px : pictureScratch) {
             const std::uint32_t a = px >> 24;
             // SDL's blend rounds the alpha of what it blends onto an opaque
@@ -621,10 +679,17 @@ struct SdlRenderer::Impl {
             auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
             px = a << 24 | straight((px >> 16) & 255) << 16 | straight((px >> 8) & 255) << 8 | straight(px & 255);
         }
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
-        if (!t) return false;
-        SDL_UpdateTexture(t, nullptr, pictureScratch.data(), box.w * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Where sprites are blended here, so is the picture: it keeps its
+        // texels, and a texture is made of them only if SDL ever draws it.
+        // Elsewhere pictures are painted seldom and their pixels are not kept
+        // about.
+        SDL_Texture* t = nullptr;
+        if (!direct) {
+            t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+            if (!t) return false;
+            SDL_UpdateTexture(t, nullptr, pictureScratch.data(), box.w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
         const int w = box.w;
         const SDL_Rect opaque = OpaqueBlockOf(box.w, box.h, [&](int x, int y) { return (pictureScratch[static_cast<size_t>(y) * w + x] >> 24) == 255; });
         if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
@@ -637,9 +702,6 @@ struct SdlRenderer::Impl {
         st.pictureContent = content;
         st.relX = box.x - originX;
         st.relY = box.y - originY;
-        // Where sprites are blended here, so is the picture: it keeps its
-        // texels. Elsewhere pictures are painted seldom and their pixels are
-        // not kept about.
         if (direct) st.picture.pixels = std::move(pictureScratch);
         std::vector<std::uint32_t>().swap(pictureScratch);
         return true;
@@ -774,6 +836,13 @@ struct SdlRenderer::Impl {
             c.w = argb->w;
             c.h = argb->h;
             c.used = frame;
+            // Kept for the pictures painted here (see BlitText).
+            if (direct && argb->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(argb)) {
+                c.pixels.resize(static_cast<size_t>(c.w) * c.h);
+                for (int y = 0; y < c.h; ++y)
+                    std::memcpy(c.pixels.data() + static_cast<size_t>(y) * c.w, static_cast<const Uint8*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                                static_cast<size_t>(c.w) * 4);
+            }
             SDL_FreeSurface(argb);
             if (!c.texture) return nullptr;
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
@@ -1173,7 +1242,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
             if (clip) SDL_RenderFillRect(m.renderer, clip);
             else SDL_RenderClear(m.renderer);
-            m.sdlQueued = true;
+            m.Queued();
         }
         for (size_t i = from; i < to; ++i) {
             const DrawItem& it = m.items[i];
@@ -1207,6 +1276,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                                    Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
                                         static_cast<float>(dst.h)}};
                 }
+                if (intoPicture && it.angle == 0 && m.BlitText(*c, dst, cr, cg, cb, ca)) {
+                    count(i, stats_.drawn);
+                    continue;
+                }
                 SDL_SetTextureColorMod(c->texture, cr, cg, cb);
                 SDL_SetTextureAlphaMod(c->texture, ca);
                 if (it.angle != 0) {
@@ -1215,7 +1288,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 } else {
                     SDL_RenderCopy(m.renderer, c->texture, nullptr, &dst);
                 }
-                m.sdlQueued = true;
+                m.Queued();
                 count(i, stats_.drawn);
                 continue;
             }
@@ -1252,7 +1325,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const int rh = std::max(1, static_cast<int>(std::lround(h / it.motionY)));
                 if (const Impl::Cached* rest = m.Sprite(*sprites_, it.sprite, rw, rh, 0, it.flipY, mod)) {
                     if (SDL_Texture* t = m.Texture(*rest)) SDL_RenderCopy(m.renderer, t, nullptr, &dst);
-                    m.sdlQueued = true;
+                    m.Queued();
                     count(i, stats_.drawn);
                     continue;
                 }
@@ -1279,18 +1352,25 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                             if (part.x >= limW || part.y >= limH || part.x + part.w <= 0 || part.y + part.h <= 0) continue;
                             m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, (intoPicture ? noHole : m.holes[i]));
                         }
+                } else if (quarterTurn && m.ownPicture && ca == 255) {
+                    // As SDL fills it: the colour written, no blending.
+                    SDL_Rect part;
+                    if (SDL_IntersectRect(&shown, &m.target.clip, &part))
+                        for (int y = part.y; y < part.y + part.h; ++y)
+                            std::fill_n(m.target.pixels + static_cast<size_t>(y) * m.target.pitch + part.x, part.w,
+                                        0xFF000000u | Uint32{cr} << 16 | Uint32{cg} << 8 | cb);
                 } else if (quarterTurn) {
                     SDL_SetRenderDrawBlendMode(m.renderer, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                     SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
                     SDL_RenderFillRect(m.renderer, &shown);
                     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
-                    m.sdlQueued = true;
+                    m.Queued();
                 } else if (m.white) {
                     SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                     SDL_SetTextureColorMod(m.white, cr, cg, cb);
                     SDL_SetTextureAlphaMod(m.white, ca);
                     SDL_RenderCopyEx(m.renderer, m.white, nullptr, &upright, angle, nullptr, SDL_FLIP_NONE);
-                    m.sdlQueued = true;
+                    m.Queued();
                 }
                 count(i, stats_.drawn);
                 continue;
@@ -1301,7 +1381,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
                 if (SDL_Texture* t = m.Texture(*c)) SDL_RenderCopy(m.renderer, t, &src, &shown);
-                m.sdlQueued = true;
+                m.Queued();
             } else if (quarterTurn) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
@@ -1310,7 +1390,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                 if (SDL_Texture* t = m.Texture(*c))
                     SDL_RenderCopyEx(m.renderer, t, nullptr, &upright, angle, nullptr, it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-                m.sdlQueued = true;
+                m.Queued();
             }
             count(i, stats_.drawn);
         }
@@ -1364,7 +1444,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             limH = outH;
             for (size_t k = i; k < e; ++k) m.items[k].cx += box.x, m.items[k].cy += box.y;
         };
-        const bool painted = st.picture.texture && st.pictureContent == content;
+        const bool painted = st.HasPicture() && st.pictureContent == content;
         if (!force && moved && worth && (painted || m.PaintPicture(st, box, content, first.groupX, first.groupY, paint))) {
             pictureAt[i] = static_cast<int>(runs.size());
             runs.push_back({i, e, &st, box});
@@ -1392,16 +1472,16 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     auto oldest = [&](bool withPicture) {
         auto found = m.moving.end();
         for (auto it = m.moving.begin(); it != m.moving.end(); ++it)
-            if ((!withPicture || it->second.picture.texture) && (found == m.moving.end() || it->second.used < found->second.used))
+            if ((!withPicture || it->second.HasPicture()) && (found == m.moving.end() || it->second.used < found->second.used))
                 found = it;
         return found;
     };
     for (;;) {
         size_t pictures = 0;
-        for (const auto& [node, g] : m.moving) pictures += g.picture.texture != nullptr;
+        for (const auto& [node, g] : m.moving) pictures += g.HasPicture();
         auto it = oldest(true);
         if (pictures <= 3 || it->second.used == m.frame) break;  // this frame's are drawn below
-        SDL_DestroyTexture(it->second.picture.texture);
+        if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
         it->second.picture = {};
         it->second.pictureContent = 0;
     }
