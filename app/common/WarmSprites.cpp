@@ -22,26 +22,36 @@ std::string WarmSprites::KeyOf(const std::string& name, int width, int height) {
     return name + '#' + std::to_string(width) + 'x' + std::to_string(height);
 }
 
-bool WarmSprites::Render(const std::string& name, int width, int height, engine::Bitmap& out) const {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = slots_.find(KeyOf(name, width, height));
-        if (it != slots_.end()) {
-            if (it->second.state == State::Ready) {
-                const bool ok = it->second.ok;
-                out = std::move(it->second.bitmap);
-                slots_.erase(it);
-                ++counts_.taken;
-                return ok;
-            }
-            // Not begun (its queued entry is then passed over) or under way:
-            // painted here, never waiting on a thread of the lowest priority.
-            ++counts_.missed;
-            if (it->second.state == State::Queued) slots_.erase(it);
-            else it->second.dropped = true;
-        }
+bool WarmSprites::TakeReady(const std::string& key, Slot& out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = slots_.find(key);
+    if (it == slots_.end()) return false;
+    if (it->second.state == State::Ready) {
+        out = std::move(it->second);
+        slots_.erase(it);
+        ++counts_.taken;
+        return true;
     }
-    return source_.Render(name, width, height, out);
+    // Not begun (its queued entry is then passed over) or under way: painted
+    // by the frame thread, never waiting on a thread of the lowest priority.
+    ++counts_.missed;
+    if (it->second.state == State::Queued) slots_.erase(it);
+    else it->second.dropped = true;
+    return false;
+}
+
+bool WarmSprites::Render(const std::string& name, int width, int height, engine::Bitmap& out) const {
+    Slot ready;
+    if (!TakeReady(KeyOf(name, width, height), ready)) return source_.Render(name, width, height, out);
+    if (ready.ok) engine::FromArgb(ready.texels, ready.width, ready.height, out);
+    return ready.ok;
+}
+
+bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const {
+    Slot ready;
+    if (!TakeReady(KeyOf(name, width, height), ready) || !ready.ok) return false;
+    out = std::move(ready.texels);
+    return true;
 }
 
 void WarmSprites::Prepaint(const std::vector<Picture>& pictures) {
@@ -103,6 +113,8 @@ void WarmSprites::Work() {
         lock.unlock();
         engine::Bitmap bitmap;
         const bool ok = source_.Render(picture.name, picture.width, picture.height, bitmap);
+        std::vector<std::uint32_t> texels;
+        if (ok) engine::ToArgb(bitmap, texels);
         lock.lock();
         --busy_;
         it = slots_.find(key);
@@ -110,7 +122,9 @@ void WarmSprites::Work() {
             if (!it->second.dropped) {
                 it->second.state = State::Ready;
                 it->second.ok = ok;
-                it->second.bitmap = std::move(bitmap);
+                it->second.texels = std::move(texels);
+                it->second.width = bitmap.width;
+                it->second.height = bitmap.height;
                 ++counts_.painted;
             } else {
                 slots_.erase(it);

@@ -39,6 +39,8 @@ public:
     }
     // A picture painted ahead is handed over (and forgotten here); any other is painted now.
     bool Render(const std::string& name, int width, int height, engine::Bitmap& out) const override;
+    // The texels of a picture painted ahead, handed over; false for any other.
+    bool TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const override;
 
     struct Picture {
         std::string name;
@@ -65,8 +67,14 @@ private:
         State state = State::Queued;
         bool dropped = false;  // under way but no longer wanted: forgotten when done
         bool ok = false;
-        engine::Bitmap bitmap;
+        // As the renderer keeps them, converted on the worker too: a large
+        // picture's memory is then allocated and written off the frame thread.
+        std::vector<std::uint32_t> texels;
+        int width = 0, height = 0;
     };
+    // The slot of that picture when it is painted and not taken; a slot of
+    // it queued or under way is left to the frame thread (counted as missed).
+    bool TakeReady(const std::string& key, Slot& out) const;
     static std::string KeyOf(const std::string& name, int width, int height);
     void Work();
 

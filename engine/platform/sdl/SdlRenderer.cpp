@@ -377,6 +377,12 @@ struct SdlRenderer::Impl {
             if (c.texture) SDL_SetTextureBlendMode(c.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             return c.texture != nullptr;
         }
+        // As SDL converts it, in a loop the compiler makes several texels a
+        // step (SDL's takes one at a time).
+        if (format == SDL_PIXELFORMAT_ARGB8888) {
+            ToArgb(b, c.pixels);
+            return true;
+        }
         c.pixels.resize(static_cast<size_t>(b.width) * b.height);
         return SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4, format, c.pixels.data(),
                                  b.width * 4) == 0;
@@ -485,10 +491,30 @@ struct SdlRenderer::Impl {
     // opaque run of the middle row up and down; empty when it is too small
     // to be worth splitting a draw for.
     static SDL_Rect OpaqueBlock(const Bitmap& b) {
-        return OpaqueBlockOf(b.width, b.height, [&](int x, int y) { return b.At(x, y)[3] == 255; });
+        return OpaqueBlockOf(b.width, b.height, [&](int x, int y) { return b.At(x, y)[3] == 255; },
+                             [&](int x0, int x1, int y) {
+                                 const std::uint8_t* r = b.rgba.data() + static_cast<size_t>(y) * b.width * 4;
+                                 std::uint8_t all = 255;
+                                 for (int x = x0; x < x1; ++x) all &= r[x * 4 + 3];
+                                 return all == 255;
+                             });
     }
-    template <typename Opaque>
-    static SDL_Rect OpaqueBlockOf(int width, int height, Opaque&& opaque) {
+    // The same over rows of 32-bit pixels with the alpha in the top byte.
+    static SDL_Rect OpaqueBlockOf(int width, int height, const std::uint32_t* pixels) {
+        auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
+        return OpaqueBlockOf(width, height, [&](int x, int y) { return (row(y)[x] >> 24) == 255; },
+                             [&](int x0, int x1, int y) {
+                                 const std::uint32_t* r = row(y);
+                                 std::uint32_t all = 0xFFFFFFFFu;
+                                 for (int x = x0; x < x1; ++x) all &= r[x];
+                                 return (all >> 24) == 255;
+                             });
+    }
+    // `rowRangeOpaque(x0, x1, y)`: every texel of the row from x0 to x1 is;
+    // a row is tested whole, without stopping at its first translucent
+    // texel, which lets the compiler test several at a step.
+    template <typename Opaque, typename RowOpaque>
+    static SDL_Rect OpaqueBlockOf(int width, int height, Opaque&& opaque, RowOpaque&& rowRangeOpaque) {
         if (width < 8 || height < 8) return {0, 0, 0, 0};
         const struct {
             int width, height;
@@ -504,11 +530,7 @@ struct SdlRenderer::Impl {
             if (e - x > x1 - x0) x0 = x, x1 = e;
             x = e;
         }
-        auto rowOpaque = [&](int y) {
-            for (int x = x0; x < x1; ++x)
-                if (!opaque(x, y)) return false;
-            return true;
-        };
+        auto rowOpaque = [&](int y) { return rowRangeOpaque(x0, x1, y); };
         int y0 = mid, y1 = mid + 1;
         while (y0 > 0 && rowOpaque(y0 - 1)) --y0;
         while (y1 < b.height && rowOpaque(y1)) ++y1;
@@ -546,6 +568,21 @@ struct SdlRenderer::Impl {
             key += tint;
         }
         auto it = sprites.find(key);
+        if (it == sprites.end() && direct && !tinted && quarterTurns == 0 && !flipY) {
+            // Texels painted ahead on another thread are taken as they are:
+            // a large panel's are not even allocated and written here.
+            const bool opaque = src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen;
+            Cached c;
+            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888) && src.TakeTexels(name, w, h, c.pixels) &&
+                c.pixels.size() == static_cast<size_t>(w) * h) {
+                c.w = w;
+                c.h = h;
+                c.format = SDL_PIXELFORMAT_ARGB8888;
+                c.blend = !opaque;
+                c.opaque = OpaqueBlockOf(w, h, c.pixels.data());
+                it = sprites.emplace(key, std::move(c)).first;
+            }
+        }
         if (it == sprites.end()) {
             auto paint = [&](Bitmap& out) {
                 if (!src.Render(name, w, h, out)) return false;
@@ -691,7 +728,7 @@ struct SdlRenderer::Impl {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         }
         const int w = box.w;
-        const SDL_Rect opaque = OpaqueBlockOf(box.w, box.h, [&](int x, int y) { return (pictureScratch[static_cast<size_t>(y) * w + x] >> 24) == 255; });
+        const SDL_Rect opaque = OpaqueBlockOf(w, box.h, pictureScratch.data());
         if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
         st.picture = Cached{};
         st.picture.texture = t;

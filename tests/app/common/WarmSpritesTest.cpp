@@ -40,11 +40,26 @@ void ExpectAsPaintedNow(const WarmSprites& warm, const WarmSprites::Picture& p) 
     EXPECT_TRUE(taken.rgba == now.rgba);
 }
 
+// Taken as texels, the renderer's own form of them, or as a bitmap.
 TEST(WarmSprites, APicturePaintedAheadIsThePictureOfTheFrameThread) {
     WarmSprites warm(Art(), 3);
     warm.Prepaint(kPictures);
     ASSERT_TRUE(warm.WaitIdle(kPatience));
-    for (const auto& p : kPictures) ExpectAsPaintedNow(warm, p);
+    for (size_t k = 0; k < kPictures.size(); ++k) {
+        const auto& p = kPictures[k];
+        if (k % 2) {
+            ExpectAsPaintedNow(warm, p);
+            continue;
+        }
+        SCOPED_TRACE(p.name);
+        engine::Bitmap now;
+        std::vector<std::uint32_t> expected, taken;
+        ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
+        engine::ToArgb(now, expected);
+        ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken));
+        EXPECT_TRUE(taken == expected);
+        EXPECT_FALSE(warm.TakeTexels(p.name, p.width, p.height, taken));  // handed over once
+    }
     EXPECT_EQ(warm.GetCounts().taken, static_cast<int>(kPictures.size()));
     // Handed over once: asked again, it is painted anew, alike.
     for (const auto& p : kPictures) ExpectAsPaintedNow(warm, p);
