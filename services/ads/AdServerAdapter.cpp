@@ -134,8 +134,10 @@ void AdServerAdapter::Load(Format f) {
         DebugLog(label + "-Request Error: id is empty!");
         return;
     }
-    // One load at a time per format; a loaded one waits for its show.
-    if (f_[f].loading || f_[f].loaded || (showing_ == f && view_)) return;
+    // One load at a time per format; a loaded full-screen one waits for its
+    // show. A banner is not used up by showing: asked again (after a turn of
+    // the screen hid it), it loads anew and the facade shows it again.
+    if (f_[f].loading || (f_[f].loaded && f != kBanner) || (showing_ == f && view_)) return;
     f_[f].loading = true;
     std::shared_ptr<bool> alive = alive_;
     services::ServicesConnection::Instance().Get("/v1/ads/" + unit, [this, alive, f](const services::HttpResult& r) {

@@ -93,6 +93,12 @@ TEST_F(BannerLayout, TheMenuBarAndThePilesStandAboveTheBannerAndTheLayoutReturns
         "back",
         "banner",
         "screenshot " + Png("landscape.png"),
+        // And back: the banner asked for again shows again, with its room.
+        "press UIMenu.optionButton",
+        "press UIOption.orientationToggle[0]",
+        "back",
+        "banner",
+        "screenshot " + Png("portrait.png"),
     };
     const auto a = Run(script);
     ASSERT_EQ(a.size(), script.size());
@@ -154,6 +160,13 @@ TEST_F(BannerLayout, TheMenuBarAndThePilesStandAboveTheBannerAndTheLayoutReturns
     EXPECT_FALSE(a[13]["shown"].get<bool>()) << a[13].dump();
     EXPECT_TRUE(landscape["banner"].is_null());
     EXPECT_EQ(landscape["width"], 1920) << "the screen turned";
+
+    const json& again = a[19];
+    EXPECT_EQ(again["width"], 1080);
+    EXPECT_TRUE(a[18]["shown"].get<bool>()) << a[18].dump();
+    ASSERT_TRUE(again["banner"].is_object()) << "back in portrait the banner returns";
+    const Box returned = BoxOf(again["banner"]);
+    for (const Box& b : MenuButtons(again)) EXPECT_LE(b.Bottom(), returned.y + 0.5f) << "a menu button at " << b.x << "," << b.y;
 }
 
 }  // namespace
