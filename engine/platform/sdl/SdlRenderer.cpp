@@ -1386,7 +1386,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         size_t e = i + 1;
         while (e < n && m.items[e].group == first.group) ++e;
         std::uint64_t content = 1469598103934665603ull;
-        bool fits = true;  // upright items, no background
+        bool fits = true;  // upright images and texts (images turned by whole quarters too), no background
         SDL_Rect box{0, 0, 0, 0};
         for (size_t k = i; k < e; ++k) {
             DrawItem& it = m.items[k];
@@ -1397,7 +1397,11 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             content = (content ^ DigestDrawItem(it)) * 1099511628211ull;
             it.cx = cx;
             it.cy = cy;
-            if (std::fabs(std::remainder(it.angle, 360.f)) > 0.01f ||
+            // A quarter-turned image (an arrow pointing the other way) is drawn
+            // from turned texels as an upright rectangle, into a picture as well.
+            const bool upright = std::fabs(std::remainder(it.angle, 360.f)) <= 0.01f;
+            const bool quarterTurned = it.kind == DrawItem::Kind::Image && std::fabs(std::remainder(it.angle, 90.f)) <= 0.01f;
+            if (!(upright || quarterTurned) ||
                 (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) && sprites_->Fit(it.sprite) == SpriteFit::FillScreen))
                 fits = false;
             SDL_UnionRect(&box, &m.fullBounds[k], &box);

@@ -194,6 +194,12 @@ TEST(SdlRendererTest, APanelMovingAsOneIsDrawnFromItsPictureAndLooksTheSame) {
         auto* icon = panel->CreateChild<Image>("icon", "icon_star");
         icon->size = {40, 40};
         icon->color = {1, 0.8f, 0, 1};
+        // An arrow turned to point the other way.
+        auto* arrow = panel->CreateChild<Image>("arrow", "icon_back");
+        arrow->size = {30, 30};
+        arrow->localPosition = {80, 50, 0};
+        arrow->localRotation = 180;
+        arrow->color = {0.1f, 0.5f, 0.2f, 1};
         return panel;
     };
     engine::Node* panel = build(s);
