@@ -283,6 +283,18 @@ struct SdlRenderer::Impl {
     std::unordered_map<const Node*, Moving> moving;
     std::vector<std::uint32_t> pictureScratch;  // a picture's pixels read back, while it is painted
 
+    // Everything beneath a dialog (the table and the dialog's veil) as one
+    // picture, taken from the target during a full repaint: while nothing
+    // beneath changes, a frame copies it instead of drawing those items
+    // again. `key` says what it shows; `lastKey` what lay beneath in the last
+    // frame drawn (it is taken only once that stays the same for two frames,
+    // not on every step of the veil fading in).
+    struct Beneath {
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        std::uint64_t key = 0, lastKey = 0;
+    } beneath;
+
     ~Impl() {
         Clear();
         for (auto& [k, f] : fonts) TTF_CloseFont(f);
@@ -298,6 +310,7 @@ struct SdlRenderer::Impl {
         for (auto& [k, g] : moving)
             if (g.picture.texture) SDL_DestroyTexture(g.picture.texture);
         moving.clear();
+        beneath = {};
         sprites.clear();
         texts.clear();
         painted.clear();
@@ -451,6 +464,44 @@ struct SdlRenderer::Impl {
             else CopyRow(from, into, to.w);
         }
     }
+    // An opaque flat rectangle written straight into the target's pixels,
+    // as SDL fills it (its colour mapped to the target's format); false where
+    // the target's pixels cannot be written here.
+    bool FillOpaque(const SDL_Rect& r, const Uint8 rgba[4]) {
+        if (!target.pixels) return false;
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&r, &target.clip, &to)) return true;
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        const std::uint32_t px = SDL_MapRGBA(target.surface->format, rgba[0], rgba[1], rgba[2], 255);
+        for (int y = to.y; y < to.y + to.h; ++y) {
+            std::uint32_t* row = target.pixels + static_cast<size_t>(y) * target.pitch + to.x;
+            std::fill(row, row + to.w, px);
+        }
+        return true;
+    }
+    // The rows of `r` into the picture beneath (`take`) or back onto the
+    // target, there leaving out `hole` (pixels a later opaque item paints).
+    void CopyBeneath(const SDL_Rect& r, bool take, const SDL_Rect& hole) {
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        SDL_Rect parts[4];
+        const int n = !take && hole.w > 0 ? Subtract(r, hole, parts) : (parts[0] = r, 1);
+        for (int i = 0; i < n; ++i) {
+            const SDL_Rect& p = parts[i];
+            for (int y = p.y; y < p.y + p.h; ++y) {
+                std::uint32_t* screenRow = target.pixels + static_cast<size_t>(y) * target.pitch + p.x;
+                std::uint32_t* pictureRow = beneath.pixels.data() + static_cast<size_t>(y) * beneath.w + p.x;
+                if (take) CopyRow(screenRow, pictureRow, p.w);
+                else CopyRow(pictureRow, screenRow, p.w);
+            }
+        }
+    }
+
     // Format of textures copied without blending: the target's own, so that
     // SDL copies rows instead of converting every pixel (a window's surface
     // is often XRGB, not ARGB).
@@ -887,6 +938,7 @@ void SdlRenderer::SetFontPicker(FontPicker picker) {
     impl_->fontPicker = picker ? std::move(picker) : FontPicker(DefaultFont);
     for (auto& [k, c] : impl_->texts) SDL_DestroyTexture(c.texture);
     impl_->texts.clear();
+    impl_->beneath = {};
     Invalidate();
 }
 
@@ -1167,9 +1219,16 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // The size of what is drawn into: the output, or a picture being painted.
     int limW = outW, limH = outH;
     const SDL_Rect noHole{0, 0, 0, 0};
+    auto place = [&](size_t i, const SDL_Rect& dst) {
+        if (placed[i]) return;
+        const DrawItem& it = m.items[i];
+        placed[i] = 1;
+        placedAt[i] = {it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
+                       Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w), static_cast<float>(dst.h)}};
+    };
     auto pass = [&](const SDL_Rect* clip, size_t from, size_t to, bool intoPicture) {
         m.SetClip(clip, limW, limH);
-        if (!coveredByBackground && !intoPicture) {
+        if (!coveredByBackground && !intoPicture && from == 0) {
             SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
             if (clip) SDL_RenderFillRect(m.renderer, clip);
             else SDL_RenderClear(m.renderer);
@@ -1201,12 +1260,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     count(i, stats_.hidden);
                     continue;
                 }
-                if (!placed[i] && !intoPicture) {
-                    placed[i] = 1;
-                    placedAt[i] = {it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
-                                   Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
-                                        static_cast<float>(dst.h)}};
-                }
+                if (!intoPicture) place(i, dst);
                 SDL_SetTextureColorMod(c->texture, cr, cg, cb);
                 SDL_SetTextureAlphaMod(c->texture, ca);
                 if (it.angle != 0) {
@@ -1267,6 +1321,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 // Tiles of a bounded texture: a screen-sized one (a dimming veil) would cost tens of megabytes.
                 constexpr int kTile = 256;
                 if (quarterTurn && ca < 255 && !intoPicture && m.BlendFlat(shown, clip, mod, m.holes[i])) {
+                    count(i, stats_.drawn);
+                    continue;
+                }
+                if (quarterTurn && ca == 255 && !intoPicture && m.FillOpaque(shown, mod)) {
                     count(i, stats_.drawn);
                     continue;
                 }
@@ -1413,6 +1471,65 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     }
 
     m.BeginDirect(outW, outH);
+    // A dialog over the table: everything up to its veil (a translucent flat
+    // over the whole screen) lies beneath it. Drawn from the picture of it
+    // while nothing there changes, nor what later items hide of it; subtrees
+    // drawn from their own moving pictures are left out (those pixels differ
+    // by a little).
+    size_t below = 0;
+    for (size_t i = n; i-- > 1;) {
+        const DrawItem& it = m.items[i];
+        const bool flat = it.sprite.empty() || !sprites_ || !sprites_->Has(it.sprite);
+        const Uint8 a = toByte(it.color.a);
+        if (it.kind == DrawItem::Kind::Image && flat && it.angle == 0 && a > 0 && a < 255 && !m.skip[i] &&
+            m.bounds[i].x == 0 && m.bounds[i].y == 0 && m.bounds[i].w == outW && m.bounds[i].h == outH) {
+            below = i + 1;
+            break;
+        }
+    }
+    for (size_t i = 0; i < below; ++i)
+        if (pictureAt[i] >= 0) below = 0;
+    std::uint64_t belowKey = 0;
+    if (below > 0) {
+        belowKey = 1469598103934665603ull ^ (static_cast<std::uint64_t>(outW) << 32 | static_cast<std::uint32_t>(outH));
+        auto mix = [&](std::uint64_t v) { belowKey = (belowKey ^ v) * 1099511628211ull; };
+        mix(coveredByBackground);
+        for (size_t i = 0; i < below; ++i) {
+            const SDL_Rect& h = m.holes[i];
+            std::uint32_t bottom;
+            std::memcpy(&bottom, &m.visibleBottom[i], 4);
+            mix(m.hashes[i]);
+            mix(static_cast<std::uint64_t>(m.skip[i]) << 32 | bottom);
+            mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(h.x)) << 32 | static_cast<std::uint32_t>(h.y));
+            mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(h.w)) << 32 | static_cast<std::uint32_t>(h.h));
+        }
+        belowKey |= 1;
+    }
+    Impl::Beneath& beneath = m.beneath;
+    const bool steady = below > 0 && belowKey == beneath.lastKey;
+    beneath.lastKey = belowKey;
+    if (below == 0 && !beneath.pixels.empty()) beneath = {};  // no dialog: its memory goes
+    const bool fromBeneath = steady && m.target.pixels && beneath.key == belowKey && beneath.w == outW && beneath.h == outH;
+    const bool takeBeneath = steady && m.target.pixels && !fromBeneath && !partial;
+    if (takeBeneath) {
+        beneath.key = 0;
+        beneath.w = outW;
+        beneath.h = outH;
+        beneath.pixels.resize(static_cast<size_t>(outW) * outH);
+    }
+    if (fromBeneath) {
+        stats_.beneath = static_cast<int>(below);
+        // The texts beneath are placed as if drawn.
+        for (size_t i = 0; i < below; ++i) {
+            const DrawItem& it = m.items[i];
+            if (it.kind != DrawItem::Kind::Text || m.skip[i]) continue;
+            bool inside = false;
+            for (const SDL_Rect& r : m.regions) inside = inside || SDL_HasIntersection(&m.bounds[i], &r);
+            SDL_Rect dst;
+            if (inside && placeText(it, dst) && !(dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > outW || dst.y > outH))
+                place(i, dst);
+        }
+    }
     // Drawn here, a large region goes in bands of rows that stay in the
     // processor's cache while everything on them is drawn: what is blended
     // over the background is then read from the cache, not from memory.
@@ -1421,12 +1538,23 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     for (const SDL_Rect& r : m.regions) {
         for (int y = r.y; y < r.y + r.h; y += band) {
             SDL_Rect part{r.x, y, r.w, std::min(band, r.y + r.h - y)};
-            pass(partial || band < r.h ? &part : nullptr, 0, n, false);
+            const SDL_Rect* clip = partial || band < r.h ? &part : nullptr;
+            if (fromBeneath) {
+                m.CopyBeneath(part, false, m.holes[below - 1]);
+                pass(clip, below, n, false);
+            } else if (takeBeneath) {
+                pass(clip, 0, below, false);
+                m.CopyBeneath(part, true, noHole);
+                pass(clip, below, n, false);
+            } else {
+                pass(clip, 0, n, false);
+            }
         }
         ++stats_.regions;
         stats_.repaintedPixels += 1LL * r.w * r.h;
     }
     m.EndDirect();
+    if (takeBeneath) beneath.key = belowKey;
     for (size_t i = 0; i < n; ++i)
         if (placed[i]) placements_.push_back(placedAt[i]);
     m.sdlQueued = false;

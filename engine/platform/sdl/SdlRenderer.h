@@ -25,6 +25,7 @@ struct RenderStats {
     int textTextures = 0;
     int regions = 0;                 // rectangles repainted (1 for the whole picture)
     long long repaintedPixels = 0;   // their area
+    int beneath = 0;                 // items beneath a dialog drawn from their kept picture
 };
 
 class SdlRenderer {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "support/AppRun.h"
@@ -364,3 +365,68 @@ TEST(SdlRendererTest, OwnBlittingGivesSdlsPixels) {
 }
 
 }  // namespace
+
+// Beneath a dialog the table is drawn from one kept picture while nothing
+// there changes; every change beneath, and every move of what hides part of
+// it, shows as in a picture drawn afresh.
+TEST(SdlRendererTest, TheTableBeneathADialogIsKeptAsOnePictureAndChangesShow) {
+    Scene s(400, 300);
+    auto* bg = s.canvas.CreateChild<Image>("bg", "table_bg_1");
+    auto* card = s.canvas.CreateChild<Image>("card", "card_front");
+    card->size = {60, 84};
+    card->localPosition = {-150, 80, 0};
+    auto* hidden = s.canvas.CreateChild<Image>("hidden", "card_back_1");
+    hidden->size = {60, 84};
+    hidden->localPosition = {0, 0, 0};  // under the panel
+    s.Flat(&s.canvas, {0.2f, 0.7f, 0.3f, 1}, 150, -110, 40, 30);  // an opaque flat
+    auto* veil = s.Flat(&s.canvas, {0, 0, 0, 0.55f}, 0, 0, 400, 400);
+    auto* panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
+    panel->size = {240, 170};
+    auto* icon = panel->CreateChild<Image>("icon", "icon_star");
+    icon->size = {40, 40};
+
+    auto same = [&](const char* what, bool force) {
+        SCOPED_TRACE(what);
+        // The first frame finds a change, the second keeps the picture, the third is drawn from it.
+        for (int frame = 0; frame < 3; ++frame) {
+            s.renderer->Draw(s.canvas, force);
+            if (!force) break;
+        }
+        if (force) {
+            EXPECT_GT(s.renderer->Stats().beneath, 0);
+        }
+        s.renderer->ReadPixels(s.pixels);
+        auto fresh = engine::sdl::SdlRenderer::CreateOffscreen(400, 300);
+        fresh->SetSprites(&art::ArtSprites::Instance());
+        fresh->Draw(s.canvas, true);
+        engine::Bitmap expected;
+        fresh->ReadPixels(expected);
+        ASSERT_EQ(expected.rgba.size(), s.pixels.rgba.size());
+        long differ = 0;
+        for (size_t k = 0; k < expected.rgba.size(); ++k) differ += expected.rgba[k] != s.pixels.rgba[k];
+        EXPECT_EQ(differ, 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool force;
+    } steps[] = {
+        {"at rest", [] {}, true},
+        {"a card beneath moved", [&] { card->localPosition.x += 17; }, true},
+        {"a card hidden by the panel moved", [&] { hidden->localPosition.y += 9; }, true},
+        {"another table", [&] { bg->sprite = "table_bg_3"; }, true},
+        {"the veil darker", [&] { veil->color.a = 0.7f; }, true},
+        {"the panel moved off what it hid", [&] { panel->localPosition = {60, 40, 0}; }, true},
+        {"a repaint of the panel's icon only", [&] { icon->localPosition.x += 30; }, false},
+        {"a card beneath moved, repainted where it changed", [&] { card->localPosition.y -= 20; }, false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        same(step.what, step.force);
+    }
+    // With the veil gone nothing lies beneath a dialog.
+    veil->SetActive(false);
+    s.renderer->Draw(s.canvas, true);
+    s.renderer->Draw(s.canvas, true);
+    EXPECT_EQ(s.renderer->Stats().beneath, 0);
+}
