@@ -151,6 +151,19 @@ void CopyRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
     std::memcpy(dst + i, src + i, static_cast<size_t>(n - i) * 4);
 }
 
+// A row of one pixel value, by plain vector stores as CopyRow.
+void FillRow(std::uint32_t px, std::uint32_t* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(px));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), v);
+    }
+#endif
+    std::fill(dst + i, dst + n, px);
+}
+
 }  // namespace
 
 bool ContainsCjk(const std::string& s) {
@@ -244,6 +257,9 @@ struct SdlRenderer::Impl {
         Uint32 format = SDL_PIXELFORMAT_ARGB8888;
         bool blend = true;
         bool uniform = false;  // every texel pixels[0]
+        // Per row of the opaque block: 1 where that row is one colour (a
+        // panel's body), which is then filled instead of read and copied.
+        std::vector<std::uint8_t> flatRows;
     };
     std::unordered_map<std::string, Cached> sprites;
     std::unordered_map<std::string, Cached> texts;
@@ -456,10 +472,13 @@ struct SdlRenderer::Impl {
             SDL_RenderFlush(renderer);
             sdlQueued = false;
         }
+        const bool flatKnown = !blend && !c.flatRows.empty() && sx >= c.opaque.x && sx + to.w <= c.opaque.x + c.opaque.w;
         for (int y = 0; y < to.h; ++y) {
             const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx;
             std::uint32_t* into = target.pixels + static_cast<size_t>(to.y + y) * target.pitch + to.x;
-            if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
+            const int blockRow = sy + y - c.opaque.y;
+            if (flatKnown && blockRow >= 0 && blockRow < c.opaque.h && c.flatRows[static_cast<size_t>(blockRow)]) FillRow(*from, into, to.w);
+            else if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
             else if (blend) BlendRow(from, into, to.w);
             else CopyRow(from, into, to.w);
         }
@@ -601,10 +620,25 @@ struct SdlRenderer::Impl {
             c.used = frame;
             c.opaque = OpaqueBlock(scratch);
             if (!Store(c, scratch, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}, !opaque)) return nullptr;
+            FindFlatRows(c);
             it = sprites.emplace(std::move(key), std::move(c)).first;
         }
         it->second.used = frame;
         return &it->second;
+    }
+
+    static void FindFlatRows(Cached& c) {
+        c.flatRows.clear();
+        if (c.pixels.empty() || c.opaque.w <= 0) return;
+        c.flatRows.resize(static_cast<size_t>(c.opaque.h));
+        bool any = false;
+        for (int y = 0; y < c.opaque.h; ++y) {
+            const std::uint32_t* row = c.pixels.data() + static_cast<size_t>(c.opaque.y + y) * c.w + c.opaque.x;
+            const bool flat = std::all_of(row, row + c.opaque.w, [&](std::uint32_t px) { return px == row[0]; });
+            c.flatRows[static_cast<size_t>(y)] = flat;
+            any = any || flat;
+        }
+        if (!any) c.flatRows.clear();
     }
 
     // A flat rectangle of one colour as a texture: SDL blends a texture
