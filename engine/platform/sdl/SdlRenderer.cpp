@@ -257,9 +257,10 @@ struct SdlRenderer::Impl {
         Uint32 format = SDL_PIXELFORMAT_ARGB8888;
         bool blend = true;
         bool uniform = false;  // every texel pixels[0]
-        // Per row of the opaque block: 1 where that row is one colour (a
-        // panel's body), which is then filled instead of read and copied.
-        std::vector<std::uint8_t> flatRows;
+        // Per row of the opaque block: the columns [first, second) around
+        // its middle that are one colour (a panel's body inside its rim),
+        // filled instead of read and copied; empty where none are worth it.
+        std::vector<std::pair<int, int>> flatSpans;
     };
     std::unordered_map<std::string, Cached> sprites;
     std::unordered_map<std::string, Cached> texts;
@@ -472,13 +473,19 @@ struct SdlRenderer::Impl {
             SDL_RenderFlush(renderer);
             sdlQueued = false;
         }
-        const bool flatKnown = !blend && !c.flatRows.empty() && sx >= c.opaque.x && sx + to.w <= c.opaque.x + c.opaque.w;
+        const bool spansKnown = !blend && !c.flatSpans.empty();
         for (int y = 0; y < to.h; ++y) {
             const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx;
             std::uint32_t* into = target.pixels + static_cast<size_t>(to.y + y) * target.pitch + to.x;
             const int blockRow = sy + y - c.opaque.y;
-            if (flatKnown && blockRow >= 0 && blockRow < c.opaque.h && c.flatRows[static_cast<size_t>(blockRow)]) FillRow(*from, into, to.w);
-            else if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
+            if (spansKnown && blockRow >= 0 && blockRow < c.opaque.h) {
+                // Copied up to the flat span, filled along it, copied after it.
+                const auto [l, r] = c.flatSpans[static_cast<size_t>(blockRow)];
+                const int a = std::clamp(l - sx, 0, to.w), b = std::clamp(r - sx, a, to.w);
+                CopyRow(from, into, a);
+                if (b > a) FillRow(from[a], into + a, b - a);
+                CopyRow(from + b, into + b, to.w - b);
+            } else if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
             else if (blend) BlendRow(from, into, to.w);
             else CopyRow(from, into, to.w);
         }
@@ -620,25 +627,30 @@ struct SdlRenderer::Impl {
             c.used = frame;
             c.opaque = OpaqueBlock(scratch);
             if (!Store(c, scratch, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}, !opaque)) return nullptr;
-            FindFlatRows(c);
+            FindFlatSpans(c);
             it = sprites.emplace(std::move(key), std::move(c)).first;
         }
         it->second.used = frame;
         return &it->second;
     }
 
-    static void FindFlatRows(Cached& c) {
-        c.flatRows.clear();
-        if (c.pixels.empty() || c.opaque.w <= 0) return;
-        c.flatRows.resize(static_cast<size_t>(c.opaque.h));
-        bool any = false;
+    static void FindFlatSpans(Cached& c) {
+        c.flatSpans.clear();
+        if (c.pixels.empty() || c.opaque.w < 64) return;
+        c.flatSpans.resize(static_cast<size_t>(c.opaque.h));
+        long long flat = 0;
+        const int mid = c.opaque.x + c.opaque.w / 2, x0 = c.opaque.x, x1 = c.opaque.x + c.opaque.w;
         for (int y = 0; y < c.opaque.h; ++y) {
-            const std::uint32_t* row = c.pixels.data() + static_cast<size_t>(c.opaque.y + y) * c.w + c.opaque.x;
-            const bool flat = std::all_of(row, row + c.opaque.w, [&](std::uint32_t px) { return px == row[0]; });
-            c.flatRows[static_cast<size_t>(y)] = flat;
-            any = any || flat;
+            const std::uint32_t* row = c.pixels.data() + static_cast<size_t>(c.opaque.y + y) * c.w;
+            int l = mid, r = mid + 1;
+            while (l > x0 && row[l - 1] == row[mid]) --l;
+            while (r < x1 && row[r] == row[mid]) ++r;
+            if (r - l < 32) l = r = mid;
+            c.flatSpans[static_cast<size_t>(y)] = {l, r};
+            flat += r - l;
         }
-        if (!any) c.flatRows.clear();
+        // Worth it where a good part of the block is flat.
+        if (flat * 4 < 1LL * c.opaque.w * c.opaque.h) c.flatSpans.clear();
     }
 
     // A flat rectangle of one colour as a texture: SDL blends a texture
