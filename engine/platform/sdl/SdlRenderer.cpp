@@ -257,9 +257,10 @@ struct SdlRenderer::Impl {
         Uint32 format = SDL_PIXELFORMAT_ARGB8888;
         bool blend = true;
         bool uniform = false;  // every texel pixels[0]
-        // Per row of the opaque block: the columns [first, second) around
-        // its middle that are one colour (a panel's body inside its rim),
-        // filled instead of read and copied; empty where none are worth it.
+        // Per row: the columns [first, second) around its middle whose
+        // texels are all the same (a panel's body inside its rim, a veil's
+        // rounded box), filled or blended as one colour instead of read
+        // texel by texel; empty where too few are for it to be worth it.
         std::vector<std::pair<int, int>> flatSpans;
     };
     std::unordered_map<std::string, Cached> sprites;
@@ -473,18 +474,23 @@ struct SdlRenderer::Impl {
             SDL_RenderFlush(renderer);
             sdlQueued = false;
         }
-        const bool spansKnown = !blend && !c.flatSpans.empty();
+        auto row = [&](const std::uint32_t* from, std::uint32_t* into, int w) {
+            if (blend) BlendRow(from, into, w);
+            else CopyRow(from, into, w);
+        };
         for (int y = 0; y < to.h; ++y) {
             const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx;
             std::uint32_t* into = target.pixels + static_cast<size_t>(to.y + y) * target.pitch + to.x;
-            const int blockRow = sy + y - c.opaque.y;
-            if (spansKnown && blockRow >= 0 && blockRow < c.opaque.h) {
-                // Copied up to the flat span, filled along it, copied after it.
-                const auto [l, r] = c.flatSpans[static_cast<size_t>(blockRow)];
+            if (!c.uniform && !c.flatSpans.empty()) {
+                // Texel by texel up to the flat span, as one colour along it, texel by texel after it.
+                const auto [l, r] = c.flatSpans[static_cast<size_t>(sy + y)];
                 const int a = std::clamp(l - sx, 0, to.w), b = std::clamp(r - sx, a, to.w);
-                CopyRow(from, into, a);
-                if (b > a) FillRow(from[a], into + a, b - a);
-                CopyRow(from + b, into + b, to.w - b);
+                row(from, into, a);
+                if (b > a) {
+                    if (blend) BlendFillRow(from[a], into + a, b - a);
+                    else FillRow(from[a], into + a, b - a);
+                }
+                row(from + b, into + b, to.w - b);
             } else if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
             else if (blend) BlendRow(from, into, to.w);
             else CopyRow(from, into, to.w);
@@ -636,21 +642,21 @@ struct SdlRenderer::Impl {
 
     static void FindFlatSpans(Cached& c) {
         c.flatSpans.clear();
-        if (c.pixels.empty() || c.opaque.w < 64) return;
-        c.flatSpans.resize(static_cast<size_t>(c.opaque.h));
+        if (c.pixels.empty() || c.uniform || c.w < 64) return;
+        c.flatSpans.resize(static_cast<size_t>(c.h));
         long long flat = 0;
-        const int mid = c.opaque.x + c.opaque.w / 2, x0 = c.opaque.x, x1 = c.opaque.x + c.opaque.w;
-        for (int y = 0; y < c.opaque.h; ++y) {
-            const std::uint32_t* row = c.pixels.data() + static_cast<size_t>(c.opaque.y + y) * c.w;
+        const int mid = c.w / 2;
+        for (int y = 0; y < c.h; ++y) {
+            const std::uint32_t* row = c.pixels.data() + static_cast<size_t>(y) * c.w;
             int l = mid, r = mid + 1;
-            while (l > x0 && row[l - 1] == row[mid]) --l;
-            while (r < x1 && row[r] == row[mid]) ++r;
+            while (l > 0 && row[l - 1] == row[mid]) --l;
+            while (r < c.w && row[r] == row[mid]) ++r;
             if (r - l < 32) l = r = mid;
             c.flatSpans[static_cast<size_t>(y)] = {l, r};
             flat += r - l;
         }
-        // Worth it where a good part of the block is flat.
-        if (flat * 4 < 1LL * c.opaque.w * c.opaque.h) c.flatSpans.clear();
+        // Worth it where a good part of the sprite is flat.
+        if (flat * 4 < 1LL * c.w * c.h) c.flatSpans.clear();
     }
 
     // A flat rectangle of one colour as a texture: SDL blends a texture

@@ -330,6 +330,8 @@ TEST(SdlRendererTest, OwnBlittingGivesSdlsPixels) {
         {"card_back_2", {0.6f, 0.6f, 0.6f, 0.8f}, 30, -40, 100, 140},
         {"ui_rect_round", {1, 1, 1, 0.93f}, 120, 60, 170, 70},
         {"", {0, 0, 0, 0.6f}, 190, -120, 77, 33},             // cut by the screen's edge
+        {"ui_panel", {1, 1, 1, 1}, 70, -70, 210, 120},        // a body of one colour in a rim
+        {"ui_rect_round", {0.2f, 0.3f, 0.9f, 0.55f}, -70, 90, 200, 100},  // a translucent box of one colour
     };
     auto build = [&](Scene& s) {
         std::vector<Image*> nodes;
