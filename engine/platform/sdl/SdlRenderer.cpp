@@ -16,8 +16,9 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SPIDER_AVX2 1
 #endif
 
 #include "engine/core/Log.h"
@@ -60,8 +61,80 @@ std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
     return out;
 }
 
+#ifdef SPIDER_AVX2
+// Processors with AVX2 (most x86-64 ones of the last decade) take eight
+// pixels a step by the same arithmetic; the build's baseline stays SSE2.
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// As BlendRow below, eight pixels a step; returns how many it did.
+__attribute__((target("avx2"))) int BlendRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaLane = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i low = _mm256_set1_epi16(255);
+    const __m256i full = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        const __m256i solid = _mm256_cmpeq_epi32(a, full);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(solid) == -1) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(out);
+        // Unpacking and packing go within each half of the register alike,
+        // so the alpha lanes line up with their pixels as in the SSE2 code.
+        const __m256i aa = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i aLo = _mm256_unpacklo_epi32(aa, aa), aHi = _mm256_unpackhi_epi32(aa, aa);
+        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+        const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sLo, _mm256_or_si256(aLo, alphaLane)), 8),
+                                            _mm256_srli_epi16(_mm256_mullo_epi16(dLo, _mm256_xor_si256(aLo, low)), 8));
+        const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sHi, _mm256_or_si256(aHi, alphaLane)), 8),
+                                            _mm256_srli_epi16(_mm256_mullo_epi16(dHi, _mm256_xor_si256(aHi, low)), 8));
+        __m256i mixed = _mm256_packus_epi16(lo, hi);
+        mixed = _mm256_blendv_epi8(mixed, s, solid);
+        mixed = _mm256_blendv_epi8(mixed, d, clear);
+        _mm256_storeu_si256(out, mixed);
+    }
+    return i;
+}
+
+// As BlendFillRow below for a translucent colour, eight pixels a step.
+__attribute__((target("avx2"))) int BlendFillRowAvx2(std::uint32_t colour, std::uint32_t* dst, int n) {
+    const std::uint32_t a = colour >> 24;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
+    const short sa16 = static_cast<short>(a);
+    const __m256i a16 = _mm256_set_epi16(255, sa16, sa16, sa16, 255, sa16, sa16, sa16, 255, sa16, sa16, sa16, 255, sa16, sa16, sa16);
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i sa = _mm256_srli_epi16(_mm256_mullo_epi16(s16, a16), 8);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i lo = _mm256_add_epi16(sa, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv), 8));
+        const __m256i hi = _mm256_add_epi16(sa, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv), 8));
+        _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
 void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
     int i = 0;
+#ifdef SPIDER_AVX2
+    if (n >= 8 && HasAvx2()) i = BlendRowAvx2(src, dst, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
@@ -113,6 +186,9 @@ void BlendFillRow(std::uint32_t colour, std::uint32_t* dst, int n) {
         return;
     }
     int i = 0;
+#ifdef SPIDER_AVX2
+    if (n >= 8 && HasAvx2()) i = BlendFillRowAvx2(colour, dst, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
