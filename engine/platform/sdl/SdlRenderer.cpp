@@ -128,6 +128,28 @@ __attribute__((target("avx2"))) int BlendFillRowAvx2(std::uint32_t colour, std::
     }
     return i;
 }
+
+// A veil's blend (see BlendFlat) over a row, eight pixels a step: each
+// channel c becomes (c * (255 - a) + s * a) / 255, rounded; returns how
+// many pixels it did.
+__attribute__((target("avx2"))) int VeilRowAvx2(std::uint32_t* row, int n, const std::uint8_t rgba[4]) {
+    const int a = rgba[3];
+    const auto lane = [a](int c) { return static_cast<short>(c * a); };
+    const short r = lane(rgba[0]), g = lane(rgba[1]), b = lane(rgba[2]), al = lane(255);
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1), keep = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i src = _mm256_set_epi16(al, r, g, b, al, r, g, b, al, r, g, b, al, r, g, b);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(row + x);
+        const __m256i d = _mm256_loadu_si256(p);
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep), src);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep), src);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
 #endif
 
 void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
@@ -869,6 +891,9 @@ struct SdlRenderer::Impl {
         for (int y = r.y; y < r.y + r.h; ++y) {
             Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(t->pixels) + static_cast<size_t>(y) * t->pitch) + r.x;
             int x = 0;
+#ifdef SPIDER_AVX2
+            if (r.w >= 8 && HasAvx2()) x = VeilRowAvx2(row, r.w, rgba);
+#endif
 #ifdef __SSE2__
             for (; x + 4 <= r.w; x += 4) {
                 const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));

@@ -118,6 +118,29 @@ TEST(SdlRendererTest, BlendsATranslucentFlatVeilOverWhatLiesBeneath) {
     EXPECT_EQ(light.a, 255);
 }
 
+// A veil is blended several pixels a step and the rest of a row one by one:
+// over one colour every veiled pixel comes out the same, whatever its column
+// and however wide the veil.
+TEST(SdlRendererTest, AVeilGivesTheSamePixelInEveryColumn) {
+    for (float width : {1.f, 3.f, 7.f, 8.f, 13.f, 37.f, 64.f, 399.f}) {
+        SCOPED_TRACE(width);
+        Scene s;
+        s.Flat(&s.canvas, {0.04f, 0.78f, 0.35f, 1}, 0, 0, 400, 300);
+        for (float alpha : {0.02f, 0.5f, 0.93f})
+            s.Flat(&s.canvas, {0.9f, 0.5f, 0.1f, alpha}, -200 + 1 + width * 0.5f, 0, width, 300);
+        const auto& px = s.Draw();
+        const Pixel first = At(px, 1.5f, 150);
+        int differ = 0;
+        for (int x = 1; x < 1 + static_cast<int>(width); ++x)
+            for (int y : {0, 149, 299}) {
+                const Pixel p = At(px, x + 0.5f, static_cast<float>(y) + 0.5f);
+                differ += p.r != first.r || p.g != first.g || p.b != first.b || p.a != first.a;
+            }
+        EXPECT_EQ(differ, 0) << Show(first);
+        EXPECT_FALSE(Near(first, 10, 199, 89, 2)) << "veiled: " << Show(first);
+    }
+}
+
 // A box popping up is drawn from the pictures of its size at rest, stretched:
 // one picture for every size it passes through, placed where the scale puts it.
 TEST(SdlRendererTest, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
