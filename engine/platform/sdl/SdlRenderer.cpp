@@ -376,6 +376,11 @@ struct SdlRenderer::Impl {
     std::vector<char> skip;
     std::vector<float> visibleBottom;  // screen y below which an item is covered
     std::vector<SDL_Rect> holes;       // screen pixels of an item that a later opaque sprite paints over
+    // The opaque blocks of the sprites drawn over the table's background
+    // (the cards), on screen: the background is not copied beneath them.
+    std::vector<SDL_Rect> covers;
+    std::vector<SDL_Rect> bandCovers;
+    std::vector<std::pair<int, int>> spans;  // a row's covered columns, while the background is copied
     Bitmap scratch;
     // Partial repaints: each item's digest and the output pixels it may touch,
     // this frame's and the last drawn frame's, and the rectangles repainted.
@@ -629,6 +634,43 @@ struct SdlRenderer::Impl {
                 if (take) CopyRow(screenRow, pictureRow, p.w);
                 else CopyRow(pictureRow, screenRow, p.w);
             }
+        }
+    }
+
+    // An opaque sprite's `src` to `dst` (same size), inside the clip, leaving
+    // out `hole` and every rectangle of `under` (all in screen pixels).
+    void CopyAround(const Cached& c, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& hole, const std::vector<SDL_Rect>& under) {
+        SDL_Rect to;
+        if (!target.pixels || c.pixels.empty() || !SDL_IntersectRect(&dst, &target.clip, &to)) return;
+        const int sx = src.x + to.x - dst.x, sy = src.y + to.y - dst.y;
+        if (sx < 0 || sy < 0 || sx + to.w > c.w || sy + to.h > c.h) return;
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        // The covers on these rows, and the hole.
+        bandCovers.clear();
+        auto add = [&](const SDL_Rect& r) {
+            SDL_Rect in;
+            if (SDL_IntersectRect(&r, &to, &in)) bandCovers.push_back(in);
+        };
+        for (const SDL_Rect& r : under) add(r);
+        add(hole);
+        for (int y = 0; y < to.h; ++y) {
+            const int row = to.y + y;
+            spans.clear();
+            for (const SDL_Rect& r : bandCovers)
+                if (row >= r.y && row < r.y + r.h) spans.emplace_back(r.x, r.x + r.w);
+            std::sort(spans.begin(), spans.end());
+            // Indexed by screen column.
+            const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx - to.x;
+            std::uint32_t* into = target.pixels + static_cast<size_t>(row) * target.pitch;
+            int x = to.x;
+            for (const auto& [l, r] : spans) {
+                if (l > x) CopyRow(from + x, into + x, l - x);
+                x = std::max(x, r);
+            }
+            if (x < to.x + to.w) CopyRow(from + x, into + x, to.x + to.w - x);
         }
     }
 
@@ -1187,7 +1229,9 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const DrawItem& u = m.items[j];
                 if (u.angle != 0 || u.kind != DrawItem::Kind::Image) continue;
                 float ul = u.cx - u.w * 0.5f, ur = u.cx + u.w * 0.5f, ut = u.cy - u.h * 0.5f, ub = u.cy + u.h * 0.5f;
-                if (ul < l || ur > r || ub > b) {
+                // A background filling the screen sticks out whatever its own rectangle.
+                const bool fillsScreen = !u.sprite.empty() && sprites_->Has(u.sprite) && sprites_->Fit(u.sprite) == SpriteFit::FillScreen;
+                if (fillsScreen || ul < l || ur > r || ub > b) {
                     // Sticking out of the cover (a card's shadow): only the
                     // part outside the cover's opaque block is drawn.
                     if (solid.w < 0) {
@@ -1516,7 +1560,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             } else if (quarterTurn) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
-                m.Copy(*c, src, shown, (intoPicture ? noHole : m.holes[i]));
+                if (i == 0 && !intoPicture && !c->blend && !m.covers.empty() && m.target.pixels)
+                    m.CopyAround(*c, src, shown, m.holes[i], m.covers);
+                else
+                    m.Copy(*c, src, shown, (intoPicture ? noHole : m.holes[i]));
             } else {
                 SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                 if (SDL_Texture* t = m.Texture(*c))
@@ -1669,6 +1716,34 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         beneath.w = outW;
         beneath.h = outH;
         beneath.pixels.resize(static_cast<size_t>(outW) * outH);
+    }
+    // The opaque blocks of what is drawn over an opaque background, each as
+    // the pass below places it, for the background to leave out. Beneath a
+    // dialog only the items beneath count: its kept picture must not depend
+    // on the dialog.
+    m.covers.clear();
+    if (coveredByBackground && sprites_ && m.target.pixels) {
+        std::vector<char> inRun(n, 0);
+        for (const Run& r : runs)
+            std::fill(inRun.begin() + static_cast<std::ptrdiff_t>(r.begin), inRun.begin() + static_cast<std::ptrdiff_t>(r.end), 1);
+        const size_t end = below > 0 ? below : n;
+        for (size_t i = 1; i < end; ++i) {
+            const DrawItem& it = m.items[i];
+            if (it.kind != DrawItem::Kind::Image || m.skip[i] || inRun[i] || it.angle != 0 || it.motionX != 1 || it.motionY != 1 ||
+                it.sprite.empty() || !sprites_->Has(it.sprite) || sprites_->Fit(it.sprite) == SpriteFit::FillScreen)
+                continue;
+            const int tw = static_cast<int>(std::lround(it.w)), th = static_cast<int>(std::lround(it.h));
+            if (tw <= 0 || th <= 0 || Squeezed(it.sprite, tw, th)) continue;
+            Uint8 mod[4];
+            modOf(it, mod);
+            const Impl::Cached* c = m.Sprite(*sprites_, it.sprite, tw, th, 0, it.flipY, mod);
+            if (!c || !c->blend || c->opaque.w <= 0 || c->w != tw || c->h != th) continue;
+            const int x = static_cast<int>(std::lround(it.cx - tw * 0.5f)), y = static_cast<int>(std::lround(it.cy - th * 0.5f));
+            int shownRows = th;
+            if (m.visibleBottom[i] < y + th) shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - y, 1, th);
+            const int rows = std::min(c->opaque.h, shownRows - c->opaque.y);
+            if (rows > 0) m.covers.push_back({x + c->opaque.x, y + c->opaque.y, c->opaque.w, rows});
+        }
     }
     if (fromBeneath) {
         stats_.beneath = static_cast<int>(below);

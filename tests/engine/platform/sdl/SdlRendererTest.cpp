@@ -334,6 +334,21 @@ TEST(SdlRendererTest, TableBackgroundCoversTheScreenWhateverItsRectangle) {
     }
 }
 
+// A card over the middle of the screen, where the background's own (empty)
+// rectangle lies, hides only what it covers of the table.
+TEST(SdlRendererTest, ACardOverTheMiddleLeavesTheTableAround) {
+    Scene s(320, 200);
+    s.canvas.CreateChild<Image>("bg", "table_bg_3");
+    auto* card = s.canvas.CreateChild<Image>("card", "card_front");
+    card->size = {60, 84};
+    const auto& px = s.Draw();
+    for (auto [x, y] : {std::pair{1, 1}, {318, 198}, {100, 100}, {220, 100}}) {
+        Pixel p = At(px, static_cast<float>(x), static_cast<float>(y));
+        EXPECT_GT(p.r, p.g + 20) << "burgundy felt at " << x << "," << y << ": " << Show(p);
+    }
+    EXPECT_TRUE(Near(At(px, 160, 100), 255, 255, 255, 40)) << Show(At(px, 160, 100));
+}
+
 // The renderer blits and blends sprites into its software target itself; the
 // pixels are SDL's own, bit for bit, whatever the alpha, in a full picture and
 // in a repaint of the part that changed.
