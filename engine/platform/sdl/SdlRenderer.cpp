@@ -379,6 +379,7 @@ struct SdlRenderer::Impl {
     // The opaque blocks of the sprites drawn over the table's background
     // (the cards), on screen: the background is not copied beneath them.
     std::vector<SDL_Rect> covers;
+    std::unordered_map<std::string, bool> fillsScreen;  // by sprite name
     std::vector<SDL_Rect> bandCovers;
     std::vector<std::pair<int, int>> spans;  // a row's covered columns, while the background is copied
     Bitmap scratch;
@@ -432,6 +433,7 @@ struct SdlRenderer::Impl {
             if (g.picture.texture) SDL_DestroyTexture(g.picture.texture);
         moving.clear();
         beneath = {};
+        fillsScreen.clear();
         sprites.clear();
         texts.clear();
         painted.clear();
@@ -1108,6 +1110,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
 
 bool SdlRenderer::KeepsPicture() const { return impl_->keepsPicture; }
 
+void SdlRenderer::SetSprites(const SpriteSource* sprites) {
+    sprites_ = sprites;
+    impl_->fillsScreen.clear();
+}
+
 bool SdlRenderer::ResizeOffscreen(int width, int height) {
     Impl& m = *impl_;
     if (m.window) return false;
@@ -1215,6 +1222,14 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     auto modOf = [&](const DrawItem& it, Uint8 mod[4]) {
         mod[0] = toByte(it.color.r), mod[1] = toByte(it.color.g), mod[2] = toByte(it.color.b), mod[3] = toByte(it.color.a);
     };
+    // Asked of the sprite source once per name (a look-up there costs more).
+    auto fillsScreen = [&](size_t j) {
+        const std::string& s = m.items[j].sprite;
+        if (s.empty()) return false;
+        auto [at, fresh] = m.fillsScreen.try_emplace(s, false);
+        if (fresh) at->second = sprites_->Has(s) && sprites_->Fit(s) == SpriteFit::FillScreen;
+        return at->second;
+    };
     if (sprites_)
         for (size_t i = 0; i < n; ++i) {
             const DrawItem& top = m.items[i];
@@ -1230,8 +1245,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 if (u.angle != 0 || u.kind != DrawItem::Kind::Image) continue;
                 float ul = u.cx - u.w * 0.5f, ur = u.cx + u.w * 0.5f, ut = u.cy - u.h * 0.5f, ub = u.cy + u.h * 0.5f;
                 // A background filling the screen sticks out whatever its own rectangle.
-                const bool fillsScreen = !u.sprite.empty() && sprites_->Has(u.sprite) && sprites_->Fit(u.sprite) == SpriteFit::FillScreen;
-                if (fillsScreen || ul < l || ur > r || ub > b) {
+                if (ul < l || ur > r || ub > b || fillsScreen(j)) {
                     // Sticking out of the cover (a card's shadow): only the
                     // part outside the cover's opaque block is drawn.
                     if (solid.w < 0) {
@@ -1679,10 +1693,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     size_t below = 0;
     for (size_t i = n; i-- > 1;) {
         const DrawItem& it = m.items[i];
-        const bool flat = it.sprite.empty() || !sprites_ || !sprites_->Has(it.sprite);
         const Uint8 a = toByte(it.color.a);
-        if (it.kind == DrawItem::Kind::Image && flat && it.angle == 0 && a > 0 && a < 255 && !m.skip[i] &&
-            m.bounds[i].x == 0 && m.bounds[i].y == 0 && m.bounds[i].w == outW && m.bounds[i].h == outH) {
+        if (it.kind == DrawItem::Kind::Image && it.angle == 0 && a > 0 && a < 255 && !m.skip[i] && m.bounds[i].x == 0 &&
+            m.bounds[i].y == 0 && m.bounds[i].w == outW && m.bounds[i].h == outH &&
+            (it.sprite.empty() || !sprites_ || !sprites_->Has(it.sprite))) {
             below = i + 1;
             break;
         }
@@ -1722,14 +1736,19 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // dialog only the items beneath count: its kept picture must not depend
     // on the dialog.
     m.covers.clear();
-    if (coveredByBackground && sprites_ && m.target.pixels) {
+    long long repaint = 0;
+    for (const SDL_Rect& r : m.regions) repaint += 1LL * r.w * r.h;
+    // Worth finding where much of the background is copied; only sprites of
+    // a card's size or more are looked at.
+    const float coverArea = static_cast<float>(outW) * outH / 200;
+    if (coveredByBackground && sprites_ && m.target.pixels && repaint * 4 >= 1LL * outW * outH) {
         std::vector<char> inRun(n, 0);
         for (const Run& r : runs)
             std::fill(inRun.begin() + static_cast<std::ptrdiff_t>(r.begin), inRun.begin() + static_cast<std::ptrdiff_t>(r.end), 1);
         const size_t end = below > 0 ? below : n;
         for (size_t i = 1; i < end; ++i) {
             const DrawItem& it = m.items[i];
-            if (it.kind != DrawItem::Kind::Image || m.skip[i] || inRun[i] || it.angle != 0 || it.motionX != 1 || it.motionY != 1 ||
+            if (it.kind != DrawItem::Kind::Image || it.w * it.h < coverArea || m.skip[i] || inRun[i] || it.angle != 0 || it.motionX != 1 || it.motionY != 1 ||
                 it.sprite.empty() || !sprites_->Has(it.sprite) || sprites_->Fit(it.sprite) == SpriteFit::FillScreen)
                 continue;
             const int tw = static_cast<int>(std::lround(it.w)), th = static_cast<int>(std::lround(it.h));

@@ -44,7 +44,7 @@ public:
     static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr,
                                                         bool softwareGlKnown = false, bool* foundSoftwareGl = nullptr);
 
-    void SetSprites(const SpriteSource* sprites) { sprites_ = sprites; }
+    void SetSprites(const SpriteSource* sprites);
     // The font for a text (the text and the language decide the script; `bold` the weight).
     struct FontChoice {
         std::string file;
