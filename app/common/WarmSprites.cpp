@@ -4,6 +4,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace scene_render {
 
 WarmSprites::WarmSprites(const engine::SpriteSource& source, int threads) : source_(source), threads_(std::max(1, threads)) {}
@@ -20,6 +23,79 @@ WarmSprites::~WarmSprites() {
 
 std::string WarmSprites::KeyOf(const std::string& name, int width, int height) {
     return name + '#' + std::to_string(width) + 'x' + std::to_string(height);
+}
+
+namespace {
+constexpr std::uint32_t kRepeat = 0x80000000u;
+// Shorter runs cost more as a run than as they are, once the literal words around them are counted.
+constexpr size_t kShortestRun = 4;
+}  // namespace
+
+void WarmSprites::Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>& out) {
+    const size_t n = static_cast<size_t>(bitmap.width) * bitmap.height;
+    const std::uint8_t* rgba = bitmap.rgba.data();
+    auto texel = [rgba](size_t k) {
+        std::uint32_t v;
+        std::memcpy(&v, rgba + k * 4, 4);
+        return (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;  // as engine::ToArgb
+    };
+    // Twice over the texels: first the words needed, then the words, so
+    // that no more than the packed size is ever allocated.
+    auto walk = [&](auto&& literals, auto&& run) {
+        size_t literalsFrom = 0;
+        auto flush = [&](size_t to) {
+            for (; literalsFrom < to;) {
+                const size_t count = std::min<size_t>(to - literalsFrom, kRepeat - 1);
+                literals(literalsFrom, count);
+                literalsFrom += count;
+            }
+        };
+        for (size_t i = 0; i < n;) {
+            const std::uint32_t v = texel(i);
+            size_t j = i + 1;
+            while (j < n && texel(j) == v && j - i < kRepeat - 1) ++j;
+            if (j - i >= kShortestRun) {
+                flush(i);
+                run(j - i, v);
+                literalsFrom = j;
+            }
+            i = j;
+        }
+        flush(n);
+    };
+    size_t words = 0;
+    walk([&](size_t, size_t count) { words += 1 + count; }, [&](size_t, std::uint32_t) { words += 2; });
+    out.clear();
+    out.shrink_to_fit();
+    out.reserve(words);
+    walk(
+        [&](size_t from, size_t count) {
+            out.push_back(static_cast<std::uint32_t>(count));
+            for (size_t k = from; k < from + count; ++k) out.push_back(texel(k));
+        },
+        [&](size_t count, std::uint32_t v) {
+            out.push_back(kRepeat | static_cast<std::uint32_t>(count));
+            out.push_back(v);
+        });
+}
+
+bool WarmSprites::Unpack(const std::vector<std::uint32_t>& packed, size_t count, std::vector<std::uint32_t>& out) {
+    out.clear();
+    out.reserve(count);
+    for (size_t k = 0; k < packed.size();) {
+        const std::uint32_t word = packed[k++];
+        const size_t length = word & ~kRepeat;
+        if (out.size() + length > count) return false;
+        if (word & kRepeat) {
+            if (k == packed.size()) return false;
+            out.insert(out.end(), length, packed[k++]);
+        } else {
+            if (packed.size() - k < length) return false;
+            out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(k), packed.begin() + static_cast<std::ptrdiff_t>(k + length));
+            k += length;
+        }
+    }
+    return out.size() == count;
 }
 
 bool WarmSprites::TakeReady(const std::string& key, Slot& out) const {
@@ -43,15 +119,17 @@ bool WarmSprites::TakeReady(const std::string& key, Slot& out) const {
 bool WarmSprites::Render(const std::string& name, int width, int height, engine::Bitmap& out) const {
     Slot ready;
     if (!TakeReady(KeyOf(name, width, height), ready)) return source_.Render(name, width, height, out);
-    if (ready.ok) engine::FromArgb(ready.texels, ready.width, ready.height, out);
-    return ready.ok;
+    if (!ready.ok) return false;
+    std::vector<std::uint32_t> texels;
+    if (!Unpack(ready.packed, static_cast<size_t>(ready.width) * ready.height, texels)) return source_.Render(name, width, height, out);
+    engine::FromArgb(texels, ready.width, ready.height, out);
+    return true;
 }
 
 bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const {
     Slot ready;
     if (!TakeReady(KeyOf(name, width, height), ready) || !ready.ok) return false;
-    out = std::move(ready.texels);
-    return true;
+    return Unpack(ready.packed, static_cast<size_t>(ready.width) * ready.height, out);
 }
 
 void WarmSprites::Prepaint(const std::vector<Picture>& pictures) {
@@ -91,6 +169,13 @@ bool WarmSprites::WaitIdle(std::chrono::milliseconds limit) const {
     return done_.wait_for(lock, limit, [this] { return queue_.empty() && busy_ == 0; });
 }
 
+size_t WarmSprites::HeldBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t bytes = 0;
+    for (const auto& [key, slot] : slots_) bytes += slot.packed.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
 WarmSprites::Counts WarmSprites::GetCounts() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return counts_;
@@ -113,8 +198,8 @@ void WarmSprites::Work() {
         lock.unlock();
         engine::Bitmap bitmap;
         const bool ok = source_.Render(picture.name, picture.width, picture.height, bitmap);
-        std::vector<std::uint32_t> texels;
-        if (ok) engine::ToArgb(bitmap, texels);
+        std::vector<std::uint32_t> packed;
+        if (ok) Pack(bitmap, packed);
         lock.lock();
         --busy_;
         it = slots_.find(key);
@@ -122,7 +207,7 @@ void WarmSprites::Work() {
             if (!it->second.dropped) {
                 it->second.state = State::Ready;
                 it->second.ok = ok;
-                it->second.texels = std::move(texels);
+                it->second.packed = std::move(packed);
                 it->second.width = bitmap.width;
                 it->second.height = bitmap.height;
                 ++counts_.painted;

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -60,6 +62,16 @@ public:
         int missed = 0;   // asked ahead but painted by the frame thread (not ready in time)
     };
     Counts GetCounts() const;
+    // Bytes held by the pictures painted and not taken.
+    size_t HeldBytes() const;
+
+    // The bitmap's texels (as engine::ToArgb makes them) packed as runs: a
+    // word whose top bit is set is followed by one texel repeated (low bits)
+    // times, any other by that many texels as they are. Unpacking is a fill
+    // and a copy, far cheaper than a painting.
+    static void Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>& out);
+    // False when the packed words do not make exactly `count` texels.
+    static bool Unpack(const std::vector<std::uint32_t>& packed, size_t count, std::vector<std::uint32_t>& out);
 
 private:
     enum class State { Queued, Painting, Ready };
@@ -67,9 +79,10 @@ private:
         State state = State::Queued;
         bool dropped = false;  // under way but no longer wanted: forgotten when done
         bool ok = false;
-        // As the renderer keeps them, converted on the worker too: a large
-        // picture's memory is then allocated and written off the frame thread.
-        std::vector<std::uint32_t> texels;
+        // As the renderer keeps them (converted on the worker too), packed:
+        // most panels are long runs of one colour, and a warm-up keeps a
+        // dozen screens' pictures until they are shown.
+        std::vector<std::uint32_t> packed;
         int width = 0, height = 0;
     };
     // The slot of that picture when it is painted and not taken; a slot of

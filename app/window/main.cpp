@@ -1,6 +1,8 @@
 // spider: the game in a desktop window. The window is the phone: its size is
 // the screen, the mouse is the finger, closing or leaving it sends the game
 // to the background (and so saves it), Escape is the back key.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +82,11 @@ window_place::Display DisplayOf(int index, float scale) {
 int main(int argc, char** argv) {
     timespec mainAt{};
     clock_gettime(CLOCK_REALTIME, &mainAt);
+    // Pictures of a megabyte or more come and go (the warm-up's paintings on
+    // its threads, a screen's sprites): given back to the system when freed,
+    // instead of left in the malloc arenas, whose threshold otherwise grows
+    // with the largest block freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     WindowBenchOptions bench;
     std::optional<float> scaleOption;
     AppCommandLine line;

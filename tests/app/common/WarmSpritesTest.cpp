@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,44 @@ TEST(WarmSprites, GoingAwayWithALongQueueStopsTheWorkers) {
         warm->Prepaint(many);
         warm.reset();
     }
+}
+
+// The packed form of a kept picture gives back its texels exactly: runs at
+// either end, runs too short to pack, a picture of one colour, none at all.
+TEST(WarmSprites, PackedTexelsUnpackToTheTexels) {
+    const std::vector<std::vector<std::uint32_t>> cases = {
+        {},
+        {0x11223344u},
+        std::vector<std::uint32_t>(5000, 0x80FF0000u),
+        {1, 2, 3, 4, 5, 6, 7},
+        {7, 7, 7, 1, 1, 1, 1, 2, 9, 9, 9, 9, 9},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0},
+    };
+    for (const auto& rgbaWords : cases) {
+        engine::Bitmap b;
+        b.Resize(static_cast<int>(rgbaWords.size()), rgbaWords.empty() ? 0 : 1);
+        b.rgba.resize(rgbaWords.size() * 4);
+        std::memcpy(b.rgba.data(), rgbaWords.data(), b.rgba.size());
+        std::vector<std::uint32_t> expected, packed, out;
+        engine::ToArgb(b, expected);
+        WarmSprites::Pack(b, packed);
+        EXPECT_TRUE(WarmSprites::Unpack(packed, expected.size(), out));
+        EXPECT_EQ(out, expected);
+        EXPECT_LE(packed.size(), expected.size() + 1);
+        // Words that do not make the picture's texels are refused.
+        if (!expected.empty()) {
+            EXPECT_FALSE(WarmSprites::Unpack(packed, expected.size() + 1, out));
+            EXPECT_FALSE(WarmSprites::Unpack(packed, expected.size() - 1, out));
+            packed.pop_back();
+            EXPECT_FALSE(WarmSprites::Unpack(packed, expected.size(), out));
+        }
+    }
+    // A large panel keeps a small share of its size.
+    engine::Bitmap panel;
+    ASSERT_TRUE(Art().Render("ui_panel", 1716, 1073, panel));
+    std::vector<std::uint32_t> packed;
+    WarmSprites::Pack(panel, packed);
+    EXPECT_LT(packed.size() * 4, panel.rgba.size() / 4);
 }
 
 class ScreensWarmUp : public views_test::ViewsApp {};
