@@ -31,7 +31,7 @@ constexpr std::uint32_t kRepeat = 0x80000000u;
 constexpr size_t kShortestRun = 4;
 }  // namespace
 
-void WarmSprites::Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>& out) {
+bool WarmSprites::Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>& out, size_t maxWords) {
     const size_t n = static_cast<size_t>(bitmap.width) * bitmap.height;
     const std::uint8_t* rgba = bitmap.rgba.data();
     auto texel = [rgba](size_t k) {
@@ -66,6 +66,7 @@ void WarmSprites::Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>&
     size_t words = 0;
     walk([&](size_t, size_t count) { words += 1 + count; }, [&](size_t, std::uint32_t) { words += 2; });
     out.clear();
+    if (words > maxWords) return false;
     out.shrink_to_fit();
     out.reserve(words);
     walk(
@@ -77,6 +78,7 @@ void WarmSprites::Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>&
             out.push_back(kRepeat | static_cast<std::uint32_t>(count));
             out.push_back(v);
         });
+    return true;
 }
 
 bool WarmSprites::Unpack(const std::vector<std::uint32_t>& packed, size_t count, std::vector<std::uint32_t>& out) {
@@ -116,20 +118,28 @@ bool WarmSprites::TakeReady(const std::string& key, Slot& out) const {
     return false;
 }
 
+bool WarmSprites::Texels(Slot& ready, std::vector<std::uint32_t>& out) {
+    if (!ready.ok) return false;
+    if (ready.raw) {
+        out = std::move(ready.packed);
+        return true;
+    }
+    return Unpack(ready.packed, static_cast<size_t>(ready.width) * ready.height, out);
+}
+
 bool WarmSprites::Render(const std::string& name, int width, int height, engine::Bitmap& out) const {
     Slot ready;
     if (!TakeReady(KeyOf(name, width, height), ready)) return source_.Render(name, width, height, out);
     if (!ready.ok) return false;
     std::vector<std::uint32_t> texels;
-    if (!Unpack(ready.packed, static_cast<size_t>(ready.width) * ready.height, texels)) return source_.Render(name, width, height, out);
+    if (!Texels(ready, texels)) return source_.Render(name, width, height, out);
     engine::FromArgb(texels, ready.width, ready.height, out);
     return true;
 }
 
 bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const {
     Slot ready;
-    if (!TakeReady(KeyOf(name, width, height), ready) || !ready.ok) return false;
-    return Unpack(ready.packed, static_cast<size_t>(ready.width) * ready.height, out);
+    return TakeReady(KeyOf(name, width, height), ready) && Texels(ready, out);
 }
 
 void WarmSprites::Prepaint(const std::vector<Picture>& pictures) {
@@ -198,8 +208,15 @@ void WarmSprites::Work() {
         lock.unlock();
         engine::Bitmap bitmap;
         const bool ok = source_.Render(picture.name, picture.width, picture.height, bitmap);
+        // Packed where that halves it at least; a picture of few runs (a
+        // thumbnail, a photograph) is kept as it is, handed over without a
+        // copy on the frame thread.
         std::vector<std::uint32_t> packed;
-        if (ok) Pack(bitmap, packed);
+        bool raw = false;
+        if (ok && !Pack(bitmap, packed, static_cast<size_t>(bitmap.width) * bitmap.height / 2)) {
+            engine::ToArgb(bitmap, packed);
+            raw = true;
+        }
         lock.lock();
         --busy_;
         it = slots_.find(key);
@@ -208,6 +225,7 @@ void WarmSprites::Work() {
                 it->second.state = State::Ready;
                 it->second.ok = ok;
                 it->second.packed = std::move(packed);
+                it->second.raw = raw;
                 it->second.width = bitmap.width;
                 it->second.height = bitmap.height;
                 ++counts_.painted;

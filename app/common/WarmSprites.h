@@ -68,8 +68,9 @@ public:
     // The bitmap's texels (as engine::ToArgb makes them) packed as runs: a
     // word whose top bit is set is followed by one texel repeated (low bits)
     // times, any other by that many texels as they are. Unpacking is a fill
-    // and a copy, far cheaper than a painting.
-    static void Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>& out);
+    // and a copy, far cheaper than a painting. False (and `out` empty) when
+    // that takes more than `maxWords` words.
+    static bool Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>& out, size_t maxWords = SIZE_MAX);
     // False when the packed words do not make exactly `count` texels.
     static bool Unpack(const std::vector<std::uint32_t>& packed, size_t count, std::vector<std::uint32_t>& out);
 
@@ -83,8 +84,11 @@ private:
         // most panels are long runs of one colour, and a warm-up keeps a
         // dozen screens' pictures until they are shown.
         std::vector<std::uint32_t> packed;
+        bool raw = false;  // `packed` holds the texels as they are
         int width = 0, height = 0;
     };
+    // The texels of a slot taken, unpacked where they are packed.
+    static bool Texels(Slot& ready, std::vector<std::uint32_t>& out);
     // The slot of that picture when it is painted and not taken; a slot of
     // it queued or under way is left to the frame thread (counted as missed).
     bool TakeReady(const std::string& key, Slot& out) const;

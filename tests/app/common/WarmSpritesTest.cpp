@@ -131,7 +131,7 @@ TEST(WarmSprites, PackedTexelsUnpackToTheTexels) {
         std::memcpy(b.rgba.data(), rgbaWords.data(), b.rgba.size());
         std::vector<std::uint32_t> expected, packed, out;
         engine::ToArgb(b, expected);
-        WarmSprites::Pack(b, packed);
+        ASSERT_TRUE(WarmSprites::Pack(b, packed));
         EXPECT_TRUE(WarmSprites::Unpack(packed, expected.size(), out));
         EXPECT_EQ(out, expected);
         EXPECT_LE(packed.size(), expected.size() + 1);
@@ -147,8 +147,15 @@ TEST(WarmSprites, PackedTexelsUnpackToTheTexels) {
     engine::Bitmap panel;
     ASSERT_TRUE(Art().Render("ui_panel", 1716, 1073, panel));
     std::vector<std::uint32_t> packed;
-    WarmSprites::Pack(panel, packed);
+    ASSERT_TRUE(WarmSprites::Pack(panel, packed));
     EXPECT_LT(packed.size() * 4, panel.rgba.size() / 4);
+    // Asked to stay under a size it cannot keep to, it gives up.
+    engine::Bitmap few;
+    few.Resize(3, 1);
+    for (size_t k = 0; k < few.rgba.size(); ++k) few.rgba[k] = static_cast<std::uint8_t>(k);
+    EXPECT_FALSE(WarmSprites::Pack(few, packed, 3));
+    EXPECT_TRUE(packed.empty());
+    EXPECT_TRUE(WarmSprites::Pack(few, packed, 4));
 }
 
 class ScreensWarmUp : public views_test::ViewsApp {};
