@@ -195,9 +195,10 @@ namespace {
 // region depends on the weights; another weighting often wins at once. So a
 // deal is tried with several weightings in rounds of growing budget, with a
 // little position-hashed noise from the second round on. The first member
-// wins most deals and alone sets the common case; the ones after it differ
-// in kind, not only in degree (on four codes: one that pays much for every
-// break and run over face-down cards and much for a completed run, one that
+// wins most deals and alone sets the common case, and the second, close to
+// it, wins many of the rest cheaply; the three after them differ in kind,
+// not only in degree (on four codes: one that charges much for every
+// break and run over face-down cards and pays much for a completed run, one that
 // holds the stock back and wants empty piles, one that hardly minds
 // face-down cards and plays for empty piles without a charge per move), so
 // a deal the first one loses itself in is met from a different side.
@@ -207,8 +208,8 @@ struct Member {
 };
 std::vector<Member> WeightingsFor(const Game& g) {
     if (g.fourCodes) {
-        return {{{12, 4, 3, 3, 10, 40, 1, 8}, 1},  {{15, 12, 1, 5, 10, 80, 1, 20}, 2}, {{20, 3, 3, 12, 15, 40, 2, 16}, 1},
-                {{5, 12, 3, 3, 30, 20, 0, 0}, 1},  {{12, 4, 3, 3, 10, 40, 1, 6}, 1},   {{12, 5, 3, 3, 10, 40, 1, 8}, 1},
+        return {{{12, 4, 3, 3, 10, 40, 1, 8}, 1},  {{12, 4, 3, 3, 10, 40, 1, 6}, 1},   {{15, 12, 1, 5, 10, 80, 1, 20}, 2},
+                {{20, 3, 3, 12, 15, 40, 2, 16}, 1}, {{5, 12, 3, 3, 30, 20, 0, 0}, 1},  {{12, 5, 3, 3, 10, 40, 1, 8}, 1},
                 {{10, 5, 3, 3, 10, 40, 1, 6}, 1},  {{12, 4, 3, 3, 6, 40, 1, 8}, 1},    {{12, 4, 3, 3, 10, 40, 1, 10}, 1},
                 {{12, 4, 4, 3, 10, 40, 1, 8}, 1},  {{12, 3, 3, 3, 10, 40, 1, 12}, 1},  {{12, 4, 3, 3, 10, 40, 1, 3}, 1},
                 {{8, 4, 3, 3, 10, 40, 1, 8}, 1}};
