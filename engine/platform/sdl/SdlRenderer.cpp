@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/LineBreak.h"
 #include "engine/core/Log.h"
 #include "engine/scene/DrawList.h"
 
@@ -451,6 +452,46 @@ struct SdlRenderer::Impl {
             else CopyRow(from, into, to.w);
         }
     }
+    // The whole sprite stretched to `dst` (an animation's scale), inside the
+    // clip, by the nearest texel as SDL's scaled blit samples it, through the
+    // same row copy and blend as Blit: SDL's own scaled blend goes one pixel
+    // at a time and is several times slower. False where the target is not
+    // drawn into here.
+    bool Stretch(const Cached& c, const SDL_Rect& dst) {
+        if (!target.pixels || c.pixels.empty() || c.w <= 0 || c.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&dst, &target.clip, &to)) return true;
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        const std::int64_t incX = (static_cast<std::int64_t>(c.w) << 16) / dst.w;
+        const std::int64_t incY = (static_cast<std::int64_t>(c.h) << 16) / dst.h;
+        stretchColumns.resize(static_cast<size_t>(to.w));
+        for (int x = 0; x < to.w; ++x)
+            stretchColumns[static_cast<size_t>(x)] =
+                std::min<int>(c.w - 1, static_cast<int>((incX / 2 + (to.x - dst.x + x) * incX) >> 16));
+        stretchRow.resize(static_cast<size_t>(to.w));
+        int rowOf = -1;  // the source row now in stretchRow
+        for (int y = 0; y < to.h; ++y) {
+            const int sy = std::min<int>(c.h - 1, static_cast<int>((incY / 2 + (to.y - dst.y + y) * incY) >> 16));
+            std::uint32_t* into = target.pixels + static_cast<size_t>(to.y + y) * target.pitch + to.x;
+            if (c.blend && c.uniform) {
+                BlendFillRow(c.pixels[0], into, to.w);
+                continue;
+            }
+            if (sy != rowOf) {
+                const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy) * c.w;
+                for (int x = 0; x < to.w; ++x) stretchRow[static_cast<size_t>(x)] = from[stretchColumns[static_cast<size_t>(x)]];
+                rowOf = sy;
+            }
+            if (c.blend) BlendRow(stretchRow.data(), into, to.w);
+            else CopyRow(stretchRow.data(), into, to.w);
+        }
+        return true;
+    }
+    std::vector<int> stretchColumns;
+    std::vector<std::uint32_t> stretchRow;
     // Format of textures copied without blending: the target's own, so that
     // SDL copies rows instead of converting every pixel (a window's surface
     // is often XRGB, not ARGB).
@@ -789,8 +830,21 @@ struct SdlRenderer::Impl {
         const int wrapAlign = t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                               : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                             : TTF_WRAPPED_ALIGN_CENTER;
+        // The font library breaks Chinese and Japanese between any two
+        // characters; their lines are broken first by their own rules.
+        const bool cjk = ContainsCjk(t.text);
         auto wrapped = [&](TTF_Font* f, int width) {
             TTF_SetFontWrappedAlign(f, wrapAlign);
+            std::string lines;
+            if (cjk && width > 0)
+                lines = engine::BreakLines(t.text, width, [f](std::string_view piece) {
+                    std::string s(piece);
+                    int w = 0, h = 0;
+                    return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
+                });
+            // Already broken lines are drawn as they are (a width of 0 breaks
+            // only at '\n'): the font library's own measure may differ by a pixel.
+            if (cjk && width > 0) return TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), ink, 0);
             return TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), ink, static_cast<Uint32>(std::max(0, width)));
         };
         constexpr int MIN_PX = 9;
@@ -1251,8 +1305,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const int rw = std::max(1, static_cast<int>(std::lround(w / it.motionX)));
                 const int rh = std::max(1, static_cast<int>(std::lround(h / it.motionY)));
                 if (const Impl::Cached* rest = m.Sprite(*sprites_, it.sprite, rw, rh, 0, it.flipY, mod)) {
-                    if (SDL_Texture* t = m.Texture(*rest)) SDL_RenderCopy(m.renderer, t, nullptr, &dst);
-                    m.sdlQueued = true;
+                    if (!m.Stretch(*rest, dst)) {
+                        if (SDL_Texture* t = m.Texture(*rest)) SDL_RenderCopy(m.renderer, t, nullptr, &dst);
+                        m.sdlQueued = true;
+                    }
                     count(i, stats_.drawn);
                     continue;
                 }
@@ -1330,7 +1386,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         size_t e = i + 1;
         while (e < n && m.items[e].group == first.group) ++e;
         std::uint64_t content = 1469598103934665603ull;
-        bool fits = true;  // upright items, no background
+        bool fits = true;  // upright images and texts (images turned by whole quarters too), no background
         SDL_Rect box{0, 0, 0, 0};
         for (size_t k = i; k < e; ++k) {
             DrawItem& it = m.items[k];
@@ -1341,7 +1397,11 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             content = (content ^ DigestDrawItem(it)) * 1099511628211ull;
             it.cx = cx;
             it.cy = cy;
-            if (std::fabs(std::remainder(it.angle, 360.f)) > 0.01f ||
+            // A quarter-turned image (an arrow pointing the other way) is drawn
+            // from turned texels as an upright rectangle, into a picture as well.
+            const bool upright = std::fabs(std::remainder(it.angle, 360.f)) <= 0.01f;
+            const bool quarterTurned = it.kind == DrawItem::Kind::Image && std::fabs(std::remainder(it.angle, 90.f)) <= 0.01f;
+            if (!(upright || quarterTurned) ||
                 (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) && sprites_->Fit(it.sprite) == SpriteFit::FillScreen))
                 fits = false;
             SDL_UnionRect(&box, &m.fullBounds[k], &box);

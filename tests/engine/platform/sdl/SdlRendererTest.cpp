@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "support/AppRun.h"
@@ -143,6 +144,41 @@ TEST(SdlRendererTest, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
     EXPECT_TRUE(Near(At(px, 200, 200), 0, 0, 255)) << Show(At(px, 200, 200));
 }
 
+// Stretched by the renderer's own rows, a box popping up shows the texels
+// SDL's scaled blit shows, blended as SDL blends them, at sizes below and
+// above its size at rest.
+TEST(SdlRendererTest, AScaledBoxLooksAsSdlStretchesIt) {
+    Scene own(400, 300), sdl(400, 300);
+    sdl.renderer->SetOwnBlitting(false);
+    auto build = [](Scene& sc) {
+        sc.Flat(&sc.canvas, {0, 0.4f, 1, 1}, 0, 0, 400, 300);
+        auto* box = sc.canvas.CreateChild<engine::Node>("box");
+        box->scaleIsAnimated = true;
+        for (auto [sprite, color, w, h, x] : {std::tuple{"ui_panel", Color{1, 1, 1, 1}, 260.f, 180.f, 0.f},
+                                              std::tuple{"icon_star", Color{1, 0.8f, 0, 0.6f}, 60.f, 60.f, -50.f},
+                                              std::tuple{"ui_rect_round", Color{0.2f, 0.7f, 0.3f, 1}, 90.f, 40.f, 60.f}}) {
+            auto* i = box->CreateChild<Image>("part", sprite);
+            i->size = {w, h};
+            i->color = color;
+            i->localPosition = {x, 0, 0};
+        }
+        return box;
+    };
+    engine::Node* a = build(own);
+    engine::Node* b = build(sdl);
+    for (float scale : {0.37f, 0.6f, 0.83f, 1.08f}) {
+        SCOPED_TRACE(scale);
+        a->localScale = b->localScale = {scale, scale, 1};
+        own.Draw();
+        sdl.Draw();
+        ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
+        int worst = 0;
+        for (size_t k = 0; k < own.pixels.rgba.size(); ++k)
+            worst = std::max(worst, std::abs(int(own.pixels.rgba[k]) - int(sdl.pixels.rgba[k])));
+        EXPECT_LE(worst, 2);
+    }
+}
+
 // A panel that slides as one piece is drawn from one picture of it while it
 // moves with nothing in it changed, and that picture looks as the panel drawn
 // item by item; a change inside it while it moves is drawn item by item.
@@ -158,6 +194,12 @@ TEST(SdlRendererTest, APanelMovingAsOneIsDrawnFromItsPictureAndLooksTheSame) {
         auto* icon = panel->CreateChild<Image>("icon", "icon_star");
         icon->size = {40, 40};
         icon->color = {1, 0.8f, 0, 1};
+        // An arrow turned to point the other way.
+        auto* arrow = panel->CreateChild<Image>("arrow", "icon_back");
+        arrow->size = {30, 30};
+        arrow->localPosition = {80, 50, 0};
+        arrow->localRotation = 180;
+        arrow->color = {0.1f, 0.5f, 0.2f, 1};
         return panel;
     };
     engine::Node* panel = build(s);
