@@ -16,8 +16,9 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SPIDER_AVX2 1
 #endif
 
 #include "engine/core/LineBreak.h"
@@ -61,8 +62,102 @@ std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
     return out;
 }
 
+#ifdef SPIDER_AVX2
+// Processors with AVX2 (most x86-64 ones of the last decade) take eight
+// pixels a step by the same arithmetic; the build's baseline stays SSE2.
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// As BlendRow below, eight pixels a step; returns how many it did.
+__attribute__((target("avx2"))) int BlendRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaLane = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i low = _mm256_set1_epi16(255);
+    const __m256i full = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        const __m256i solid = _mm256_cmpeq_epi32(a, full);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(solid) == -1) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(out);
+        // Unpacking and packing go within each half of the register alike,
+        // so the alpha lanes line up with their pixels as in the SSE2 code.
+        const __m256i aa = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i aLo = _mm256_unpacklo_epi32(aa, aa), aHi = _mm256_unpackhi_epi32(aa, aa);
+        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+        const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sLo, _mm256_or_si256(aLo, alphaLane)), 8),
+                                            _mm256_srli_epi16(_mm256_mullo_epi16(dLo, _mm256_xor_si256(aLo, low)), 8));
+        const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sHi, _mm256_or_si256(aHi, alphaLane)), 8),
+                                            _mm256_srli_epi16(_mm256_mullo_epi16(dHi, _mm256_xor_si256(aHi, low)), 8));
+        __m256i mixed = _mm256_packus_epi16(lo, hi);
+        mixed = _mm256_blendv_epi8(mixed, s, solid);
+        mixed = _mm256_blendv_epi8(mixed, d, clear);
+        _mm256_storeu_si256(out, mixed);
+    }
+    return i;
+}
+
+// As BlendFillRow below for a translucent colour, eight pixels a step.
+__attribute__((target("avx2"))) int BlendFillRowAvx2(std::uint32_t colour, std::uint32_t* dst, int n) {
+    const std::uint32_t a = colour >> 24;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
+    const short sa16 = static_cast<short>(a);
+    const __m256i a16 = _mm256_set_epi16(255, sa16, sa16, sa16, 255, sa16, sa16, sa16, 255, sa16, sa16, sa16, 255, sa16, sa16, sa16);
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i sa = _mm256_srli_epi16(_mm256_mullo_epi16(s16, a16), 8);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i lo = _mm256_add_epi16(sa, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv), 8));
+        const __m256i hi = _mm256_add_epi16(sa, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv), 8));
+        _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+// A veil's blend (see BlendFlat) over a row, eight pixels a step: each
+// channel c becomes (c * (255 - a) + s * a) / 255, rounded; returns how
+// many pixels it did.
+__attribute__((target("avx2"))) int VeilRowAvx2(std::uint32_t* row, int n, const std::uint8_t rgba[4]) {
+    const int a = rgba[3];
+    const auto lane = [a](int c) { return static_cast<short>(c * a); };
+    const short r = lane(rgba[0]), g = lane(rgba[1]), b = lane(rgba[2]), al = lane(255);
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1), keep = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i src = _mm256_set_epi16(al, r, g, b, al, r, g, b, al, r, g, b, al, r, g, b);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(row + x);
+        const __m256i d = _mm256_loadu_si256(p);
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep), src);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep), src);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
+
 void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
     int i = 0;
+#ifdef SPIDER_AVX2
+    if (n >= 8 && HasAvx2()) i = BlendRowAvx2(src, dst, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
@@ -114,6 +209,9 @@ void BlendFillRow(std::uint32_t colour, std::uint32_t* dst, int n) {
         return;
     }
     int i = 0;
+#ifdef SPIDER_AVX2
+    if (n >= 8 && HasAvx2()) i = BlendFillRowAvx2(colour, dst, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
@@ -150,6 +248,19 @@ void CopyRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
     }
 #endif
     std::memcpy(dst + i, src + i, static_cast<size_t>(n - i) * 4);
+}
+
+// A row of one pixel value, by plain vector stores as CopyRow.
+void FillRow(std::uint32_t px, std::uint32_t* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(px));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), v);
+    }
+#endif
+    std::fill(dst + i, dst + n, px);
 }
 
 }  // namespace
@@ -245,6 +356,11 @@ struct SdlRenderer::Impl {
         Uint32 format = SDL_PIXELFORMAT_ARGB8888;
         bool blend = true;
         bool uniform = false;  // every texel pixels[0]
+        // Per row: the columns [first, second) around its middle whose
+        // texels are all the same (a panel's body inside its rim, a veil's
+        // rounded box), filled or blended as one colour instead of read
+        // texel by texel; empty where too few are for it to be worth it.
+        std::vector<std::pair<int, int>> flatSpans;
     };
     std::unordered_map<std::string, Cached> sprites;
     std::unordered_map<std::string, Cached> texts;
@@ -261,6 +377,12 @@ struct SdlRenderer::Impl {
     std::vector<char> skip;
     std::vector<float> visibleBottom;  // screen y below which an item is covered
     std::vector<SDL_Rect> holes;       // screen pixels of an item that a later opaque sprite paints over
+    // The opaque blocks of the sprites drawn over the table's background
+    // (the cards), on screen: the background is not copied beneath them.
+    std::vector<SDL_Rect> covers;
+    std::unordered_map<std::string, bool> fillsScreen;  // by sprite name
+    std::vector<SDL_Rect> bandCovers;
+    std::vector<std::pair<int, int>> spans;  // a row's covered columns, while the background is copied
     Bitmap scratch;
     // Partial repaints: each item's digest and the output pixels it may touch,
     // this frame's and the last drawn frame's, and the rectangles repainted.
@@ -276,13 +398,26 @@ struct SdlRenderer::Impl {
     struct Moving {
         float x = 0, y = 0;
         std::uint64_t content = 0;  // its items' digest, placed from its origin
-        Cached picture;             // no texture: none painted
+        Cached picture;             // no texture nor texels: none painted
+        bool HasPicture() const { return picture.texture || !picture.pixels.empty(); }
         std::uint64_t pictureContent = 0;
         float relX = 0, relY = 0;   // the picture's top-left corner from the origin
         std::uint64_t used = 0;
     };
     std::unordered_map<const Node*, Moving> moving;
     std::vector<std::uint32_t> pictureScratch;  // a picture's pixels read back, while it is painted
+
+    // Everything beneath a dialog (the table and the dialog's veil) as one
+    // picture, taken from the target during a full repaint: while nothing
+    // beneath changes, a frame copies it instead of drawing those items
+    // again. `key` says what it shows; `lastKey` what lay beneath in the last
+    // frame drawn (it is taken only once that stays the same for two frames,
+    // not on every step of the veil fading in).
+    struct Beneath {
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        std::uint64_t key = 0, lastKey = 0;
+    } beneath;
 
     ~Impl() {
         Clear();
@@ -299,6 +434,8 @@ struct SdlRenderer::Impl {
         for (auto& [k, g] : moving)
             if (g.picture.texture) SDL_DestroyTexture(g.picture.texture);
         moving.clear();
+        beneath = {};
+        fillsScreen.clear();
         sprites.clear();
         texts.clear();
         painted.clear();
@@ -377,6 +514,12 @@ struct SdlRenderer::Impl {
             if (c.texture) SDL_SetTextureBlendMode(c.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             return c.texture != nullptr;
         }
+        // As SDL converts it, in a loop the compiler makes several texels a
+        // step (SDL's takes one at a time).
+        if (format == SDL_PIXELFORMAT_ARGB8888) {
+            ToArgb(b, c.pixels);
+            return true;
+        }
         c.pixels.resize(static_cast<size_t>(b.width) * b.height);
         return SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4, format, c.pixels.data(),
                                  b.width * 4) == 0;
@@ -403,6 +546,30 @@ struct SdlRenderer::Impl {
         SDL_Rect clip{0, 0, 0, 0};
     } target;
     bool sdlQueued = false;
+    // A picture painted into `ownPicture` (its pixels, the target meanwhile)
+    // by this code, which SDL's drawing would miss: `spoiled` when SDL drew.
+    SDL_Surface* ownPicture = nullptr;
+    bool ownPictureSpoiled = false;
+    void Queued() {
+        sdlQueued = true;
+        if (ownPicture) ownPictureSpoiled = true;
+    }
+    // A text into the picture painted here, by SDL's blitter with the
+    // colour and alpha modulation its renderer would use on the text's texture.
+    bool BlitText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+        if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h) return false;
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (!from) return false;
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(from, r, g, b);
+        SDL_SetSurfaceAlphaMod(from, a);
+        SDL_SetClipRect(ownPicture, &target.clip);
+        SDL_Rect to = dst;
+        const bool ok = SDL_BlitSurface(from, nullptr, ownPicture, &to) == 0;
+        SDL_FreeSurface(from);
+        return ok;
+    }
     bool BeginDirect(int outW, int outH) {
         target = {};
         if (!direct) return false;
@@ -433,7 +600,7 @@ struct SdlRenderer::Impl {
             if (blend != c.blend) SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer, t, &src, &dst);
             if (blend != c.blend) SDL_SetTextureBlendMode(t, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            sdlQueued = true;
+            Queued();
             return;
         }
         SDL_Rect to;
@@ -444,10 +611,24 @@ struct SdlRenderer::Impl {
             SDL_RenderFlush(renderer);
             sdlQueued = false;
         }
+        auto row = [&](const std::uint32_t* from, std::uint32_t* into, int w) {
+            if (blend) BlendRow(from, into, w);
+            else CopyRow(from, into, w);
+        };
         for (int y = 0; y < to.h; ++y) {
             const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx;
             std::uint32_t* into = target.pixels + static_cast<size_t>(to.y + y) * target.pitch + to.x;
-            if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
+            if (!c.uniform && !c.flatSpans.empty()) {
+                // Texel by texel up to the flat span, as one colour along it, texel by texel after it.
+                const auto [l, r] = c.flatSpans[static_cast<size_t>(sy + y)];
+                const int a = std::clamp(l - sx, 0, to.w), b = std::clamp(r - sx, a, to.w);
+                row(from, into, a);
+                if (b > a) {
+                    if (blend) BlendFillRow(from[a], into + a, b - a);
+                    else FillRow(from[a], into + a, b - a);
+                }
+                row(from + b, into + b, to.w - b);
+            } else if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
             else if (blend) BlendRow(from, into, to.w);
             else CopyRow(from, into, to.w);
         }
@@ -492,6 +673,81 @@ struct SdlRenderer::Impl {
     }
     std::vector<int> stretchColumns;
     std::vector<std::uint32_t> stretchRow;
+    // An opaque flat rectangle written straight into the target's pixels,
+    // as SDL fills it (its colour mapped to the target's format); false where
+    // the target's pixels cannot be written here.
+    bool FillOpaque(const SDL_Rect& r, const Uint8 rgba[4]) {
+        if (!target.pixels) return false;
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&r, &target.clip, &to)) return true;
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        const std::uint32_t px = SDL_MapRGBA(target.surface->format, rgba[0], rgba[1], rgba[2], 255);
+        for (int y = to.y; y < to.y + to.h; ++y) {
+            std::uint32_t* row = target.pixels + static_cast<size_t>(y) * target.pitch + to.x;
+            std::fill(row, row + to.w, px);
+        }
+        return true;
+    }
+    // The rows of `r` into the picture beneath (`take`) or back onto the
+    // target, there leaving out `hole` (pixels a later opaque item paints).
+    void CopyBeneath(const SDL_Rect& r, bool take, const SDL_Rect& hole) {
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        SDL_Rect parts[4];
+        const int n = !take && hole.w > 0 ? Subtract(r, hole, parts) : (parts[0] = r, 1);
+        for (int i = 0; i < n; ++i) {
+            const SDL_Rect& p = parts[i];
+            for (int y = p.y; y < p.y + p.h; ++y) {
+                std::uint32_t* screenRow = target.pixels + static_cast<size_t>(y) * target.pitch + p.x;
+                std::uint32_t* pictureRow = beneath.pixels.data() + static_cast<size_t>(y) * beneath.w + p.x;
+                if (take) CopyRow(screenRow, pictureRow, p.w);
+                else CopyRow(pictureRow, screenRow, p.w);
+            }
+        }
+    }
+
+    // An opaque sprite's `src` to `dst` (same size), inside the clip, leaving
+    // out `hole` and every rectangle of `under` (all in screen pixels).
+    void CopyAround(const Cached& c, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& hole, const std::vector<SDL_Rect>& under) {
+        SDL_Rect to;
+        if (!target.pixels || c.pixels.empty() || !SDL_IntersectRect(&dst, &target.clip, &to)) return;
+        const int sx = src.x + to.x - dst.x, sy = src.y + to.y - dst.y;
+        if (sx < 0 || sy < 0 || sx + to.w > c.w || sy + to.h > c.h) return;
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        // The covers on these rows, and the hole.
+        bandCovers.clear();
+        auto add = [&](const SDL_Rect& r) {
+            SDL_Rect in;
+            if (SDL_IntersectRect(&r, &to, &in)) bandCovers.push_back(in);
+        };
+        for (const SDL_Rect& r : under) add(r);
+        add(hole);
+        for (int y = 0; y < to.h; ++y) {
+            const int row = to.y + y;
+            spans.clear();
+            for (const SDL_Rect& r : bandCovers)
+                if (row >= r.y && row < r.y + r.h) spans.emplace_back(r.x, r.x + r.w);
+            std::sort(spans.begin(), spans.end());
+            // Indexed by screen column.
+            const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx - to.x;
+            std::uint32_t* into = target.pixels + static_cast<size_t>(row) * target.pitch;
+            int x = to.x;
+            for (const auto& [l, r] : spans) {
+                if (l > x) CopyRow(from + x, into + x, l - x);
+                x = std::max(x, r);
+            }
+            if (x < to.x + to.w) CopyRow(from + x, into + x, to.x + to.w - x);
+        }
+    }
+
     // Format of textures copied without blending: the target's own, so that
     // SDL copies rows instead of converting every pixel (a window's surface
     // is often XRGB, not ARGB).
@@ -501,10 +757,30 @@ struct SdlRenderer::Impl {
     // opaque run of the middle row up and down; empty when it is too small
     // to be worth splitting a draw for.
     static SDL_Rect OpaqueBlock(const Bitmap& b) {
-        return OpaqueBlockOf(b.width, b.height, [&](int x, int y) { return b.At(x, y)[3] == 255; });
+        return OpaqueBlockOf(b.width, b.height, [&](int x, int y) { return b.At(x, y)[3] == 255; },
+                             [&](int x0, int x1, int y) {
+                                 const std::uint8_t* r = b.rgba.data() + static_cast<size_t>(y) * b.width * 4;
+                                 std::uint8_t all = 255;
+                                 for (int x = x0; x < x1; ++x) all &= r[x * 4 + 3];
+                                 return all == 255;
+                             });
     }
-    template <typename Opaque>
-    static SDL_Rect OpaqueBlockOf(int width, int height, Opaque&& opaque) {
+    // The same over rows of 32-bit pixels with the alpha in the top byte.
+    static SDL_Rect OpaqueBlockOf(int width, int height, const std::uint32_t* pixels) {
+        auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
+        return OpaqueBlockOf(width, height, [&](int x, int y) { return (row(y)[x] >> 24) == 255; },
+                             [&](int x0, int x1, int y) {
+                                 const std::uint32_t* r = row(y);
+                                 std::uint32_t all = 0xFFFFFFFFu;
+                                 for (int x = x0; x < x1; ++x) all &= r[x];
+                                 return (all >> 24) == 255;
+                             });
+    }
+    // `rowRangeOpaque(x0, x1, y)`: every texel of the row from x0 to x1 is;
+    // a row is tested whole, without stopping at its first translucent
+    // texel, which lets the compiler test several at a step.
+    template <typename Opaque, typename RowOpaque>
+    static SDL_Rect OpaqueBlockOf(int width, int height, Opaque&& opaque, RowOpaque&& rowRangeOpaque) {
         if (width < 8 || height < 8) return {0, 0, 0, 0};
         const struct {
             int width, height;
@@ -520,11 +796,7 @@ struct SdlRenderer::Impl {
             if (e - x > x1 - x0) x0 = x, x1 = e;
             x = e;
         }
-        auto rowOpaque = [&](int y) {
-            for (int x = x0; x < x1; ++x)
-                if (!opaque(x, y)) return false;
-            return true;
-        };
+        auto rowOpaque = [&](int y) { return rowRangeOpaque(x0, x1, y); };
         int y0 = mid, y1 = mid + 1;
         while (y0 > 0 && rowOpaque(y0 - 1)) --y0;
         while (y1 < b.height && rowOpaque(y1)) ++y1;
@@ -562,6 +834,21 @@ struct SdlRenderer::Impl {
             key += tint;
         }
         auto it = sprites.find(key);
+        if (it == sprites.end() && direct && !tinted && quarterTurns == 0 && !flipY) {
+            // Texels painted ahead on another thread are taken as they are:
+            // a large panel's are not even allocated and written here.
+            const bool opaque = src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen;
+            Cached c;
+            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888) && src.TakeTexels(name, w, h, c.pixels) &&
+                c.pixels.size() == static_cast<size_t>(w) * h) {
+                c.w = w;
+                c.h = h;
+                c.format = SDL_PIXELFORMAT_ARGB8888;
+                c.blend = !opaque;
+                c.opaque = OpaqueBlockOf(w, h, c.pixels.data());
+                it = sprites.emplace(key, std::move(c)).first;
+            }
+        }
         if (it == sprites.end()) {
             auto paint = [&](Bitmap& out) {
                 if (!src.Render(name, w, h, out)) return false;
@@ -591,10 +878,30 @@ struct SdlRenderer::Impl {
             c.used = frame;
             c.opaque = OpaqueBlock(scratch);
             if (!Store(c, scratch, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}, !opaque)) return nullptr;
+            FindFlatSpans(c);
             it = sprites.emplace(std::move(key), std::move(c)).first;
         }
         it->second.used = frame;
         return &it->second;
+    }
+
+    static void FindFlatSpans(Cached& c) {
+        c.flatSpans.clear();
+        if (c.pixels.empty() || c.uniform || c.w < 64) return;
+        c.flatSpans.resize(static_cast<size_t>(c.h));
+        long long flat = 0;
+        const int mid = c.w / 2;
+        for (int y = 0; y < c.h; ++y) {
+            const std::uint32_t* row = c.pixels.data() + static_cast<size_t>(y) * c.w;
+            int l = mid, r = mid + 1;
+            while (l > 0 && row[l - 1] == row[mid]) --l;
+            while (r < c.w && row[r] == row[mid]) ++r;
+            if (r - l < 32) l = r = mid;
+            c.flatSpans[static_cast<size_t>(y)] = {l, r};
+            flat += r - l;
+        }
+        // Worth it where a good part of the sprite is flat.
+        if (flat * 4 < 1LL * c.w * c.h) c.flatSpans.clear();
     }
 
     // A flat rectangle of one colour as a texture: SDL blends a texture
@@ -616,6 +923,35 @@ struct SdlRenderer::Impl {
         return &it->second;
     }
 
+    // The picture painted here into `pictureScratch`, as SDL paints it into a
+    // target texture (blended into clear pixels, so left premultiplied) but
+    // with no texture to make and read back, each sprite copied from its
+    // texels. False where an item needs SDL's own drawing (the picture is
+    // then painted by SDL): SDL's render target meanwhile is a one-pixel
+    // texture, so what it drew lands nowhere.
+    template <typename Draw>
+    bool PaintOwnPicture(const SDL_Rect& box, Draw&& draw) {
+        pictureScratch.assign(static_cast<size_t>(box.w) * box.h, 0);
+        SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(pictureScratch.data(), box.w, box.h, 32, box.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* sink = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        bool ok = into && sink && SDL_SetRenderTarget(renderer, sink) == 0;
+        if (ok) {
+            target = {into, pictureScratch.data(), box.w, SDL_Rect{0, 0, box.w, box.h}};
+            ownPicture = into;
+            ownPictureSpoiled = false;
+            draw();
+            ok = !ownPictureSpoiled;
+            ownPicture = nullptr;
+            target = {};
+            SDL_SetRenderTarget(renderer, nullptr);
+        }
+        if (sink) SDL_DestroyTexture(sink);
+        if (into) SDL_FreeSurface(into);
+        sdlQueued = false;
+        return ok;
+    }
+
     // Paints a subtree's items (by `draw`, placed from the top-left corner of
     // `box`) into a new picture of it; false when the target cannot be read.
     // SDL blends into the transparent picture as into a screen, which leaves
@@ -623,8 +959,9 @@ struct SdlRenderer::Impl {
     // texture here is drawn.
     template <typename Draw>
     bool PaintPicture(Moving& st, const SDL_Rect& box, std::uint64_t content, float originX, float originY, Draw&& draw) {
-        // The picture is painted by SDL into its texture: nothing is written
-        // into the screen's pixels meanwhile.
+        // The picture is painted by SDL into its texture, or on a software
+        // target by this code into its pixels: nothing is written into the
+        // screen's pixels meanwhile.
         const Target screen = target;
         target = {};
         struct Back {
@@ -632,21 +969,24 @@ struct SdlRenderer::Impl {
             Target from;
             ~Back() { to = from; }
         } back{target, screen};
-        SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
-        if (!picture) return false;
-        bool ok = SDL_SetRenderTarget(renderer, picture) == 0;
-        if (ok) {
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-            SDL_RenderClear(renderer);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            draw();
-            pictureScratch.resize(static_cast<size_t>(box.w) * box.h);
-            ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
+        bool ok = direct && PaintOwnPicture(box, draw);
+        if (!ok) {
+            SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+            if (!picture) return false;
+            ok = SDL_SetRenderTarget(renderer, picture) == 0;
+            if (ok) {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+                SDL_RenderClear(renderer);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                draw();
+                pictureScratch.resize(static_cast<size_t>(box.w) * box.h);
+                ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
+            }
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyTexture(picture);
+            if (!ok) return false;
         }
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_DestroyTexture(picture);
-        if (!ok) return false;
         for (std::uint32_t& px : pictureScratch) {
             const std::uint32_t a = px >> 24;
             // SDL's blend rounds the alpha of what it blends onto an opaque
@@ -662,12 +1002,19 @@ struct SdlRenderer::Impl {
             auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
             px = a << 24 | straight((px >> 16) & 255) << 16 | straight((px >> 8) & 255) << 8 | straight(px & 255);
         }
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
-        if (!t) return false;
-        SDL_UpdateTexture(t, nullptr, pictureScratch.data(), box.w * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Where sprites are blended here, so is the picture: it keeps its
+        // texels, and a texture is made of them only if SDL ever draws it.
+        // Elsewhere pictures are painted seldom and their pixels are not kept
+        // about.
+        SDL_Texture* t = nullptr;
+        if (!direct) {
+            t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+            if (!t) return false;
+            SDL_UpdateTexture(t, nullptr, pictureScratch.data(), box.w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
         const int w = box.w;
-        const SDL_Rect opaque = OpaqueBlockOf(box.w, box.h, [&](int x, int y) { return (pictureScratch[static_cast<size_t>(y) * w + x] >> 24) == 255; });
+        const SDL_Rect opaque = OpaqueBlockOf(w, box.h, pictureScratch.data());
         if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
         st.picture = Cached{};
         st.picture.texture = t;
@@ -678,9 +1025,6 @@ struct SdlRenderer::Impl {
         st.pictureContent = content;
         st.relX = box.x - originX;
         st.relY = box.y - originY;
-        // Where sprites are blended here, so is the picture: it keeps its
-        // texels. Elsewhere pictures are painted seldom and their pixels are
-        // not kept about.
         if (direct) st.picture.pixels = std::move(pictureScratch);
         std::vector<std::uint32_t>().swap(pictureScratch);
         return true;
@@ -731,6 +1075,9 @@ struct SdlRenderer::Impl {
         for (int y = r.y; y < r.y + r.h; ++y) {
             Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(t->pixels) + static_cast<size_t>(y) * t->pitch) + r.x;
             int x = 0;
+#ifdef SPIDER_AVX2
+            if (r.w >= 8 && HasAvx2()) x = VeilRowAvx2(row, r.w, rgba);
+#endif
 #ifdef __SSE2__
             for (; x + 4 <= r.w; x += 4) {
                 const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
@@ -815,6 +1162,13 @@ struct SdlRenderer::Impl {
             c.w = argb->w;
             c.h = argb->h;
             c.used = frame;
+            // Kept for the pictures painted here (see BlitText).
+            if (direct && argb->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(argb)) {
+                c.pixels.resize(static_cast<size_t>(c.w) * c.h);
+                for (int y = 0; y < c.h; ++y)
+                    std::memcpy(c.pixels.data() + static_cast<size_t>(y) * c.w, static_cast<const Uint8*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                                static_cast<size_t>(c.w) * 4);
+            }
             SDL_FreeSurface(argb);
             if (!c.texture) return nullptr;
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
@@ -916,6 +1270,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
 
 bool SdlRenderer::KeepsPicture() const { return impl_->keepsPicture; }
 
+void SdlRenderer::SetSprites(const SpriteSource* sprites) {
+    sprites_ = sprites;
+    impl_->fillsScreen.clear();
+}
+
 bool SdlRenderer::ResizeOffscreen(int width, int height) {
     Impl& m = *impl_;
     if (m.window) return false;
@@ -941,6 +1300,7 @@ void SdlRenderer::SetFontPicker(FontPicker picker) {
     impl_->fontPicker = picker ? std::move(picker) : FontPicker(DefaultFont);
     for (auto& [k, c] : impl_->texts) SDL_DestroyTexture(c.texture);
     impl_->texts.clear();
+    impl_->beneath = {};
     Invalidate();
 }
 
@@ -1022,6 +1382,14 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     auto modOf = [&](const DrawItem& it, Uint8 mod[4]) {
         mod[0] = toByte(it.color.r), mod[1] = toByte(it.color.g), mod[2] = toByte(it.color.b), mod[3] = toByte(it.color.a);
     };
+    // Asked of the sprite source once per name (a look-up there costs more).
+    auto fillsScreen = [&](size_t j) {
+        const std::string& s = m.items[j].sprite;
+        if (s.empty()) return false;
+        auto [at, fresh] = m.fillsScreen.try_emplace(s, false);
+        if (fresh) at->second = sprites_->Has(s) && sprites_->Fit(s) == SpriteFit::FillScreen;
+        return at->second;
+    };
     if (sprites_)
         for (size_t i = 0; i < n; ++i) {
             const DrawItem& top = m.items[i];
@@ -1036,7 +1404,8 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const DrawItem& u = m.items[j];
                 if (u.angle != 0 || u.kind != DrawItem::Kind::Image) continue;
                 float ul = u.cx - u.w * 0.5f, ur = u.cx + u.w * 0.5f, ut = u.cy - u.h * 0.5f, ub = u.cy + u.h * 0.5f;
-                if (ul < l || ur > r || ub > b) {
+                // A background filling the screen sticks out whatever its own rectangle.
+                if (ul < l || ur > r || ub > b || fillsScreen(j)) {
                     // Sticking out of the cover (a card's shadow): only the
                     // part outside the cover's opaque block is drawn.
                     if (solid.w < 0) {
@@ -1221,13 +1590,20 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // The size of what is drawn into: the output, or a picture being painted.
     int limW = outW, limH = outH;
     const SDL_Rect noHole{0, 0, 0, 0};
+    auto place = [&](size_t i, const SDL_Rect& dst) {
+        if (placed[i]) return;
+        const DrawItem& it = m.items[i];
+        placed[i] = 1;
+        placedAt[i] = {it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
+                       Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w), static_cast<float>(dst.h)}};
+    };
     auto pass = [&](const SDL_Rect* clip, size_t from, size_t to, bool intoPicture) {
         m.SetClip(clip, limW, limH);
-        if (!coveredByBackground && !intoPicture) {
+        if (!coveredByBackground && !intoPicture && from == 0) {
             SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
             if (clip) SDL_RenderFillRect(m.renderer, clip);
             else SDL_RenderClear(m.renderer);
-            m.sdlQueued = true;
+            m.Queued();
         }
         for (size_t i = from; i < to; ++i) {
             const DrawItem& it = m.items[i];
@@ -1255,11 +1631,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     count(i, stats_.hidden);
                     continue;
                 }
-                if (!placed[i] && !intoPicture) {
-                    placed[i] = 1;
-                    placedAt[i] = {it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
-                                   Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
-                                        static_cast<float>(dst.h)}};
+                if (!intoPicture) place(i, dst);
+                if (intoPicture && it.angle == 0 && m.BlitText(*c, dst, cr, cg, cb, ca)) {
+                    count(i, stats_.drawn);
+                    continue;
                 }
                 SDL_SetTextureColorMod(c->texture, cr, cg, cb);
                 SDL_SetTextureAlphaMod(c->texture, ca);
@@ -1269,7 +1644,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 } else {
                     SDL_RenderCopy(m.renderer, c->texture, nullptr, &dst);
                 }
-                m.sdlQueued = true;
+                m.Queued();
                 count(i, stats_.drawn);
                 continue;
             }
@@ -1307,7 +1682,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 if (const Impl::Cached* rest = m.Sprite(*sprites_, it.sprite, rw, rh, 0, it.flipY, mod)) {
                     if (!m.Stretch(*rest, dst)) {
                         if (SDL_Texture* t = m.Texture(*rest)) SDL_RenderCopy(m.renderer, t, nullptr, &dst);
-                        m.sdlQueued = true;
+                        m.Queued();
                     }
                     count(i, stats_.drawn);
                     continue;
@@ -1326,6 +1701,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     count(i, stats_.drawn);
                     continue;
                 }
+                if (quarterTurn && ca == 255 && !intoPicture && m.FillOpaque(shown, mod)) {
+                    count(i, stats_.drawn);
+                    continue;
+                }
                 const Impl::Cached* flat =
                     quarterTurn && ca < 255 ? m.Flat(std::min(dst.w, kTile), std::min(shownRows, kTile), mod) : nullptr;
                 if (flat) {
@@ -1335,18 +1714,25 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                             if (part.x >= limW || part.y >= limH || part.x + part.w <= 0 || part.y + part.h <= 0) continue;
                             m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, (intoPicture ? noHole : m.holes[i]));
                         }
+                } else if (quarterTurn && m.ownPicture && ca == 255) {
+                    // As SDL fills it: the colour written, no blending.
+                    SDL_Rect part;
+                    if (SDL_IntersectRect(&shown, &m.target.clip, &part))
+                        for (int y = part.y; y < part.y + part.h; ++y)
+                            std::fill_n(m.target.pixels + static_cast<size_t>(y) * m.target.pitch + part.x, part.w,
+                                        0xFF000000u | Uint32{cr} << 16 | Uint32{cg} << 8 | cb);
                 } else if (quarterTurn) {
                     SDL_SetRenderDrawBlendMode(m.renderer, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                     SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
                     SDL_RenderFillRect(m.renderer, &shown);
                     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
-                    m.sdlQueued = true;
+                    m.Queued();
                 } else if (m.white) {
                     SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                     SDL_SetTextureColorMod(m.white, cr, cg, cb);
                     SDL_SetTextureAlphaMod(m.white, ca);
                     SDL_RenderCopyEx(m.renderer, m.white, nullptr, &upright, angle, nullptr, SDL_FLIP_NONE);
-                    m.sdlQueued = true;
+                    m.Queued();
                 }
                 count(i, stats_.drawn);
                 continue;
@@ -1357,16 +1743,19 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
                 if (SDL_Texture* t = m.Texture(*c)) SDL_RenderCopy(m.renderer, t, &src, &shown);
-                m.sdlQueued = true;
+                m.Queued();
             } else if (quarterTurn) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
-                m.Copy(*c, src, shown, (intoPicture ? noHole : m.holes[i]));
+                if (i == 0 && !intoPicture && !c->blend && !m.covers.empty() && m.target.pixels)
+                    m.CopyAround(*c, src, shown, m.holes[i], m.covers);
+                else
+                    m.Copy(*c, src, shown, (intoPicture ? noHole : m.holes[i]));
             } else {
                 SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                 if (SDL_Texture* t = m.Texture(*c))
                     SDL_RenderCopyEx(m.renderer, t, nullptr, &upright, angle, nullptr, it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-                m.sdlQueued = true;
+                m.Queued();
             }
             count(i, stats_.drawn);
         }
@@ -1424,7 +1813,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             limH = outH;
             for (size_t k = i; k < e; ++k) m.items[k].cx += box.x, m.items[k].cy += box.y;
         };
-        const bool painted = st.picture.texture && st.pictureContent == content;
+        const bool painted = st.HasPicture() && st.pictureContent == content;
         if (!force && moved && worth && (painted || m.PaintPicture(st, box, content, first.groupX, first.groupY, paint))) {
             pictureAt[i] = static_cast<int>(runs.size());
             runs.push_back({i, e, &st, box});
@@ -1452,16 +1841,16 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     auto oldest = [&](bool withPicture) {
         auto found = m.moving.end();
         for (auto it = m.moving.begin(); it != m.moving.end(); ++it)
-            if ((!withPicture || it->second.picture.texture) && (found == m.moving.end() || it->second.used < found->second.used))
+            if ((!withPicture || it->second.HasPicture()) && (found == m.moving.end() || it->second.used < found->second.used))
                 found = it;
         return found;
     };
     for (;;) {
         size_t pictures = 0;
-        for (const auto& [node, g] : m.moving) pictures += g.picture.texture != nullptr;
+        for (const auto& [node, g] : m.moving) pictures += g.HasPicture();
         auto it = oldest(true);
         if (pictures <= 3 || it->second.used == m.frame) break;  // this frame's are drawn below
-        SDL_DestroyTexture(it->second.picture.texture);
+        if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
         it->second.picture = {};
         it->second.pictureContent = 0;
     }
@@ -1473,6 +1862,98 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     }
 
     m.BeginDirect(outW, outH);
+    // A dialog over the table: everything up to its veil (a translucent flat
+    // over the whole screen) lies beneath it. Drawn from the picture of it
+    // while nothing there changes, nor what later items hide of it; subtrees
+    // drawn from their own moving pictures are left out (those pixels differ
+    // by a little).
+    size_t below = 0;
+    for (size_t i = n; i-- > 1;) {
+        const DrawItem& it = m.items[i];
+        const Uint8 a = toByte(it.color.a);
+        if (it.kind == DrawItem::Kind::Image && it.angle == 0 && a > 0 && a < 255 && !m.skip[i] && m.bounds[i].x == 0 &&
+            m.bounds[i].y == 0 && m.bounds[i].w == outW && m.bounds[i].h == outH &&
+            (it.sprite.empty() || !sprites_ || !sprites_->Has(it.sprite))) {
+            below = i + 1;
+            break;
+        }
+    }
+    for (size_t i = 0; i < below; ++i)
+        if (pictureAt[i] >= 0) below = 0;
+    std::uint64_t belowKey = 0;
+    if (below > 0) {
+        belowKey = 1469598103934665603ull ^ (static_cast<std::uint64_t>(outW) << 32 | static_cast<std::uint32_t>(outH));
+        auto mix = [&](std::uint64_t v) { belowKey = (belowKey ^ v) * 1099511628211ull; };
+        mix(coveredByBackground);
+        for (size_t i = 0; i < below; ++i) {
+            const SDL_Rect& h = m.holes[i];
+            std::uint32_t bottom;
+            std::memcpy(&bottom, &m.visibleBottom[i], 4);
+            mix(m.hashes[i]);
+            mix(static_cast<std::uint64_t>(m.skip[i]) << 32 | bottom);
+            mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(h.x)) << 32 | static_cast<std::uint32_t>(h.y));
+            mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(h.w)) << 32 | static_cast<std::uint32_t>(h.h));
+        }
+        belowKey |= 1;
+    }
+    Impl::Beneath& beneath = m.beneath;
+    const bool steady = below > 0 && belowKey == beneath.lastKey;
+    beneath.lastKey = belowKey;
+    if (below == 0 && !beneath.pixels.empty()) beneath = {};  // no dialog: its memory goes
+    const bool fromBeneath = steady && m.target.pixels && beneath.key == belowKey && beneath.w == outW && beneath.h == outH;
+    const bool takeBeneath = steady && m.target.pixels && !fromBeneath && !partial;
+    if (takeBeneath) {
+        beneath.key = 0;
+        beneath.w = outW;
+        beneath.h = outH;
+        beneath.pixels.resize(static_cast<size_t>(outW) * outH);
+    }
+    // The opaque blocks of what is drawn over an opaque background, each as
+    // the pass below places it, for the background to leave out. Beneath a
+    // dialog only the items beneath count: its kept picture must not depend
+    // on the dialog.
+    m.covers.clear();
+    long long repaint = 0;
+    for (const SDL_Rect& r : m.regions) repaint += 1LL * r.w * r.h;
+    // Worth finding where much of the background is copied; only sprites of
+    // a card's size or more are looked at.
+    const float coverArea = static_cast<float>(outW) * outH / 200;
+    if (coveredByBackground && sprites_ && m.target.pixels && repaint * 4 >= 1LL * outW * outH) {
+        std::vector<char> inRun(n, 0);
+        for (const Run& r : runs)
+            std::fill(inRun.begin() + static_cast<std::ptrdiff_t>(r.begin), inRun.begin() + static_cast<std::ptrdiff_t>(r.end), 1);
+        const size_t end = below > 0 ? below : n;
+        for (size_t i = 1; i < end; ++i) {
+            const DrawItem& it = m.items[i];
+            if (it.kind != DrawItem::Kind::Image || it.w * it.h < coverArea || m.skip[i] || inRun[i] || it.angle != 0 || it.motionX != 1 || it.motionY != 1 ||
+                it.sprite.empty() || !sprites_->Has(it.sprite) || sprites_->Fit(it.sprite) == SpriteFit::FillScreen)
+                continue;
+            const int tw = static_cast<int>(std::lround(it.w)), th = static_cast<int>(std::lround(it.h));
+            if (tw <= 0 || th <= 0 || Squeezed(it.sprite, tw, th)) continue;
+            Uint8 mod[4];
+            modOf(it, mod);
+            const Impl::Cached* c = m.Sprite(*sprites_, it.sprite, tw, th, 0, it.flipY, mod);
+            if (!c || !c->blend || c->opaque.w <= 0 || c->w != tw || c->h != th) continue;
+            const int x = static_cast<int>(std::lround(it.cx - tw * 0.5f)), y = static_cast<int>(std::lround(it.cy - th * 0.5f));
+            int shownRows = th;
+            if (m.visibleBottom[i] < y + th) shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - y, 1, th);
+            const int rows = std::min(c->opaque.h, shownRows - c->opaque.y);
+            if (rows > 0) m.covers.push_back({x + c->opaque.x, y + c->opaque.y, c->opaque.w, rows});
+        }
+    }
+    if (fromBeneath) {
+        stats_.beneath = static_cast<int>(below);
+        // The texts beneath are placed as if drawn.
+        for (size_t i = 0; i < below; ++i) {
+            const DrawItem& it = m.items[i];
+            if (it.kind != DrawItem::Kind::Text || m.skip[i]) continue;
+            bool inside = false;
+            for (const SDL_Rect& r : m.regions) inside = inside || SDL_HasIntersection(&m.bounds[i], &r);
+            SDL_Rect dst;
+            if (inside && placeText(it, dst) && !(dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > outW || dst.y > outH))
+                place(i, dst);
+        }
+    }
     // Drawn here, a large region goes in bands of rows that stay in the
     // processor's cache while everything on them is drawn: what is blended
     // over the background is then read from the cache, not from memory.
@@ -1481,12 +1962,23 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     for (const SDL_Rect& r : m.regions) {
         for (int y = r.y; y < r.y + r.h; y += band) {
             SDL_Rect part{r.x, y, r.w, std::min(band, r.y + r.h - y)};
-            pass(partial || band < r.h ? &part : nullptr, 0, n, false);
+            const SDL_Rect* clip = partial || band < r.h ? &part : nullptr;
+            if (fromBeneath) {
+                m.CopyBeneath(part, false, m.holes[below - 1]);
+                pass(clip, below, n, false);
+            } else if (takeBeneath) {
+                pass(clip, 0, below, false);
+                m.CopyBeneath(part, true, noHole);
+                pass(clip, below, n, false);
+            } else {
+                pass(clip, 0, n, false);
+            }
         }
         ++stats_.regions;
         stats_.repaintedPixels += 1LL * r.w * r.h;
     }
     m.EndDirect();
+    if (takeBeneath) beneath.key = belowKey;
     for (size_t i = 0; i < n; ++i)
         if (placed[i]) placements_.push_back(placedAt[i]);
     m.sdlQueued = false;

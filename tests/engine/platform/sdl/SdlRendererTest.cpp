@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <tuple>
 #include <nlohmann/json.hpp>
 
@@ -116,6 +117,29 @@ TEST(SdlRendererTest, BlendsATranslucentFlatVeilOverWhatLiesBeneath) {
     EXPECT_TRUE(Near(light, 128, 179, 255, 2)) << Show(light);
     EXPECT_EQ(dark.a, 255);
     EXPECT_EQ(light.a, 255);
+}
+
+// A veil is blended several pixels a step and the rest of a row one by one:
+// over one colour every veiled pixel comes out the same, whatever its column
+// and however wide the veil.
+TEST(SdlRendererTest, AVeilGivesTheSamePixelInEveryColumn) {
+    for (float width : {1.f, 3.f, 7.f, 8.f, 13.f, 37.f, 64.f, 399.f}) {
+        SCOPED_TRACE(width);
+        Scene s;
+        s.Flat(&s.canvas, {0.04f, 0.78f, 0.35f, 1}, 0, 0, 400, 300);
+        for (float alpha : {0.02f, 0.5f, 0.93f})
+            s.Flat(&s.canvas, {0.9f, 0.5f, 0.1f, alpha}, -200 + 1 + width * 0.5f, 0, width, 300);
+        const auto& px = s.Draw();
+        const Pixel first = At(px, 1.5f, 150);
+        int differ = 0;
+        for (int x = 1; x < 1 + static_cast<int>(width); ++x)
+            for (int y : {0, 149, 299}) {
+                const Pixel p = At(px, x + 0.5f, static_cast<float>(y) + 0.5f);
+                differ += p.r != first.r || p.g != first.g || p.b != first.b || p.a != first.a;
+            }
+        EXPECT_EQ(differ, 0) << Show(first);
+        EXPECT_FALSE(Near(first, 10, 199, 89, 2)) << "veiled: " << Show(first);
+    }
 }
 
 // A box popping up is drawn from the pictures of its size at rest, stretched:
@@ -352,6 +376,21 @@ TEST(SdlRendererTest, TableBackgroundCoversTheScreenWhateverItsRectangle) {
     }
 }
 
+// A card over the middle of the screen, where the background's own (empty)
+// rectangle lies, hides only what it covers of the table.
+TEST(SdlRendererTest, ACardOverTheMiddleLeavesTheTableAround) {
+    Scene s(320, 200);
+    s.canvas.CreateChild<Image>("bg", "table_bg_3");
+    auto* card = s.canvas.CreateChild<Image>("card", "card_front");
+    card->size = {60, 84};
+    const auto& px = s.Draw();
+    for (auto [x, y] : {std::pair{1, 1}, {318, 198}, {100, 100}, {220, 100}}) {
+        Pixel p = At(px, static_cast<float>(x), static_cast<float>(y));
+        EXPECT_GT(p.r, p.g + 20) << "burgundy felt at " << x << "," << y << ": " << Show(p);
+    }
+    EXPECT_TRUE(Near(At(px, 160, 100), 255, 255, 255, 40)) << Show(At(px, 160, 100));
+}
+
 // The renderer blits and blends sprites into its software target itself; the
 // pixels are SDL's own, bit for bit, whatever the alpha, in a full picture and
 // in a repaint of the part that changed.
@@ -371,6 +410,8 @@ TEST(SdlRendererTest, OwnBlittingGivesSdlsPixels) {
         {"card_back_2", {0.6f, 0.6f, 0.6f, 0.8f}, 30, -40, 100, 140},
         {"ui_rect_round", {1, 1, 1, 0.93f}, 120, 60, 170, 70},
         {"", {0, 0, 0, 0.6f}, 190, -120, 77, 33},             // cut by the screen's edge
+        {"ui_panel", {1, 1, 1, 1}, 70, -70, 210, 120},        // a body of one colour in a rim
+        {"ui_rect_round", {0.2f, 0.3f, 0.9f, 0.55f}, -70, 90, 200, 100},  // a translucent box of one colour
     };
     auto build = [&](Scene& s) {
         std::vector<Image*> nodes;
@@ -405,4 +446,128 @@ TEST(SdlRendererTest, OwnBlittingGivesSdlsPixels) {
     same("partial repaint");
 }
 
+// The picture of a panel sliding as one is painted by the renderer itself on
+// a software target (sprites, veils, solid fills and texts in their colours):
+// each step of the slide has SDL's pixels, bit for bit, as when SDL paints it.
+TEST(SdlRendererTest, APanelsOwnPictureGivesSdlsPixels) {
+    const bool fonts = !engine::sdl::DefaultFont("Apply", true).file.empty();
+    auto build = [&](Scene& s) {
+        s.canvas.CreateChild<Image>("bg", "table_bg_1");
+        auto* panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
+        panel->size = {260, 200};
+        panel->movesAsOne = true;
+        s.Flat(panel, {0.2f, 0.3f, 0.9f, 1}, -60, 40, 70, 30);       // solid
+        s.Flat(panel, {0, 0, 0, 0.45f}, 50, -20, 80, 50);            // a veil
+        auto* button = panel->CreateChild<Image>("button", "ui_button");
+        button->size = {120, 40};
+        button->localPosition = {0, -60, 0};
+        button->color = {0.18f, 0.49f, 0.2f, 1};
+        auto* star = panel->CreateChild<Image>("star", "icon_star");
+        star->size = {36, 36};
+        star->localPosition = {80, 60, 0};
+        star->color = {1, 0.8f, 0, 0.9f};
+        if (fonts) {
+            auto* t = button->CreateChild<engine::Text>("caption", "Apply");
+            t->fontSize = 24;
+            t->size = {110, 34};
+            t->color = {1, 1, 1, 0.95f};
+            auto* title = panel->CreateChild<engine::Text>("title", "Choose a Theme");
+            title->fontSize = 22;
+            title->size = {220, 30};
+            title->localPosition = {0, 80, 0};
+            title->color = {0.13f, 0.19f, 0.25f, 1};
+        }
+        return panel;
+    };
+    Scene own(400, 300), sdl(400, 300);
+    sdl.renderer->SetOwnBlitting(false);
+    engine::Node* a = build(own);
+    engine::Node* b = build(sdl);
+    for (auto* p : {a, b}) p->localPosition.x = -150;
+    own.renderer->Draw(own.canvas, true);
+    sdl.renderer->Draw(sdl.canvas, true);
+    const int items = own.renderer->Stats().drawn;
+    for (float x : {-120.f, -77.5f, -30.25f, 0.f}) {
+        SCOPED_TRACE(x);
+        for (auto* p : {a, b}) p->localPosition.x = x;
+        ASSERT_TRUE(own.renderer->Draw(own.canvas));
+        ASSERT_TRUE(sdl.renderer->Draw(sdl.canvas));
+        // The first step paints the picture; the later ones copy it.
+        if (x != -120.f) {
+            EXPECT_LT(own.renderer->Stats().drawn, items);
+        }
+        own.renderer->ReadPixels(own.pixels);
+        sdl.renderer->ReadPixels(sdl.pixels);
+        ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
+        long differ = 0;
+        for (size_t k = 0; k < own.pixels.rgba.size(); ++k) differ += own.pixels.rgba[k] != sdl.pixels.rgba[k];
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 }  // namespace
+
+// Beneath a dialog the table is drawn from one kept picture while nothing
+// there changes; every change beneath, and every move of what hides part of
+// it, shows as in a picture drawn afresh.
+TEST(SdlRendererTest, TheTableBeneathADialogIsKeptAsOnePictureAndChangesShow) {
+    Scene s(400, 300);
+    auto* bg = s.canvas.CreateChild<Image>("bg", "table_bg_1");
+    auto* card = s.canvas.CreateChild<Image>("card", "card_front");
+    card->size = {60, 84};
+    card->localPosition = {-150, 80, 0};
+    auto* hidden = s.canvas.CreateChild<Image>("hidden", "card_back_1");
+    hidden->size = {60, 84};
+    hidden->localPosition = {0, 0, 0};  // under the panel
+    s.Flat(&s.canvas, {0.2f, 0.7f, 0.3f, 1}, 150, -110, 40, 30);  // an opaque flat
+    auto* veil = s.Flat(&s.canvas, {0, 0, 0, 0.55f}, 0, 0, 400, 400);
+    auto* panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
+    panel->size = {240, 170};
+    auto* icon = panel->CreateChild<Image>("icon", "icon_star");
+    icon->size = {40, 40};
+
+    auto same = [&](const char* what, bool force) {
+        SCOPED_TRACE(what);
+        // The first frame finds a change, the second keeps the picture, the third is drawn from it.
+        for (int frame = 0; frame < 3; ++frame) {
+            s.renderer->Draw(s.canvas, force);
+            if (!force) break;
+        }
+        if (force) {
+            EXPECT_GT(s.renderer->Stats().beneath, 0);
+        }
+        s.renderer->ReadPixels(s.pixels);
+        auto fresh = engine::sdl::SdlRenderer::CreateOffscreen(400, 300);
+        fresh->SetSprites(&art::ArtSprites::Instance());
+        fresh->Draw(s.canvas, true);
+        engine::Bitmap expected;
+        fresh->ReadPixels(expected);
+        ASSERT_EQ(expected.rgba.size(), s.pixels.rgba.size());
+        long differ = 0;
+        for (size_t k = 0; k < expected.rgba.size(); ++k) differ += expected.rgba[k] != s.pixels.rgba[k];
+        EXPECT_EQ(differ, 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool force;
+    } steps[] = {
+        {"at rest", [] {}, true},
+        {"a card beneath moved", [&] { card->localPosition.x += 17; }, true},
+        {"a card hidden by the panel moved", [&] { hidden->localPosition.y += 9; }, true},
+        {"another table", [&] { bg->sprite = "table_bg_3"; }, true},
+        {"the veil darker", [&] { veil->color.a = 0.7f; }, true},
+        {"the panel moved off what it hid", [&] { panel->localPosition = {60, 40, 0}; }, true},
+        {"a repaint of the panel's icon only", [&] { icon->localPosition.x += 30; }, false},
+        {"a card beneath moved, repainted where it changed", [&] { card->localPosition.y -= 20; }, false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        same(step.what, step.force);
+    }
+    // With the veil gone nothing lies beneath a dialog.
+    veil->SetActive(false);
+    s.renderer->Draw(s.canvas, true);
+    s.renderer->Draw(s.canvas, true);
+    EXPECT_EQ(s.renderer->Stats().beneath, 0);
+}
