@@ -1,6 +1,9 @@
 // The automation driver as a product: scripts in, one JSON line per command out.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -692,3 +695,88 @@ TEST_F(Cli, SpokenPlaySpeaksTheGamesLanguage) {
         EXPECT_EQ(said, c.spoken) << c.language;
     }
 }
+
+namespace {
+
+// spider-cli as a child fed one command at a time, so that the libraries it
+// has loaded can be read from /proc between two commands.
+class CliChild {
+public:
+    CliChild(const std::string& exe, const std::filesystem::path& data) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            execl(exe.c_str(), exe.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        in_ = fdopen(in[1], "w");
+        out_ = fdopen(out[0], "r");
+    }
+    ~CliChild() {
+        if (in_) std::fclose(in_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        if (out_) std::fclose(out_);
+    }
+    json Ask(const std::string& command) {
+        if (!in_ || !out_) return json();
+        std::fprintf(in_, "%s\n", command.c_str());
+        std::fflush(in_);
+        std::string line;
+        char buf[1 << 16];
+        while (std::fgets(buf, sizeof buf, out_)) {
+            line += buf;
+            if (line.back() == '\n') break;
+        }
+        return json::parse(line, nullptr, false);
+    }
+    // Whether a mapped file's name holds `part`.
+    bool Maps(const std::string& part) const {
+        std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+TEST_F(Cli, LoadsTheDrawingAndNetworkLibrariesOnlyWhenACommandNeedsThem) {
+    CliChild cli(SPIDER_CLI_PATH, dir / "data");
+    ASSERT_EQ(cli.Ask("start")["ok"], true);
+    for (const char* lib : {"libSDL2", "spider-cli-draw.so", "libX11", "libwayland", "libfreetype", "libpng",
+                            "spider-net.so", "libcpp-httplib", "libssl", "libcrypto"})
+        EXPECT_FALSE(cli.Maps(lib)) << lib << " loaded by a start";
+    const json shot = cli.Ask("screenshot " + (dir / "shot.png").string());
+    ASSERT_EQ(shot["ok"], true) << shot.dump().substr(0, 300);
+    EXPECT_TRUE(cli.Maps("spider-cli-draw.so"));
+    EXPECT_TRUE(cli.Maps("libSDL2"));
+    EXPECT_FALSE(cli.Maps("libcpp-httplib")) << "no server, no network client";
+    EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 1000u);
+}
+
+TEST_F(Cli, WithoutItsDrawingModuleAScreenshotIsAnErrorAndTheGamePlaysOn) {
+    // The driver alone in a folder, with the packaged files beside it but no module anywhere it looks.
+    const std::filesystem::path bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(SPIDER_CLI_PATH, bin / "spider-cli");
+    std::filesystem::create_directory_symlink(std::filesystem::path(SPIDER_CLI_PATH).parent_path() / "assets", bin / "assets");
+    CliChild cli((bin / "spider-cli").string(), dir / "data");
+    ASSERT_EQ(cli.Ask("start")["ok"], true);
+    const json shot = cli.Ask("screenshot " + (dir / "shot.png").string());
+    EXPECT_EQ(shot["ok"], false);
+    EXPECT_NE(shot.value("error", "").find("spider-cli-draw.so"), std::string::npos) << shot.dump();
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+    EXPECT_EQ(cli.Ask("stock")["ok"], true);
+}
+
+}  // namespace
