@@ -40,6 +40,7 @@
 #include "rules/Spider.h"
 #include "services/AdLogicManager.h"
 #include "services/AdSdk.h"
+#include "services/selfad/SelfAdWrapper.h"
 #include "services/RateController.h"
 #include "services/SolitaireAnalytics.h"
 #include "present/core/UIManager.h"
@@ -81,6 +82,10 @@ GameManager::~GameManager() {
     // Its routines run on this object, so they end with it; a start-up cut
     // short by a quit still commits what it stored while the store is open.
     if (auto* e = engine::Engine::CurrentOrNull()) e->scheduler.StopOwner(this);
+    // The services may outlive the game; their callbacks must not reach it.
+    AdSdk::checkShowBannerCallback = nullptr;
+    AdSdk::checkShowSelfAdCallback = nullptr;
+    AdSdk::bannerStateCallback = nullptr;
 }
 
 void GameManager::Start() {
@@ -172,6 +177,7 @@ void GameManager::SetupAdSdk() {
     AdSdk::SetOrientation(IsLandscape(), false, false, 3.0f);
     AdSdk::checkShowBannerCallback = [this] { return myOrientation != MyOrientation::Landscape; };
     AdSdk::checkShowSelfAdCallback = [this] { return myOrientation != MyOrientation::Landscape; };
+    AdSdk::bannerStateCallback = [this](bool visible) { OnBannerState(visible); };
     // Reminders always on, with the built-in texts.
     NotificationSettingCallback reminders = [] { return KivNotificationSetting{true, ""}; };
     AdLogicManager::Instance().InitWithCmpCheck(scene_.canvas.get(), reminders, PlayerManager::Instance().PlayTime() < 2,
@@ -529,12 +535,35 @@ void GameManager::SetupGameTableSize(bool updateTableSize) {
     engine::SafeArea margins{};
     // In landscape the menu bar stands on the side away from the stock
     // column (the right one unless left-handed): the table narrows by the
-    // bar and moves away from it.
+    // bar and moves away from it. In portrait a banner takes the bottom
+    // strip: the table ends above it (the piles hang from the top edge, so
+    // they stay where they are and only have less room to fan downwards).
     const bool landscape = IsLandscape();
     if (landscape) margins.left = ShareData::MENU_BAR_HEIGHT;
+    const float room = static_cast<float>(BannerRoom());
+    margins.bottom = room;
     const float shift = landscape ? (ShareData::IsLeftHand() ? -0.5f : 0.5f) * ShareData::MENU_BAR_HEIGHT : 0.f;
-    if (scene_.gameTable) scene_.gameTable->localPosition = {shift, 0, 0};
+    if (scene_.gameTable) scene_.gameTable->localPosition = {shift, room / 2, 0};
     if (updateTableSize) ShareData::SetGameTableSize(IsLandscape() ? kLandscapeLeft : kPortrait, margins);
+}
+
+int GameManager::BannerRoom() const {
+    return bannerShown_ && !IsLandscape() ? SelfAdWrapper::BANNER_HEIGHT : 0;
+}
+
+void GameManager::OnBannerState(bool visible) {
+    // A banner that reloads reports itself shown again at the same height:
+    // the layout stays as it is, with nothing moving.
+    if (visible == bannerShown_) return;
+    const int before = BannerRoom();
+    bannerShown_ = visible;
+    if (BannerRoom() == before) return;
+    engine::Log::Debug("banner ", visible ? "shown" : "gone", ": the table keeps ", BannerRoom(), " at the bottom");
+    SetupGameTableSize(true);
+    // The piles re-fan within the new height at once, as on a resize; the
+    // bars find the new bottom edge through the table's margins.
+    if (controller_) controller_->SetupLayout(IsLandscape(), false);
+    UIManager::Instance().ChangeUIOrientation(IsLandscape());
 }
 
 void GameManager::ChangeOrientationOnSetting(MyOrientation value) {

@@ -63,6 +63,12 @@ public:
     void OnDeviceOrientationChange(int deviceOrientation);
     void UpdateReferenceResolution();
     void SetupGameTableSize(bool updateTableSize);
+    // The advertisement banner showing or gone (the facade's banner state, on
+    // the main thread): in portrait the table and the menu bar make room for
+    // its strip along the bottom edge, and take it back when it goes.
+    void OnBannerState(bool visible);
+    // The room the layout keeps for the banner now, in reference units.
+    int BannerRoom() const;
     void UpdateGameTheme();
     void UpdateCardStyle();
     void UpdateThemeOrientation();
@@ -138,4 +144,5 @@ private:
     std::future<std::vector<MoveRecord>> lineSearch_;  // valid while the solver searches
     std::function<void(std::function<void()>)> newGameOffer_;  // a shown winning line is playing; its win is not the player's
     int screenOrientation_ = 1;  // the screen's current orientation kind (portrait 1 .. landscape right 4)
+    bool bannerShown_ = false;   // the facade's last banner state
 };

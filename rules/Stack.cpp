@@ -81,8 +81,12 @@ void Stack::SetSpacingDirection(SpacingDirection value) {
 void Stack::SetSpacingMax(bool isLandscape) {
     switch (spacingDirection) {
         case SpacingDirection::DOWN: {
-            float c = static_cast<float>(isLandscape ? ShareData::GetReferenceScreenWidth()
-                                                     : ShareData::GetReferenceScreenHeight());
+            // The table's own height: margins (a banner along the bottom)
+            // leave the pile less room to fan into. Before any table size is
+            // set, the screen's.
+            int table = ShareData::GetGameTableHeight(isLandscape);
+            if (table <= 0) table = isLandscape ? ShareData::GetReferenceScreenWidth() : ShareData::GetReferenceScreenHeight();
+            float c = static_cast<float>(table);
             float y = localPosition.y;
             spacingMax = c - (c * 0.5f - y + static_cast<float>(Card::height / 4));
             break;

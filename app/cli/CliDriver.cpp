@@ -44,6 +44,7 @@
 #include "ui/views/UDToast.h"
 #include "ui/views/UIView.h"
 #include "ui/views/ViewManager.h"
+#include "services/AdSdk.h"
 #include "services/net/ServicesConnection.h"
 #include "services/selfad/AssetDownloader.h"
 #include "services/selfad/SelfAd.h"
@@ -152,6 +153,40 @@ std::string CliDriver::Promo(const std::string& cmd) {
     return Dump(o);
 }
 
+std::string CliDriver::Banner(const std::string& cmd, const std::string& what) {
+    if (what == "hide") {
+        AdSdk::HideBanner();
+    } else if (what == "show") {
+        AdSdk::ShowBanner();
+    } else if (what.empty()) {
+        // Frames until a banner shows, each first waiting (in real time, with
+        // a deadline) for the network's answers in flight, as for campaigns.
+        services::ServicesConnection& net = services::ServicesConnection::Instance();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const engine::Micros end = engine::Engine::Current().Now() + engine::SecondsToMicros(30);
+        while (net.Enabled() && !AdSdk::IsBannerShowing() && engine::Engine::Current().Now() < end &&
+               std::chrono::steady_clock::now() < deadline) {
+            while (!net.Idle() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            host_.Frame();
+        }
+    } else {
+        throw BadCommand{"usage: banner [hide|show]"};
+    }
+    Act();
+    ordered_json o = AnswerJson(cmd);
+    o["shown"] = AdSdk::IsBannerShowing();
+    o["banner"] = BannerRect();
+    return Dump(o);
+}
+
+nlohmann::ordered_json CliDriver::BannerRect() {
+    engine::Canvas& canvas = *host_.Scene().canvas;
+    const engine::Node* banner = AdSdk::IsBannerShowing() ? canvas.FindByName("HouseBanner") : nullptr;
+    if (!banner || !banner->ActiveInHierarchy()) return nullptr;
+    const engine::Rect r = engine::ScreenRectOf(*banner);
+    return ordered_json{{"x", r.x}, {"y", canvas.ScreenHeight() - (r.y + r.height)}, {"w", r.width}, {"h", r.height}};
+}
+
 std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
     std::string line = rawLine;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
@@ -212,6 +247,11 @@ std::optional<std::string> CliDriver::Execute(const std::string& rawLine) {
             args(0, 0);
             RequireStarted();
             return Promo(cmd);
+        }
+        if (cmd == "banner") {
+            args(0, 1);
+            RequireStarted();
+            return Banner(cmd, w.size() == 2 ? w[1] : std::string());
         }
         if (cmd == "wait") {
             args(1, 1);
@@ -490,6 +530,7 @@ std::string CliDriver::Screenshot(const std::string& cmd, const std::string& fil
     o["height"] = sh;
     o["layout"] = std::move(piles);
     o["texts"] = std::move(texts);
+    o["banner"] = BannerRect();
     return Dump(o);
 }
 

@@ -27,6 +27,10 @@ private:
     };
     std::string Answer(const std::string& cmd);
     std::string Promo(const std::string& cmd);
+    // Waits for the banner (no word), or hides or shows it as the game does.
+    std::string Banner(const std::string& cmd, const std::string& what);
+    // The shown banner's rectangle in pixels from the top-left corner, or null.
+    nlohmann::ordered_json BannerRect();
     nlohmann::ordered_json AnswerJson(const std::string& cmd);
     std::string Fail(const std::string& cmd, const std::string& error);
     void RequireStarted() const;

@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Button.h"
+#include "engine/scene/Canvas.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Text.h"
 #include "present/i18n/I18NManager.h"
 #include "services/AdSdk.h"
 #include "services/selfad/AssetDownloader.h"
 #include "services/selfad/SelfAd.h"
+#include "services/selfad/SelfAdWrapper.h"
 #include "services/ads/AdImpression.h"
 #include "services/util/Messenger.h"
 #include "services/net/ServicesConnection.h"
@@ -132,8 +134,10 @@ void AdServerAdapter::Load(Format f) {
         DebugLog(label + "-Request Error: id is empty!");
         return;
     }
-    // One load at a time per format; a loaded one waits for its show.
-    if (f_[f].loading || f_[f].loaded || (showing_ == f && view_)) return;
+    // One load at a time per format; a loaded full-screen one waits for its
+    // show. A banner is not used up by showing: asked again (after a turn of
+    // the screen hid it), it loads anew and the facade shows it again.
+    if (f_[f].loading || (f_[f].loaded && f != kBanner) || (showing_ == f && view_)) return;
     f_[f].loading = true;
     std::shared_ptr<bool> alive = alive_;
     services::ServicesConnection::Instance().Get("/v1/ads/" + unit, [this, alive, f](const services::HttpResult& r) {
@@ -215,15 +219,26 @@ void AdServerAdapter::ShowBanner() {
     if (!f_[kBanner].loaded || !goParent) return;
     const HouseAd& ad = f_[kBanner].ad;
     if (bannerView_) bannerView_->Destroy();
-    // The banner's strip along the bottom edge: its picture, else its name.
-    const engine::Vec2 screen = AdSdk::IsLandscape() ? engine::Vec2{1280, 720} : engine::Vec2{720, 1280};
-    auto* banner = goParent->CreateChild<engine::Image>("HouseBanner");
+    // The banner's strip along the bottom edge of the canvas, whatever the
+    // screen's shape: its picture, else its name. A press on it is the
+    // banner's click and goes no further (not to the table beneath).
+    const engine::Canvas* canvas = engine::CanvasOf(*goParent);
+    const engine::Vec2 screen = canvas ? canvas->size
+                                       : (AdSdk::IsLandscape() ? engine::Vec2{1280, 720} : engine::Vec2{720, 1280});
+    const float height = static_cast<float>(SelfAdWrapper::BANNER_HEIGHT);
+    auto* banner = goParent->CreateChild<engine::Button>("HouseBanner");
     banner->color = engine::Color{0.1f, 0.1f, 0.1f, 0.85f};
-    banner->size = {screen.x, 100};
-    banner->localPosition = {0, -screen.y / 2 + 50, 0};
+    banner->size = {screen.x, height};
+    banner->localPosition = {0, -screen.y / 2 + height / 2, 0};
+    std::shared_ptr<bool> alive = alive_;
+    banner->onClick = {[this, alive] {
+        if (!*alive) return;
+        DebugLog("Banner-Click");
+        Report(Event::banner_click);
+    }};
     if (!ad.files.empty()) {
         auto* pic = banner->CreateChild<engine::Image>("Picture", FileSprite(ad.files.front()));
-        pic->size = {screen.x, 100};
+        pic->size = {screen.x, height};
     } else {
         auto* text = banner->CreateChild<engine::Text>("Label", ad.id);
         text->fontSize = 28;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
+#include "present/i18n/I18NManager.h"
 #include "services/AdConfig.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/util/ServicesClock.h"
@@ -321,7 +322,13 @@ std::string NotificationManager::GetNofictionText() {
     if (ntfSetting_) text = ntfSetting_().nofictionText;
     if (text.empty() && !nofictionText.empty()) {
         static std::mt19937 pick{std::random_device{}()};
-        text = nofictionText[std::uniform_int_distribution<std::size_t>(0, nofictionText.size() - 1)(pick)];
+        const std::size_t i = std::uniform_int_distribution<std::size_t>(0, nofictionText.size() - 1)(pick);
+        text = nofictionText[i];
+        // The built-in texts are read in the game's language where the table has them.
+        if (I18NManager::HasInstance()) {
+            std::string local = I18NManager::Instance().Localize("notify.reminder" + std::to_string(i + 1));
+            if (!local.empty()) text = std::move(local);
+        }
     }
     Debug("GetNofictionText:", text);
     return text;

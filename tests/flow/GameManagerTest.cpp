@@ -6,7 +6,10 @@
 #include <set>
 
 #include "flow/save/GameSaveHelper.h"
+#include "flow/table/Hint.h"
 #include "present/i18n/I18NManager.h"
+#include "services/AdSdk.h"
+#include "services/selfad/SelfAdWrapper.h"
 #include "solver/Solver.h"
 #include "support/AppFixture.h"
 
@@ -341,4 +344,88 @@ TEST_F(GameManagerTest, ClosingTheGameStopsTheLineSearch) {
     GameManager::Destroy();
     gm = nullptr;
     EXPECT_FALSE(GameManager::HasInstance());
+}
+
+// The facade's banner state reaches the table's layout: in portrait the
+// table ends above the banner's strip, the piles stay where they hang, and
+// everything returns when the banner goes. In landscape no room is kept.
+TEST_F(GameManagerTest, ABannerShownInPortraitShortensTheTableAndItsGoingRestoresIt) {
+    struct Case {
+        const char* what;
+        int width, height;
+        int room;  // what the table gives up while the banner shows
+    };
+    const Case cases[] = {
+        {"portrait, the reference shape", 720, 1280, SelfAdWrapper::BANNER_HEIGHT},
+        {"portrait, a taller phone", 1080, 2400, SelfAdWrapper::BANNER_HEIGHT},
+        {"landscape keeps the whole table", 1280, 720, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.width > c.height) SettingManager::Instance().SetScreenOrientation(MyOrientation::Landscape);
+        else SettingManager::Instance().SetScreenOrientation(MyOrientation::Portrait);
+        Launch(c.width, c.height);
+        ASSERT_TRUE(AdSdk::bannerStateCallback) << "the game listens to the banner's state";
+        const bool landscape = gm->IsLandscape();
+        ASSERT_EQ(landscape, c.width > c.height);
+        auto rects = [] {
+            std::vector<engine::Rect> out;
+            for (Stack* s : ShareData::stacks) out.push_back(engine::ScreenRectOf(*s));
+            return out;
+        };
+        auto spacingMax = [] {
+            std::vector<float> out;
+            for (Stack* s : ShareData::stacks) out.push_back(s->spacingMax);
+            return out;
+        };
+        const int height = ShareData::GetGameTableHeight(landscape);
+        const int width = ShareData::GetGameTableWidth(landscape);
+        const auto piles = rects();
+        const auto maxBefore = spacingMax();
+        const int cardWidth = Card::width;
+
+        AdSdk::bannerStateCallback(true);
+        Quiet();
+        EXPECT_EQ(gm->BannerRoom(), c.room);
+        EXPECT_EQ(ShareData::GetGameTableHeight(landscape), height - c.room);
+        EXPECT_EQ(ShareData::GetGameTableWidth(landscape), width);
+        EXPECT_EQ(ShareData::rectOffset.bottom, static_cast<float>(c.room));
+        EXPECT_EQ(Card::width, cardWidth) << "the table is as wide as before: cards keep their size";
+        const auto shown = rects();
+        for (size_t i = 0; i < piles.size(); ++i) {
+            EXPECT_NEAR(shown[i].x, piles[i].x, 0.5f) << "pile " << i;
+            EXPECT_NEAR(shown[i].y, piles[i].y, 0.5f) << "pile " << i << " hangs from the same place";
+        }
+        const auto maxShown = spacingMax();
+        for (int id = 0; id <= ShareData::currentGame->GetLastTableauId(); ++id)
+            EXPECT_FLOAT_EQ(maxShown[id], maxBefore[id] - static_cast<float>(c.room)) << "pile " << id << " fans into less room";
+
+        AdSdk::bannerStateCallback(false);
+        Quiet();
+        EXPECT_EQ(gm->BannerRoom(), 0);
+        EXPECT_EQ(ShareData::GetGameTableHeight(landscape), height);
+        EXPECT_EQ(ShareData::rectOffset.bottom, 0.f);
+        EXPECT_EQ(spacingMax(), maxBefore);
+        const auto back = rects();
+        for (size_t i = 0; i < piles.size(); ++i) EXPECT_NEAR(back[i].y, piles[i].y, 0.5f) << "pile " << i;
+    }
+}
+
+// A banner that reloads reports itself shown again: nothing is laid out anew,
+// so the hint on the table goes on showing.
+TEST_F(GameManagerTest, ABannerReloadedAtTheSameHeightMovesNothing) {
+    Launch();
+    ASSERT_TRUE(AdSdk::bannerStateCallback);
+    AdSdk::bannerStateCallback(true);
+    Quiet();
+    GameController& table = *gm->gameController();
+    EventManager::Instance().PostMessage(MsgType::UI_Menu_Hit);
+    engine::Engine::Current().RunFrames(2);
+    ASSERT_TRUE(table.hint && table.hint->IsRunning()) << "a hint on the table";
+    ASSERT_NE(table.userHint, nullptr);
+    AdSdk::bannerStateCallback(true);
+    engine::Engine::Current().RunFrames(1);
+    EXPECT_TRUE(table.hint->IsRunning()) << "the reload laid the table out again";
+    EXPECT_NE(table.userHint, nullptr);
+    EXPECT_EQ(gm->BannerRoom(), SelfAdWrapper::BANNER_HEIGHT);
 }

@@ -25,16 +25,20 @@ inline std::filesystem::path FreshDir(const std::string& name) {
 }
 
 // The answers of spider-cli to the script's lines, in order; `developer`
-// runs it as the developers' editor (solution playback allowed).
+// runs it as the developers' editor (solution playback allowed); `extra`
+// are further options, each a word of its own.
 inline std::vector<nlohmann::json> RunCli(const std::filesystem::path& dataDir, const std::string& screen,
-                                          const std::vector<std::string>& lines, bool developer = false) {
+                                          const std::vector<std::string>& lines, bool developer = false,
+                                          const std::vector<std::string>& extra = {}) {
     auto script = dataDir / "script.txt";
     {
         std::ofstream out(script);
         for (const auto& l : lines) out << l << "\n";
     }
     std::string cmd = std::string("'") + SPIDER_CLI_PATH + "' --data '" + dataDir.string() + "' --screen " + screen +
-                      " --script '" + script.string() + "'" + (developer ? " --developer" : "") + " 2>/dev/null";
+                      " --script '" + script.string() + "'" + (developer ? " --developer" : "");
+    for (const std::string& word : extra) cmd += " '" + word + "'";
+    cmd += " 2>/dev/null";
     std::vector<nlohmann::json> answers;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return answers;

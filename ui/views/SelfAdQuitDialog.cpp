@@ -79,7 +79,7 @@ void SelfAdQuitDialog::Layout() {
         at(uiInstallBtn, 0, -268);
         at(uiMoreBtn, -135, -390);
         at(uiExitBtn, 135, -390);
-        at(uiCloseBtn, 282, 462);
+        at(uiCloseBtn, 256, 436);
     } else {
         sized(messageBoxTrans, 1080, 600);
         at(messageBoxTrans, 0, lift);
@@ -93,7 +93,7 @@ void SelfAdQuitDialog::Layout() {
         at(uiInstallBtn, 290, -20);
         at(uiMoreBtn, 160, -200);
         at(uiExitBtn, 420, -200);
-        at(uiCloseBtn, 500, 260);
+        at(uiCloseBtn, 474, 234);
     }
 }
 

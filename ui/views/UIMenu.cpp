@@ -225,8 +225,9 @@ void UIMenu::Layout() {
     UIViewOrientation::Layout();
     const engine::Canvas* canvas = engine::CanvasOf(*this);
     const engine::Vec2 screen = canvas ? canvas->size : engine::Vec2{720, 1280};
-    // Keep each bar on its edge whatever the screen's shape.
-    if (itemP) itemP->localPosition = {0, -(screen.y / 2 - HALF_LENGTH), 0};
+    // Keep each bar on its edge whatever the screen's shape; in portrait the
+    // bar stands on the table's bottom edge, above a banner when one shows.
+    if (itemP) itemP->localPosition = {0, -(screen.y / 2 - HALF_LENGTH) + (isLandscape ? 0.f : ShareData::rectOffset.bottom), 0};
     // The landscape bar stands at the edge away from the stock column (which
     // the left-hand setting moves to the left), where the table leaves it room.
     if (itemL) {

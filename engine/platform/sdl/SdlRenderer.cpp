@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/LineBreak.h"
 #include "engine/core/Log.h"
 #include "engine/scene/DrawList.h"
 
@@ -742,8 +743,21 @@ struct SdlRenderer::Impl {
         const int wrapAlign = t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                               : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                             : TTF_WRAPPED_ALIGN_CENTER;
+        // The font library breaks Chinese and Japanese between any two
+        // characters; their lines are broken first by their own rules.
+        const bool cjk = ContainsCjk(t.text);
         auto wrapped = [&](TTF_Font* f, int width) {
             TTF_SetFontWrappedAlign(f, wrapAlign);
+            std::string lines;
+            if (cjk && width > 0)
+                lines = engine::BreakLines(t.text, width, [f](std::string_view piece) {
+                    std::string s(piece);
+                    int w = 0, h = 0;
+                    return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
+                });
+            // Already broken lines are drawn as they are (a width of 0 breaks
+            // only at '\n'): the font library's own measure may differ by a pixel.
+            if (cjk && width > 0) return TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), ink, 0);
             return TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), ink, static_cast<Uint32>(std::max(0, width)));
         };
         constexpr int MIN_PX = 9;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
 #include "engine/core/DateTime.h"
+#include "present/i18n/I18NManager.h"
 #include "services/LogCapture.h"
 #include "services/ServicesFixture.h"
 #include "support/CliProcess.h"
@@ -115,6 +117,20 @@ protected:
     FakeRunner* runner_ = nullptr;
     services::LogNotifier* log_ = nullptr;
 };
+
+TEST_F(NotificationManagerTest, TheBuiltInTextsAreInTheGamesLanguage) {
+    I18NManager::Instance().SetLanguage("German");
+    struct English {  // the stored choice outlives the test
+        ~English() { I18NManager::Instance().SetLanguage("English"); }
+    } english;
+    Start(0);
+    std::vector<std::string> german;
+    for (int i = 1; i <= 5; ++i) german.push_back(I18NManager::Instance().Localize("notify.reminder" + std::to_string(i)));
+    ASSERT_EQ(german[1], "Wir vermissen dich sehr. Komm bald wieder.");
+    ASSERT_FALSE(NotificationManager::Instance().Scheduled().empty());
+    for (const auto& r : NotificationManager::Instance().Scheduled())
+        EXPECT_NE(std::find(german.begin(), german.end(), r.body), german.end()) << r.body;
+}
 
 TEST_F(NotificationManagerTest, ADueReminderIsShownWhileTheGameRunsAndTheRestGoToTimersAtClose) {
     LogCapture capture;
