@@ -1,14 +1,7 @@
 #include "app/cli/DrawingModule.h"
 #include "engine/platform/Module.h"
-#include "engine/scene/DrawList.h"
 
 namespace cli_draw {
-
-// The engine functions the module calls that nothing else in the driver
-// may call: named here so that the driver carries them for the module.
-extern const void* const kEngineForTheModule[];
-const void* const kEngineForTheModule[] = {reinterpret_cast<const void*>(&engine::BuildDrawList),
-                                           reinterpret_cast<const void*>(&engine::DigestDrawItem)};
 
 namespace {
 

@@ -764,19 +764,47 @@ TEST_F(Cli, LoadsTheDrawingAndNetworkLibrariesOnlyWhenACommandNeedsThem) {
     EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 1000u);
 }
 
-TEST_F(Cli, WithoutItsDrawingModuleAScreenshotIsAnErrorAndTheGamePlaysOn) {
-    // The driver alone in a folder, with the packaged files beside it but no module anywhere it looks.
-    const std::filesystem::path bin = dir / "bin";
-    std::filesystem::create_directories(bin);
-    std::filesystem::copy_file(SPIDER_CLI_PATH, bin / "spider-cli");
-    std::filesystem::create_directory_symlink(std::filesystem::path(SPIDER_CLI_PATH).parent_path() / "assets", bin / "assets");
-    CliChild cli((bin / "spider-cli").string(), dir / "data");
-    ASSERT_EQ(cli.Ask("start")["ok"], true);
-    const json shot = cli.Ask("screenshot " + (dir / "shot.png").string());
-    EXPECT_EQ(shot["ok"], false);
-    EXPECT_NE(shot.value("error", "").find("spider-cli-draw.so"), std::string::npos) << shot.dump();
-    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
-    EXPECT_EQ(cli.Ask("stock")["ok"], true);
+// The driver copied alone into a folder (with the packaged files beside it),
+// its drawing module beside it or not: a screenshot draws only with a module
+// nobody else could have changed, and the game plays on either way.
+TEST_F(Cli, DrawsOnlyWithADrawingModuleBesideItThatNoOneElseCanChange) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;  // and its folder
+        bool module;
+        fs::perms perms;
+        const char* error;  // in the screenshot's answer; none: it draws
+    };
+    const Case cases[] = {
+        {"none", false, fs::perms::none, "spider-cli-draw.so"},
+        {"shared", true, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_all, "writable by anyone"},
+        {"own", true, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read, nullptr},
+    };
+    const fs::path built = fs::path(SPIDER_CLI_PATH).parent_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path bin = dir / c.name / "bin";
+        fs::create_directories(bin);
+        fs::copy_file(SPIDER_CLI_PATH, bin / "spider-cli");
+        fs::create_directory_symlink(built / "assets", bin / "assets");
+        if (c.module) {
+            fs::copy_file(built / "spider-cli-draw.so", bin / "spider-cli-draw.so");
+            fs::permissions(bin / "spider-cli-draw.so", c.perms);
+        }
+        CliChild cli((bin / "spider-cli").string(), dir / c.name / "data");
+        ASSERT_EQ(cli.Ask("start")["ok"], true);
+        const fs::path png = dir / c.name / "shot.png";
+        const json shot = cli.Ask("screenshot " + png.string());
+        if (c.error) {
+            EXPECT_EQ(shot["ok"], false);
+            EXPECT_NE(shot.value("error", "").find(c.error), std::string::npos) << shot.dump();
+            EXPECT_FALSE(fs::exists(png));
+        } else {
+            EXPECT_EQ(shot["ok"], true) << shot.dump().substr(0, 300);
+            EXPECT_TRUE(fs::exists(png));
+        }
+        EXPECT_EQ(cli.Ask("stock")["ok"], true);
+    }
 }
 
 }  // namespace
