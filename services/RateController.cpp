@@ -28,11 +28,15 @@ RateController::RateController() {
     }
 }
 
-void RateController::Save() {
+void RateController::Store() const {
     nlohmann::ordered_json j;
     j["askedRateTime"] = askedRateTime_;
     j["isRated"] = isRated_;
     engine::PlayerPrefs::SetString(SAVE_KEY, j.dump());
+}
+
+void RateController::Save() {
+    Store();
     engine::PlayerPrefs::Save();
 }
 
@@ -52,6 +56,11 @@ bool RateController::IsShowRate() {
 void RateController::SetRated(bool rated) {
     isRated_ = rated;
     Save();
+}
+
+void RateController::NoteRated() {
+    isRated_ = true;
+    Store();
 }
 
 void RateController::Rate(int star, const std::string& appId) {

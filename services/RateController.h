@@ -25,6 +25,9 @@ public:
     // A rating ends further prompts; five stars open the game's page.
     void Rate(int star, const std::string& appId = {});
     void SetRated(bool rated = true);
+    // The same, written into the store but left for its next save to commit
+    // (a dialog opening commits once its animation is over, not in its first frame).
+    void NoteRated();
     // Opens the game's page in the desktop's browser (xdg-open), off the main thread.
     void ShowRate(const std::string& appId = {});
     int AskedRateTime() const { return askedRateTime_; }
@@ -33,6 +36,7 @@ public:
 private:
     RateController();
     void Save();
+    void Store() const;  // the record into the store, not yet committed
     int askedRateTime_ = 0;
     bool isRated_ = false;
     int lastStars_ = 0;

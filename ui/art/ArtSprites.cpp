@@ -800,6 +800,7 @@ bool ArtSprites::Render(const std::string& name, int width, int height, engine::
 std::vector<std::string> ArtSprites::Names() const {
     std::vector<std::string> v;
     for (const auto& [name, e] : entries_) v.push_back(name);
+    std::sort(v.begin(), v.end());
     return v;
 }
 

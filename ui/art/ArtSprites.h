@@ -5,7 +5,7 @@
 #pragma once
 
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -43,7 +43,8 @@ private:
         std::function<void(engine::Bitmap&)> direct;   // large fills written straight to pixels
     };
     void Add(const std::string& name, Entry e);
-    std::map<std::string, Entry> entries_;
+    // Hashed: the renderer asks after each drawn item's sprite several times a frame.
+    std::unordered_map<std::string, Entry> entries_;
 };
 
 // The thumbnail of a theme (sheet "Texture/theme_thumbnail"): felt n, card

@@ -18,7 +18,7 @@ void AddPopUpClips(engine::AnimationPlayer& player, engine::Node*& body, const c
         if (body) body->localScale = {s, s, 1};
     };
     // A slight overshoot on the way in, as a box that pops up.
-    player.AddClip(open, {0.25, [scale](float t) { scale(t < 0.8f ? 1.08f * t / 0.8f : 1.08f - 0.08f * (t - 0.8f) / 0.2f); },
+    player.AddClip(open, {UIMessageBox::OPEN_SECONDS, [scale](float t) { scale(t < 0.8f ? 1.08f * t / 0.8f : 1.08f - 0.08f * (t - 0.8f) / 0.2f); },
                           nullptr});
     player.AddClip(close, {0.2, [scale](float t) { scale(1 - t); }, nullptr});
 }

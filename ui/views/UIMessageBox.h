@@ -28,6 +28,7 @@ public:
     static constexpr const char* CLIP_OPEN = "AM_UI_MessageBox_OP";
     static constexpr const char* CLIP_CLOSE = "AM_UI_MessageBox_Close";
     static constexpr double CLOSE_SECONDS = 0.5;
+    static constexpr double OPEN_SECONDS = 0.25;  // the open clip's length
 
     explicit UIMessageBox(std::string templateName) : UIView(std::move(templateName)) {}
 

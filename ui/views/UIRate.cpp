@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Button.h"
+#include "engine/store/PlayerPrefs.h"
 #include "services/RateController.h"
 #include "services/SolitaireAnalytics.h"
 #include "present/core/UIManager.h"
@@ -51,7 +52,9 @@ void UIRate::Refresh() {
     else if (const auto* cb = std::any_cast<std::function<void()>>(&data)) closeCallback = *cb;
     else closeCallback = nullptr;
     // Asked once is asked: the policy does not ask again, whatever the answer.
-    RateController::Instance().SetRated(true);
+    // The commit waits for the box to stand still (see Active): a durable
+    // write waits for the disk, and the box's first frame would show it.
+    RateController::Instance().NoteRated();
 }
 
 void UIRate::Active() {
@@ -62,6 +65,15 @@ void UIRate::Active() {
     if (messageBoxTrans) messageBoxTrans->localScale = {0, 0, 1};
     UIView::Active();
     uiAnimation.Play(UIMessageBox::CLIP_OPEN);
+    if (saving_) engine::Engine::Current().scheduler.Stop(saving_);
+    saving_ = engine::Engine::Current().StartRoutine(SaveAtRest(), this);
+}
+
+engine::Routine UIRate::SaveAtRest() {
+    co_await engine::WaitSeconds{UIMessageBox::OPEN_SECONDS};
+    co_await engine::NextFrame{};  // the clip's last step drawn
+    saving_ = 0;
+    engine::PlayerPrefs::Save();
 }
 
 void UIRate::SetStarSelected(engine::Button* button, bool value) {

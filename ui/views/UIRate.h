@@ -48,7 +48,9 @@ public:
 
 private:
     engine::Routine DoClose();
+    engine::Routine SaveAtRest();  // commits what opening noted, once the box stands still
     std::uint64_t closing_ = 0;
+    std::uint64_t saving_ = 0;
 };
 
 }  // namespace ui

@@ -16,8 +16,9 @@
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SPIDER_AVX2 1
 #endif
 
 #include "engine/core/LineBreak.h"
@@ -61,8 +62,102 @@ std::uint32_t BlendPixel(std::uint32_t s, std::uint32_t d) {
     return out;
 }
 
+#ifdef SPIDER_AVX2
+// Processors with AVX2 (most x86-64 ones of the last decade) take eight
+// pixels a step by the same arithmetic; the build's baseline stays SSE2.
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// As BlendRow below, eight pixels a step; returns how many it did.
+__attribute__((target("avx2"))) int BlendRowAvx2(const std::uint32_t* src, std::uint32_t* dst, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaLane = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    const __m256i low = _mm256_set1_epi16(255);
+    const __m256i full = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        const __m256i solid = _mm256_cmpeq_epi32(a, full);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(solid) == -1) {
+            _mm256_storeu_si256(out, s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(out);
+        // Unpacking and packing go within each half of the register alike,
+        // so the alpha lanes line up with their pixels as in the SSE2 code.
+        const __m256i aa = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i aLo = _mm256_unpacklo_epi32(aa, aa), aHi = _mm256_unpackhi_epi32(aa, aa);
+        const __m256i sLo = _mm256_unpacklo_epi8(s, zero), sHi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+        const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sLo, _mm256_or_si256(aLo, alphaLane)), 8),
+                                            _mm256_srli_epi16(_mm256_mullo_epi16(dLo, _mm256_xor_si256(aLo, low)), 8));
+        const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sHi, _mm256_or_si256(aHi, alphaLane)), 8),
+                                            _mm256_srli_epi16(_mm256_mullo_epi16(dHi, _mm256_xor_si256(aHi, low)), 8));
+        __m256i mixed = _mm256_packus_epi16(lo, hi);
+        mixed = _mm256_blendv_epi8(mixed, s, solid);
+        mixed = _mm256_blendv_epi8(mixed, d, clear);
+        _mm256_storeu_si256(out, mixed);
+    }
+    return i;
+}
+
+// As BlendFillRow below for a translucent colour, eight pixels a step.
+__attribute__((target("avx2"))) int BlendFillRowAvx2(std::uint32_t colour, std::uint32_t* dst, int n) {
+    const std::uint32_t a = colour >> 24;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero);
+    const short sa16 = static_cast<short>(a);
+    const __m256i a16 = _mm256_set_epi16(255, sa16, sa16, sa16, 255, sa16, sa16, sa16, 255, sa16, sa16, sa16, 255, sa16, sa16, sa16);
+    const __m256i inv = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i sa = _mm256_srli_epi16(_mm256_mullo_epi16(s16, a16), 8);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d = _mm256_loadu_si256(out);
+        const __m256i lo = _mm256_add_epi16(sa, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv), 8));
+        const __m256i hi = _mm256_add_epi16(sa, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv), 8));
+        _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+// A veil's blend (see BlendFlat) over a row, eight pixels a step: each
+// channel c becomes (c * (255 - a) + s * a) / 255, rounded; returns how
+// many pixels it did.
+__attribute__((target("avx2"))) int VeilRowAvx2(std::uint32_t* row, int n, const std::uint8_t rgba[4]) {
+    const int a = rgba[3];
+    const auto lane = [a](int c) { return static_cast<short>(c * a); };
+    const short r = lane(rgba[0]), g = lane(rgba[1]), b = lane(rgba[2]), al = lane(255);
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1), keep = _mm256_set1_epi16(static_cast<short>(255 - a));
+    const __m256i src = _mm256_set_epi16(al, r, g, b, al, r, g, b, al, r, g, b, al, r, g, b);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(row + x);
+        const __m256i d = _mm256_loadu_si256(p);
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep), src);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep), src);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
+        _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
+
 void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
     int i = 0;
+#ifdef SPIDER_AVX2
+    if (n >= 8 && HasAvx2()) i = BlendRowAvx2(src, dst, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
@@ -114,6 +209,9 @@ void BlendFillRow(std::uint32_t colour, std::uint32_t* dst, int n) {
         return;
     }
     int i = 0;
+#ifdef SPIDER_AVX2
+    if (n >= 8 && HasAvx2()) i = BlendFillRowAvx2(colour, dst, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i s16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
@@ -150,6 +248,19 @@ void CopyRow(const std::uint32_t* src, std::uint32_t* dst, int n) {
     }
 #endif
     std::memcpy(dst + i, src + i, static_cast<size_t>(n - i) * 4);
+}
+
+// A row of one pixel value, by plain vector stores as CopyRow.
+void FillRow(std::uint32_t px, std::uint32_t* dst, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(px));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), v);
+    }
+#endif
+    std::fill(dst + i, dst + n, px);
 }
 
 }  // namespace
@@ -198,6 +309,11 @@ struct SdlRenderer::Impl {
         Uint32 format = SDL_PIXELFORMAT_ARGB8888;
         bool blend = true;
         bool uniform = false;  // every texel pixels[0]
+        // Per row: the columns [first, second) around its middle whose
+        // texels are all the same (a panel's body inside its rim, a veil's
+        // rounded box), filled or blended as one colour instead of read
+        // texel by texel; empty where too few are for it to be worth it.
+        std::vector<std::pair<int, int>> flatSpans;
     };
     std::unordered_map<std::string, Cached> sprites;
     std::unordered_map<std::string, Cached> texts;
@@ -214,6 +330,12 @@ struct SdlRenderer::Impl {
     std::vector<char> skip;
     std::vector<float> visibleBottom;  // screen y below which an item is covered
     std::vector<SDL_Rect> holes;       // screen pixels of an item that a later opaque sprite paints over
+    // The opaque blocks of the sprites drawn over the table's background
+    // (the cards), on screen: the background is not copied beneath them.
+    std::vector<SDL_Rect> covers;
+    std::unordered_map<std::string, bool> fillsScreen;  // by sprite name
+    std::vector<SDL_Rect> bandCovers;
+    std::vector<std::pair<int, int>> spans;  // a row's covered columns, while the background is copied
     Bitmap scratch;
     // Partial repaints: each item's digest and the output pixels it may touch,
     // this frame's and the last drawn frame's, and the rectangles repainted.
@@ -237,6 +359,18 @@ struct SdlRenderer::Impl {
     std::unordered_map<const Node*, Moving> moving;
     std::vector<std::uint32_t> pictureScratch;  // a picture's pixels read back, while it is painted
 
+    // Everything beneath a dialog (the table and the dialog's veil) as one
+    // picture, taken from the target during a full repaint: while nothing
+    // beneath changes, a frame copies it instead of drawing those items
+    // again. `key` says what it shows; `lastKey` what lay beneath in the last
+    // frame drawn (it is taken only once that stays the same for two frames,
+    // not on every step of the veil fading in).
+    struct Beneath {
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        std::uint64_t key = 0, lastKey = 0;
+    } beneath;
+
     ~Impl() {
         Clear();
         for (auto& [k, f] : fonts) TTF_CloseFont(f);
@@ -252,6 +386,8 @@ struct SdlRenderer::Impl {
         for (auto& [k, g] : moving)
             if (g.picture.texture) SDL_DestroyTexture(g.picture.texture);
         moving.clear();
+        beneath = {};
+        fillsScreen.clear();
         sprites.clear();
         texts.clear();
         painted.clear();
@@ -397,14 +533,143 @@ struct SdlRenderer::Impl {
             SDL_RenderFlush(renderer);
             sdlQueued = false;
         }
+        auto row = [&](const std::uint32_t* from, std::uint32_t* into, int w) {
+            if (blend) BlendRow(from, into, w);
+            else CopyRow(from, into, w);
+        };
         for (int y = 0; y < to.h; ++y) {
             const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx;
             std::uint32_t* into = target.pixels + static_cast<size_t>(to.y + y) * target.pitch + to.x;
-            if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
+            if (!c.uniform && !c.flatSpans.empty()) {
+                // Texel by texel up to the flat span, as one colour along it, texel by texel after it.
+                const auto [l, r] = c.flatSpans[static_cast<size_t>(sy + y)];
+                const int a = std::clamp(l - sx, 0, to.w), b = std::clamp(r - sx, a, to.w);
+                row(from, into, a);
+                if (b > a) {
+                    if (blend) BlendFillRow(from[a], into + a, b - a);
+                    else FillRow(from[a], into + a, b - a);
+                }
+                row(from + b, into + b, to.w - b);
+            } else if (blend && c.uniform) BlendFillRow(c.pixels[0], into, to.w);
             else if (blend) BlendRow(from, into, to.w);
             else CopyRow(from, into, to.w);
         }
     }
+    // The whole sprite stretched to `dst` (an animation's scale), inside the
+    // clip, by the nearest texel as SDL's scaled blit samples it, through the
+    // same row copy and blend as Blit: SDL's own scaled blend goes one pixel
+    // at a time and is several times slower. False where the target is not
+    // drawn into here.
+    bool Stretch(const Cached& c, const SDL_Rect& dst) {
+        if (!target.pixels || c.pixels.empty() || c.w <= 0 || c.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&dst, &target.clip, &to)) return true;
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        const std::int64_t incX = (static_cast<std::int64_t>(c.w) << 16) / dst.w;
+        const std::int64_t incY = (static_cast<std::int64_t>(c.h) << 16) / dst.h;
+        stretchColumns.resize(static_cast<size_t>(to.w));
+        for (int x = 0; x < to.w; ++x)
+            stretchColumns[static_cast<size_t>(x)] =
+                std::min<int>(c.w - 1, static_cast<int>((incX / 2 + (to.x - dst.x + x) * incX) >> 16));
+        stretchRow.resize(static_cast<size_t>(to.w));
+        int rowOf = -1;  // the source row now in stretchRow
+        for (int y = 0; y < to.h; ++y) {
+            const int sy = std::min<int>(c.h - 1, static_cast<int>((incY / 2 + (to.y - dst.y + y) * incY) >> 16));
+            std::uint32_t* into = target.pixels + static_cast<size_t>(to.y + y) * target.pitch + to.x;
+            if (c.blend && c.uniform) {
+                BlendFillRow(c.pixels[0], into, to.w);
+                continue;
+            }
+            if (sy != rowOf) {
+                const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy) * c.w;
+                for (int x = 0; x < to.w; ++x) stretchRow[static_cast<size_t>(x)] = from[stretchColumns[static_cast<size_t>(x)]];
+                rowOf = sy;
+            }
+            if (c.blend) BlendRow(stretchRow.data(), into, to.w);
+            else CopyRow(stretchRow.data(), into, to.w);
+        }
+        return true;
+    }
+    std::vector<int> stretchColumns;
+    std::vector<std::uint32_t> stretchRow;
+    // An opaque flat rectangle written straight into the target's pixels,
+    // as SDL fills it (its colour mapped to the target's format); false where
+    // the target's pixels cannot be written here.
+    bool FillOpaque(const SDL_Rect& r, const Uint8 rgba[4]) {
+        if (!target.pixels) return false;
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&r, &target.clip, &to)) return true;
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        const std::uint32_t px = SDL_MapRGBA(target.surface->format, rgba[0], rgba[1], rgba[2], 255);
+        for (int y = to.y; y < to.y + to.h; ++y) {
+            std::uint32_t* row = target.pixels + static_cast<size_t>(y) * target.pitch + to.x;
+            std::fill(row, row + to.w, px);
+        }
+        return true;
+    }
+    // The rows of `r` into the picture beneath (`take`) or back onto the
+    // target, there leaving out `hole` (pixels a later opaque item paints).
+    void CopyBeneath(const SDL_Rect& r, bool take, const SDL_Rect& hole) {
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        SDL_Rect parts[4];
+        const int n = !take && hole.w > 0 ? Subtract(r, hole, parts) : (parts[0] = r, 1);
+        for (int i = 0; i < n; ++i) {
+            const SDL_Rect& p = parts[i];
+            for (int y = p.y; y < p.y + p.h; ++y) {
+                std::uint32_t* screenRow = target.pixels + static_cast<size_t>(y) * target.pitch + p.x;
+                std::uint32_t* pictureRow = beneath.pixels.data() + static_cast<size_t>(y) * beneath.w + p.x;
+                if (take) CopyRow(screenRow, pictureRow, p.w);
+                else CopyRow(pictureRow, screenRow, p.w);
+            }
+        }
+    }
+
+    // An opaque sprite's `src` to `dst` (same size), inside the clip, leaving
+    // out `hole` and every rectangle of `under` (all in screen pixels).
+    void CopyAround(const Cached& c, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& hole, const std::vector<SDL_Rect>& under) {
+        SDL_Rect to;
+        if (!target.pixels || c.pixels.empty() || !SDL_IntersectRect(&dst, &target.clip, &to)) return;
+        const int sx = src.x + to.x - dst.x, sy = src.y + to.y - dst.y;
+        if (sx < 0 || sy < 0 || sx + to.w > c.w || sy + to.h > c.h) return;
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+        // The covers on these rows, and the hole.
+        bandCovers.clear();
+        auto add = [&](const SDL_Rect& r) {
+            SDL_Rect in;
+            if (SDL_IntersectRect(&r, &to, &in)) bandCovers.push_back(in);
+        };
+        for (const SDL_Rect& r : under) add(r);
+        add(hole);
+        for (int y = 0; y < to.h; ++y) {
+            const int row = to.y + y;
+            spans.clear();
+            for (const SDL_Rect& r : bandCovers)
+                if (row >= r.y && row < r.y + r.h) spans.emplace_back(r.x, r.x + r.w);
+            std::sort(spans.begin(), spans.end());
+            // Indexed by screen column.
+            const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx - to.x;
+            std::uint32_t* into = target.pixels + static_cast<size_t>(row) * target.pitch;
+            int x = to.x;
+            for (const auto& [l, r] : spans) {
+                if (l > x) CopyRow(from + x, into + x, l - x);
+                x = std::max(x, r);
+            }
+            if (x < to.x + to.w) CopyRow(from + x, into + x, to.x + to.w - x);
+        }
+    }
+
     // Format of textures copied without blending: the target's own, so that
     // SDL copies rows instead of converting every pixel (a window's surface
     // is often XRGB, not ARGB).
@@ -504,10 +769,30 @@ struct SdlRenderer::Impl {
             c.used = frame;
             c.opaque = OpaqueBlock(scratch);
             if (!Store(c, scratch, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}, !opaque)) return nullptr;
+            FindFlatSpans(c);
             it = sprites.emplace(std::move(key), std::move(c)).first;
         }
         it->second.used = frame;
         return &it->second;
+    }
+
+    static void FindFlatSpans(Cached& c) {
+        c.flatSpans.clear();
+        if (c.pixels.empty() || c.uniform || c.w < 64) return;
+        c.flatSpans.resize(static_cast<size_t>(c.h));
+        long long flat = 0;
+        const int mid = c.w / 2;
+        for (int y = 0; y < c.h; ++y) {
+            const std::uint32_t* row = c.pixels.data() + static_cast<size_t>(y) * c.w;
+            int l = mid, r = mid + 1;
+            while (l > 0 && row[l - 1] == row[mid]) --l;
+            while (r < c.w && row[r] == row[mid]) ++r;
+            if (r - l < 32) l = r = mid;
+            c.flatSpans[static_cast<size_t>(y)] = {l, r};
+            flat += r - l;
+        }
+        // Worth it where a good part of the sprite is flat.
+        if (flat * 4 < 1LL * c.w * c.h) c.flatSpans.clear();
     }
 
     // A flat rectangle of one colour as a texture: SDL blends a texture
@@ -644,6 +929,9 @@ struct SdlRenderer::Impl {
         for (int y = r.y; y < r.y + r.h; ++y) {
             Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(t->pixels) + static_cast<size_t>(y) * t->pitch) + r.x;
             int x = 0;
+#ifdef SPIDER_AVX2
+            if (r.w >= 8 && HasAvx2()) x = VeilRowAvx2(row, r.w, rgba);
+#endif
 #ifdef __SSE2__
             for (; x + 4 <= r.w; x += 4) {
                 const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
@@ -829,6 +1117,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
 
 bool SdlRenderer::KeepsPicture() const { return impl_->keepsPicture; }
 
+void SdlRenderer::SetSprites(const SpriteSource* sprites) {
+    sprites_ = sprites;
+    impl_->fillsScreen.clear();
+}
+
 bool SdlRenderer::ResizeOffscreen(int width, int height) {
     Impl& m = *impl_;
     if (m.window) return false;
@@ -854,6 +1147,7 @@ void SdlRenderer::SetFontPicker(FontPicker picker) {
     impl_->fontPicker = picker ? std::move(picker) : FontPicker(DefaultFont);
     for (auto& [k, c] : impl_->texts) SDL_DestroyTexture(c.texture);
     impl_->texts.clear();
+    impl_->beneath = {};
     Invalidate();
 }
 
@@ -935,6 +1229,14 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     auto modOf = [&](const DrawItem& it, Uint8 mod[4]) {
         mod[0] = toByte(it.color.r), mod[1] = toByte(it.color.g), mod[2] = toByte(it.color.b), mod[3] = toByte(it.color.a);
     };
+    // Asked of the sprite source once per name (a look-up there costs more).
+    auto fillsScreen = [&](size_t j) {
+        const std::string& s = m.items[j].sprite;
+        if (s.empty()) return false;
+        auto [at, fresh] = m.fillsScreen.try_emplace(s, false);
+        if (fresh) at->second = sprites_->Has(s) && sprites_->Fit(s) == SpriteFit::FillScreen;
+        return at->second;
+    };
     if (sprites_)
         for (size_t i = 0; i < n; ++i) {
             const DrawItem& top = m.items[i];
@@ -949,7 +1251,8 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const DrawItem& u = m.items[j];
                 if (u.angle != 0 || u.kind != DrawItem::Kind::Image) continue;
                 float ul = u.cx - u.w * 0.5f, ur = u.cx + u.w * 0.5f, ut = u.cy - u.h * 0.5f, ub = u.cy + u.h * 0.5f;
-                if (ul < l || ur > r || ub > b) {
+                // A background filling the screen sticks out whatever its own rectangle.
+                if (ul < l || ur > r || ub > b || fillsScreen(j)) {
                     // Sticking out of the cover (a card's shadow): only the
                     // part outside the cover's opaque block is drawn.
                     if (solid.w < 0) {
@@ -1134,9 +1437,16 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // The size of what is drawn into: the output, or a picture being painted.
     int limW = outW, limH = outH;
     const SDL_Rect noHole{0, 0, 0, 0};
+    auto place = [&](size_t i, const SDL_Rect& dst) {
+        if (placed[i]) return;
+        const DrawItem& it = m.items[i];
+        placed[i] = 1;
+        placedAt[i] = {it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
+                       Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w), static_cast<float>(dst.h)}};
+    };
     auto pass = [&](const SDL_Rect* clip, size_t from, size_t to, bool intoPicture) {
         m.SetClip(clip, limW, limH);
-        if (!coveredByBackground && !intoPicture) {
+        if (!coveredByBackground && !intoPicture && from == 0) {
             SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
             if (clip) SDL_RenderFillRect(m.renderer, clip);
             else SDL_RenderClear(m.renderer);
@@ -1168,12 +1478,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     count(i, stats_.hidden);
                     continue;
                 }
-                if (!placed[i] && !intoPicture) {
-                    placed[i] = 1;
-                    placedAt[i] = {it.text, Rect{it.cx - it.w * 0.5f, it.cy - it.h * 0.5f, it.w, it.h},
-                                   Rect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
-                                        static_cast<float>(dst.h)}};
-                }
+                if (!intoPicture) place(i, dst);
                 SDL_SetTextureColorMod(c->texture, cr, cg, cb);
                 SDL_SetTextureAlphaMod(c->texture, ca);
                 if (it.angle != 0) {
@@ -1218,8 +1523,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const int rw = std::max(1, static_cast<int>(std::lround(w / it.motionX)));
                 const int rh = std::max(1, static_cast<int>(std::lround(h / it.motionY)));
                 if (const Impl::Cached* rest = m.Sprite(*sprites_, it.sprite, rw, rh, 0, it.flipY, mod)) {
-                    if (SDL_Texture* t = m.Texture(*rest)) SDL_RenderCopy(m.renderer, t, nullptr, &dst);
-                    m.sdlQueued = true;
+                    if (!m.Stretch(*rest, dst)) {
+                        if (SDL_Texture* t = m.Texture(*rest)) SDL_RenderCopy(m.renderer, t, nullptr, &dst);
+                        m.sdlQueued = true;
+                    }
                     count(i, stats_.drawn);
                     continue;
                 }
@@ -1234,6 +1541,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 // Tiles of a bounded texture: a screen-sized one (a dimming veil) would cost tens of megabytes.
                 constexpr int kTile = 256;
                 if (quarterTurn && ca < 255 && !intoPicture && m.BlendFlat(shown, clip, mod, m.holes[i])) {
+                    count(i, stats_.drawn);
+                    continue;
+                }
+                if (quarterTurn && ca == 255 && !intoPicture && m.FillOpaque(shown, mod)) {
                     count(i, stats_.drawn);
                     continue;
                 }
@@ -1272,7 +1583,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             } else if (quarterTurn) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
-                m.Copy(*c, src, shown, (intoPicture ? noHole : m.holes[i]));
+                if (i == 0 && !intoPicture && !c->blend && !m.covers.empty() && m.target.pixels)
+                    m.CopyAround(*c, src, shown, m.holes[i], m.covers);
+                else
+                    m.Copy(*c, src, shown, (intoPicture ? noHole : m.holes[i]));
             } else {
                 SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
                 if (SDL_Texture* t = m.Texture(*c))
@@ -1297,7 +1611,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         size_t e = i + 1;
         while (e < n && m.items[e].group == first.group) ++e;
         std::uint64_t content = 1469598103934665603ull;
-        bool fits = true;  // upright items, no background
+        bool fits = true;  // upright images and texts (images turned by whole quarters too), no background
         SDL_Rect box{0, 0, 0, 0};
         for (size_t k = i; k < e; ++k) {
             DrawItem& it = m.items[k];
@@ -1308,7 +1622,11 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             content = (content ^ DigestDrawItem(it)) * 1099511628211ull;
             it.cx = cx;
             it.cy = cy;
-            if (std::fabs(std::remainder(it.angle, 360.f)) > 0.01f ||
+            // A quarter-turned image (an arrow pointing the other way) is drawn
+            // from turned texels as an upright rectangle, into a picture as well.
+            const bool upright = std::fabs(std::remainder(it.angle, 360.f)) <= 0.01f;
+            const bool quarterTurned = it.kind == DrawItem::Kind::Image && std::fabs(std::remainder(it.angle, 90.f)) <= 0.01f;
+            if (!(upright || quarterTurned) ||
                 (sprites_ && !it.sprite.empty() && sprites_->Has(it.sprite) && sprites_->Fit(it.sprite) == SpriteFit::FillScreen))
                 fits = false;
             SDL_UnionRect(&box, &m.fullBounds[k], &box);
@@ -1380,6 +1698,98 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     }
 
     m.BeginDirect(outW, outH);
+    // A dialog over the table: everything up to its veil (a translucent flat
+    // over the whole screen) lies beneath it. Drawn from the picture of it
+    // while nothing there changes, nor what later items hide of it; subtrees
+    // drawn from their own moving pictures are left out (those pixels differ
+    // by a little).
+    size_t below = 0;
+    for (size_t i = n; i-- > 1;) {
+        const DrawItem& it = m.items[i];
+        const Uint8 a = toByte(it.color.a);
+        if (it.kind == DrawItem::Kind::Image && it.angle == 0 && a > 0 && a < 255 && !m.skip[i] && m.bounds[i].x == 0 &&
+            m.bounds[i].y == 0 && m.bounds[i].w == outW && m.bounds[i].h == outH &&
+            (it.sprite.empty() || !sprites_ || !sprites_->Has(it.sprite))) {
+            below = i + 1;
+            break;
+        }
+    }
+    for (size_t i = 0; i < below; ++i)
+        if (pictureAt[i] >= 0) below = 0;
+    std::uint64_t belowKey = 0;
+    if (below > 0) {
+        belowKey = 1469598103934665603ull ^ (static_cast<std::uint64_t>(outW) << 32 | static_cast<std::uint32_t>(outH));
+        auto mix = [&](std::uint64_t v) { belowKey = (belowKey ^ v) * 1099511628211ull; };
+        mix(coveredByBackground);
+        for (size_t i = 0; i < below; ++i) {
+            const SDL_Rect& h = m.holes[i];
+            std::uint32_t bottom;
+            std::memcpy(&bottom, &m.visibleBottom[i], 4);
+            mix(m.hashes[i]);
+            mix(static_cast<std::uint64_t>(m.skip[i]) << 32 | bottom);
+            mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(h.x)) << 32 | static_cast<std::uint32_t>(h.y));
+            mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(h.w)) << 32 | static_cast<std::uint32_t>(h.h));
+        }
+        belowKey |= 1;
+    }
+    Impl::Beneath& beneath = m.beneath;
+    const bool steady = below > 0 && belowKey == beneath.lastKey;
+    beneath.lastKey = belowKey;
+    if (below == 0 && !beneath.pixels.empty()) beneath = {};  // no dialog: its memory goes
+    const bool fromBeneath = steady && m.target.pixels && beneath.key == belowKey && beneath.w == outW && beneath.h == outH;
+    const bool takeBeneath = steady && m.target.pixels && !fromBeneath && !partial;
+    if (takeBeneath) {
+        beneath.key = 0;
+        beneath.w = outW;
+        beneath.h = outH;
+        beneath.pixels.resize(static_cast<size_t>(outW) * outH);
+    }
+    // The opaque blocks of what is drawn over an opaque background, each as
+    // the pass below places it, for the background to leave out. Beneath a
+    // dialog only the items beneath count: its kept picture must not depend
+    // on the dialog.
+    m.covers.clear();
+    long long repaint = 0;
+    for (const SDL_Rect& r : m.regions) repaint += 1LL * r.w * r.h;
+    // Worth finding where much of the background is copied; only sprites of
+    // a card's size or more are looked at.
+    const float coverArea = static_cast<float>(outW) * outH / 200;
+    if (coveredByBackground && sprites_ && m.target.pixels && repaint * 4 >= 1LL * outW * outH) {
+        std::vector<char> inRun(n, 0);
+        for (const Run& r : runs)
+            std::fill(inRun.begin() + static_cast<std::ptrdiff_t>(r.begin), inRun.begin() + static_cast<std::ptrdiff_t>(r.end), 1);
+        const size_t end = below > 0 ? below : n;
+        for (size_t i = 1; i < end; ++i) {
+            const DrawItem& it = m.items[i];
+            if (it.kind != DrawItem::Kind::Image || it.w * it.h < coverArea || m.skip[i] || inRun[i] || it.angle != 0 || it.motionX != 1 || it.motionY != 1 ||
+                it.sprite.empty() || !sprites_->Has(it.sprite) || sprites_->Fit(it.sprite) == SpriteFit::FillScreen)
+                continue;
+            const int tw = static_cast<int>(std::lround(it.w)), th = static_cast<int>(std::lround(it.h));
+            if (tw <= 0 || th <= 0 || Squeezed(it.sprite, tw, th)) continue;
+            Uint8 mod[4];
+            modOf(it, mod);
+            const Impl::Cached* c = m.Sprite(*sprites_, it.sprite, tw, th, 0, it.flipY, mod);
+            if (!c || !c->blend || c->opaque.w <= 0 || c->w != tw || c->h != th) continue;
+            const int x = static_cast<int>(std::lround(it.cx - tw * 0.5f)), y = static_cast<int>(std::lround(it.cy - th * 0.5f));
+            int shownRows = th;
+            if (m.visibleBottom[i] < y + th) shownRows = std::clamp(static_cast<int>(std::ceil(m.visibleBottom[i])) - y, 1, th);
+            const int rows = std::min(c->opaque.h, shownRows - c->opaque.y);
+            if (rows > 0) m.covers.push_back({x + c->opaque.x, y + c->opaque.y, c->opaque.w, rows});
+        }
+    }
+    if (fromBeneath) {
+        stats_.beneath = static_cast<int>(below);
+        // The texts beneath are placed as if drawn.
+        for (size_t i = 0; i < below; ++i) {
+            const DrawItem& it = m.items[i];
+            if (it.kind != DrawItem::Kind::Text || m.skip[i]) continue;
+            bool inside = false;
+            for (const SDL_Rect& r : m.regions) inside = inside || SDL_HasIntersection(&m.bounds[i], &r);
+            SDL_Rect dst;
+            if (inside && placeText(it, dst) && !(dst.x + dst.w < 0 || dst.y + dst.h < 0 || dst.x > outW || dst.y > outH))
+                place(i, dst);
+        }
+    }
     // Drawn here, a large region goes in bands of rows that stay in the
     // processor's cache while everything on them is drawn: what is blended
     // over the background is then read from the cache, not from memory.
@@ -1388,12 +1798,23 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     for (const SDL_Rect& r : m.regions) {
         for (int y = r.y; y < r.y + r.h; y += band) {
             SDL_Rect part{r.x, y, r.w, std::min(band, r.y + r.h - y)};
-            pass(partial || band < r.h ? &part : nullptr, 0, n, false);
+            const SDL_Rect* clip = partial || band < r.h ? &part : nullptr;
+            if (fromBeneath) {
+                m.CopyBeneath(part, false, m.holes[below - 1]);
+                pass(clip, below, n, false);
+            } else if (takeBeneath) {
+                pass(clip, 0, below, false);
+                m.CopyBeneath(part, true, noHole);
+                pass(clip, below, n, false);
+            } else {
+                pass(clip, 0, n, false);
+            }
         }
         ++stats_.regions;
         stats_.repaintedPixels += 1LL * r.w * r.h;
     }
     m.EndDirect();
+    if (takeBeneath) beneath.key = belowKey;
     for (size_t i = 0; i < n; ++i)
         if (placed[i]) placements_.push_back(placedAt[i]);
     m.sdlQueued = false;

@@ -25,6 +25,7 @@ struct RenderStats {
     int textTextures = 0;
     int regions = 0;                 // rectangles repainted (1 for the whole picture)
     long long repaintedPixels = 0;   // their area
+    int beneath = 0;                 // items beneath a dialog drawn from their kept picture
 };
 
 class SdlRenderer {
@@ -43,7 +44,7 @@ public:
     static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr,
                                                         bool softwareGlKnown = false, bool* foundSoftwareGl = nullptr);
 
-    void SetSprites(const SpriteSource* sprites) { sprites_ = sprites; }
+    void SetSprites(const SpriteSource* sprites);
     // The font for a text (the text and the language decide the script; `bold` the weight).
     struct FontChoice {
         std::string file;

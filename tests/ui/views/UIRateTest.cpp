@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/scene/Text.h"
+#include "engine/store/PrefStore.h"
 #include "flow/GameLogic.h"
 #include "player/DataStatistics.h"
 #include "player/MsgType.h"
@@ -27,7 +28,13 @@ namespace {
 
 using views_test::SettingsApp;
 
-class UIRateTest : public SettingsApp {};
+class UIRateTest : public SettingsApp {
+protected:
+    void TearDown() override {
+        engine::PrefStore::SetCommitHook(nullptr);
+        SettingsApp::TearDown();
+    }
+};
 
 TEST_F(UIRateTest, TheThirdStarRatesThreeAndTheCallbackRunsOnceClosed) {
     Launch();
@@ -56,6 +63,39 @@ TEST_F(UIRateTest, TheThirdStarRatesThreeAndTheCallbackRunsOnceClosed) {
     Quiet();
     EXPECT_EQ(after, 2);
     EXPECT_TRUE(RateController::Instance().IsRated());
+}
+
+// Asked is committed, but not in the frames the box grows in: a durable
+// write waits for the disk, and those frames would show the wait. It is on
+// disk once the box stands still, and a star tapped before commits at once.
+TEST_F(UIRateTest, TheAskIsCommittedOnceTheBoxStandsStill) {
+    Launch();
+    RateController::Instance().SetRated(false);
+    const std::string file = (dir / "data" / "prefs.sqlite").string();
+    auto ratedOnDisk = [&] {
+        engine::PrefStore fromDisk(file);
+        return fromDisk.GetString(RateController::SAVE_KEY, "").find("\"isRated\":true") != std::string::npos;
+    };
+    int commits = 0;
+    engine::PrefStore::SetCommitHook([&](const std::string&) { ++commits; });
+    ui::UIRate::Show(nullptr);
+    host->Frame();
+    host->Frame();
+    EXPECT_EQ(commits, 0);
+    EXPECT_TRUE(RateController::Instance().IsRated());
+    Quiet();
+    EXPECT_EQ(commits, 1);
+    EXPECT_TRUE(ratedOnDisk());
+    Click("UIRate", "closeButton");
+    Quiet();
+
+    RateController::Instance().SetRated(false);
+    ASSERT_FALSE(ratedOnDisk());
+    ui::UIRate::Show(nullptr);
+    host->Frame();
+    Click("UIRate", "stars[1]");
+    EXPECT_TRUE(ratedOnDisk()) << "a rating is committed when given";
+    Quiet();
 }
 
 }  // namespace

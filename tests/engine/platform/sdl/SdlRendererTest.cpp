@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "support/AppRun.h"
@@ -117,6 +119,29 @@ TEST(SdlRendererTest, BlendsATranslucentFlatVeilOverWhatLiesBeneath) {
     EXPECT_EQ(light.a, 255);
 }
 
+// A veil is blended several pixels a step and the rest of a row one by one:
+// over one colour every veiled pixel comes out the same, whatever its column
+// and however wide the veil.
+TEST(SdlRendererTest, AVeilGivesTheSamePixelInEveryColumn) {
+    for (float width : {1.f, 3.f, 7.f, 8.f, 13.f, 37.f, 64.f, 399.f}) {
+        SCOPED_TRACE(width);
+        Scene s;
+        s.Flat(&s.canvas, {0.04f, 0.78f, 0.35f, 1}, 0, 0, 400, 300);
+        for (float alpha : {0.02f, 0.5f, 0.93f})
+            s.Flat(&s.canvas, {0.9f, 0.5f, 0.1f, alpha}, -200 + 1 + width * 0.5f, 0, width, 300);
+        const auto& px = s.Draw();
+        const Pixel first = At(px, 1.5f, 150);
+        int differ = 0;
+        for (int x = 1; x < 1 + static_cast<int>(width); ++x)
+            for (int y : {0, 149, 299}) {
+                const Pixel p = At(px, x + 0.5f, static_cast<float>(y) + 0.5f);
+                differ += p.r != first.r || p.g != first.g || p.b != first.b || p.a != first.a;
+            }
+        EXPECT_EQ(differ, 0) << Show(first);
+        EXPECT_FALSE(Near(first, 10, 199, 89, 2)) << "veiled: " << Show(first);
+    }
+}
+
 // A box popping up is drawn from the pictures of its size at rest, stretched:
 // one picture for every size it passes through, placed where the scale puts it.
 TEST(SdlRendererTest, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
@@ -143,6 +168,41 @@ TEST(SdlRendererTest, ABoxScaledByItsAnimationIsDrawnFromItsPictureAtRest) {
     EXPECT_TRUE(Near(At(px, 200, 200), 0, 0, 255)) << Show(At(px, 200, 200));
 }
 
+// Stretched by the renderer's own rows, a box popping up shows the texels
+// SDL's scaled blit shows, blended as SDL blends them, at sizes below and
+// above its size at rest.
+TEST(SdlRendererTest, AScaledBoxLooksAsSdlStretchesIt) {
+    Scene own(400, 300), sdl(400, 300);
+    sdl.renderer->SetOwnBlitting(false);
+    auto build = [](Scene& sc) {
+        sc.Flat(&sc.canvas, {0, 0.4f, 1, 1}, 0, 0, 400, 300);
+        auto* box = sc.canvas.CreateChild<engine::Node>("box");
+        box->scaleIsAnimated = true;
+        for (auto [sprite, color, w, h, x] : {std::tuple{"ui_panel", Color{1, 1, 1, 1}, 260.f, 180.f, 0.f},
+                                              std::tuple{"icon_star", Color{1, 0.8f, 0, 0.6f}, 60.f, 60.f, -50.f},
+                                              std::tuple{"ui_rect_round", Color{0.2f, 0.7f, 0.3f, 1}, 90.f, 40.f, 60.f}}) {
+            auto* i = box->CreateChild<Image>("part", sprite);
+            i->size = {w, h};
+            i->color = color;
+            i->localPosition = {x, 0, 0};
+        }
+        return box;
+    };
+    engine::Node* a = build(own);
+    engine::Node* b = build(sdl);
+    for (float scale : {0.37f, 0.6f, 0.83f, 1.08f}) {
+        SCOPED_TRACE(scale);
+        a->localScale = b->localScale = {scale, scale, 1};
+        own.Draw();
+        sdl.Draw();
+        ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
+        int worst = 0;
+        for (size_t k = 0; k < own.pixels.rgba.size(); ++k)
+            worst = std::max(worst, std::abs(int(own.pixels.rgba[k]) - int(sdl.pixels.rgba[k])));
+        EXPECT_LE(worst, 2);
+    }
+}
+
 // A panel that slides as one piece is drawn from one picture of it while it
 // moves with nothing in it changed, and that picture looks as the panel drawn
 // item by item; a change inside it while it moves is drawn item by item.
@@ -158,6 +218,12 @@ TEST(SdlRendererTest, APanelMovingAsOneIsDrawnFromItsPictureAndLooksTheSame) {
         auto* icon = panel->CreateChild<Image>("icon", "icon_star");
         icon->size = {40, 40};
         icon->color = {1, 0.8f, 0, 1};
+        // An arrow turned to point the other way.
+        auto* arrow = panel->CreateChild<Image>("arrow", "icon_back");
+        arrow->size = {30, 30};
+        arrow->localPosition = {80, 50, 0};
+        arrow->localRotation = 180;
+        arrow->color = {0.1f, 0.5f, 0.2f, 1};
         return panel;
     };
     engine::Node* panel = build(s);
@@ -310,6 +376,21 @@ TEST(SdlRendererTest, TableBackgroundCoversTheScreenWhateverItsRectangle) {
     }
 }
 
+// A card over the middle of the screen, where the background's own (empty)
+// rectangle lies, hides only what it covers of the table.
+TEST(SdlRendererTest, ACardOverTheMiddleLeavesTheTableAround) {
+    Scene s(320, 200);
+    s.canvas.CreateChild<Image>("bg", "table_bg_3");
+    auto* card = s.canvas.CreateChild<Image>("card", "card_front");
+    card->size = {60, 84};
+    const auto& px = s.Draw();
+    for (auto [x, y] : {std::pair{1, 1}, {318, 198}, {100, 100}, {220, 100}}) {
+        Pixel p = At(px, static_cast<float>(x), static_cast<float>(y));
+        EXPECT_GT(p.r, p.g + 20) << "burgundy felt at " << x << "," << y << ": " << Show(p);
+    }
+    EXPECT_TRUE(Near(At(px, 160, 100), 255, 255, 255, 40)) << Show(At(px, 160, 100));
+}
+
 // The renderer blits and blends sprites into its software target itself; the
 // pixels are SDL's own, bit for bit, whatever the alpha, in a full picture and
 // in a repaint of the part that changed.
@@ -329,6 +410,8 @@ TEST(SdlRendererTest, OwnBlittingGivesSdlsPixels) {
         {"card_back_2", {0.6f, 0.6f, 0.6f, 0.8f}, 30, -40, 100, 140},
         {"ui_rect_round", {1, 1, 1, 0.93f}, 120, 60, 170, 70},
         {"", {0, 0, 0, 0.6f}, 190, -120, 77, 33},             // cut by the screen's edge
+        {"ui_panel", {1, 1, 1, 1}, 70, -70, 210, 120},        // a body of one colour in a rim
+        {"ui_rect_round", {0.2f, 0.3f, 0.9f, 0.55f}, -70, 90, 200, 100},  // a translucent box of one colour
     };
     auto build = [&](Scene& s) {
         std::vector<Image*> nodes;
@@ -364,3 +447,68 @@ TEST(SdlRendererTest, OwnBlittingGivesSdlsPixels) {
 }
 
 }  // namespace
+
+// Beneath a dialog the table is drawn from one kept picture while nothing
+// there changes; every change beneath, and every move of what hides part of
+// it, shows as in a picture drawn afresh.
+TEST(SdlRendererTest, TheTableBeneathADialogIsKeptAsOnePictureAndChangesShow) {
+    Scene s(400, 300);
+    auto* bg = s.canvas.CreateChild<Image>("bg", "table_bg_1");
+    auto* card = s.canvas.CreateChild<Image>("card", "card_front");
+    card->size = {60, 84};
+    card->localPosition = {-150, 80, 0};
+    auto* hidden = s.canvas.CreateChild<Image>("hidden", "card_back_1");
+    hidden->size = {60, 84};
+    hidden->localPosition = {0, 0, 0};  // under the panel
+    s.Flat(&s.canvas, {0.2f, 0.7f, 0.3f, 1}, 150, -110, 40, 30);  // an opaque flat
+    auto* veil = s.Flat(&s.canvas, {0, 0, 0, 0.55f}, 0, 0, 400, 400);
+    auto* panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
+    panel->size = {240, 170};
+    auto* icon = panel->CreateChild<Image>("icon", "icon_star");
+    icon->size = {40, 40};
+
+    auto same = [&](const char* what, bool force) {
+        SCOPED_TRACE(what);
+        // The first frame finds a change, the second keeps the picture, the third is drawn from it.
+        for (int frame = 0; frame < 3; ++frame) {
+            s.renderer->Draw(s.canvas, force);
+            if (!force) break;
+        }
+        if (force) {
+            EXPECT_GT(s.renderer->Stats().beneath, 0);
+        }
+        s.renderer->ReadPixels(s.pixels);
+        auto fresh = engine::sdl::SdlRenderer::CreateOffscreen(400, 300);
+        fresh->SetSprites(&art::ArtSprites::Instance());
+        fresh->Draw(s.canvas, true);
+        engine::Bitmap expected;
+        fresh->ReadPixels(expected);
+        ASSERT_EQ(expected.rgba.size(), s.pixels.rgba.size());
+        long differ = 0;
+        for (size_t k = 0; k < expected.rgba.size(); ++k) differ += expected.rgba[k] != s.pixels.rgba[k];
+        EXPECT_EQ(differ, 0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool force;
+    } steps[] = {
+        {"at rest", [] {}, true},
+        {"a card beneath moved", [&] { card->localPosition.x += 17; }, true},
+        {"a card hidden by the panel moved", [&] { hidden->localPosition.y += 9; }, true},
+        {"another table", [&] { bg->sprite = "table_bg_3"; }, true},
+        {"the veil darker", [&] { veil->color.a = 0.7f; }, true},
+        {"the panel moved off what it hid", [&] { panel->localPosition = {60, 40, 0}; }, true},
+        {"a repaint of the panel's icon only", [&] { icon->localPosition.x += 30; }, false},
+        {"a card beneath moved, repainted where it changed", [&] { card->localPosition.y -= 20; }, false},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        same(step.what, step.force);
+    }
+    // With the veil gone nothing lies beneath a dialog.
+    veil->SetActive(false);
+    s.renderer->Draw(s.canvas, true);
+    s.renderer->Draw(s.canvas, true);
+    EXPECT_EQ(s.renderer->Stats().beneath, 0);
+}
