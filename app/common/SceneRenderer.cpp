@@ -2,15 +2,49 @@
 
 #include "app/common/PictureSprites.h"
 
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
 #include "engine/core/Color.h"
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Image.h"
+#include "flow/GameManager.h"
 #include "ui/art/ArtSprites.h"
+#include "ui/views/ScreenRehearsal.h"
 
 namespace scene_render {
 
+WarmSprites& Warmup() {
+    // A few threads at most, whatever the machine: the warm-up is a
+    // convenience, not worth a large share of the processor.
+    static WarmSprites warm(Sprites(engine::sdl::LoadPng), static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 3u)));
+    return warm;
+}
+
+void WarmScreens(AppHost& host) {
+    const engine::Canvas& canvas = *host.Scene().canvas;
+    const bool landscape = GameManager::HasInstance() && GameManager::Instance().IsLandscape();
+    const art::ArtSprites& art = art::ArtSprites::Instance();
+    std::vector<WarmSprites::Picture> pictures;
+    for (const std::string& screen : ui::RehearsedScreens())
+        for (const ui::ScreenPicture& p : ui::RehearseScreen(screen, canvas, landscape)) {
+            // As the renderer asks for them: upright or turned by quarters,
+            // at their size along their own axes; cards and the table's
+            // background are painted at start-up already.
+            int naturalW = 0, naturalH = 0;
+            if (!art.Has(p.sprite) || art.Fit(p.sprite) == engine::SpriteFit::FillScreen ||
+                art.SqueezedOnlyInMotion(p.sprite, naturalW, naturalH) ||
+                std::fabs(p.angle - std::lround(p.angle / 90) * 90.f) > 0.01f)
+                continue;
+            pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
+        }
+    Warmup().Cancel();
+    Warmup().Prepaint(pictures);
+}
+
 void Configure(engine::sdl::SdlRenderer& renderer) {
-    renderer.SetSprites(&Sprites(engine::sdl::LoadPng));
+    renderer.SetSprites(&Warmup());
     renderer.SetFontPicker(GameFontPicker());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/common/SceneArt.h"
+#include "app/common/WarmSprites.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 
 namespace scene_render {
@@ -14,6 +15,15 @@ namespace scene_render {
 // Sprites and the font picker.
 void Configure(engine::sdl::SdlRenderer& renderer);
 std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height, std::string* error = nullptr);
+
+// Paints the artwork of the screens ahead of their first opening, at the
+// scene's current size and orientation, on the background threads of
+// `Warmup()`, dropping what an earlier call asked for and is not painted yet.
+// Call after the start-up's first frame and after every change of size; the
+// headless driver does not (its frames stay on one thread).
+void WarmScreens(AppHost& host);
+// The sprites every renderer configured here draws from.
+WarmSprites& Warmup();
 
 // The application's icon, n x n pixels, drawn from the game's artwork (a
 // card back and an ace of spades on the felt); false when it cannot be drawn.
