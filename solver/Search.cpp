@@ -286,7 +286,9 @@ public:
     std::size_t Bytes() const { return chunks_.size() * CHUNK * sizeof(State); }
     State& operator[](std::size_t i) { return chunks_[i / CHUNK][i % CHUNK]; }
     void Push(const State& s) {
-        if (size_ / CHUNK == chunks_.size()) chunks_.push_back(std::make_unique<State[]>(CHUNK));
+        // Left unset: a slot is written before it is read, and zeroing a whole
+        // chunk up front costs a short search more than the search itself.
+        if (size_ / CHUNK == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<State[]>(CHUNK));
         (*this)[size_++] = s;
     }
 
