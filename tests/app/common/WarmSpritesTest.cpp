@@ -128,7 +128,7 @@ TEST(WarmSprites, PackedTexelsUnpackToTheTexels) {
         engine::Bitmap b;
         b.Resize(static_cast<int>(rgbaWords.size()), rgbaWords.empty() ? 0 : 1);
         b.rgba.resize(rgbaWords.size() * 4);
-        std::memcpy(b.rgba.data(), rgbaWords.data(), b.rgba.size());
+        if (!rgbaWords.empty()) std::memcpy(b.rgba.data(), rgbaWords.data(), b.rgba.size());
         std::vector<std::uint32_t> expected, packed, out;
         engine::ToArgb(b, expected);
         ASSERT_TRUE(WarmSprites::Pack(b, packed));
