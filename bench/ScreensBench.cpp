@@ -11,8 +11,13 @@
 // the time the thread waited for a processor, the second does not (nor the
 // time it waited for the disk).
 //
-//   screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--shots DIR] [SCREEN...]
+// After the first frame the artwork of the screens is painted ahead on the
+// background threads, as in the window; the run then waits for it a second at
+// most (a player looking at the table) before opening anything.
+//
+//   screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--cold] [--shots DIR] [SCREEN...]
 // (--frames: every frame's processor time on the standard error as well;
+// --cold: no warm-up, every first opening paints its own artwork;
 // --shots DIR: a frame from the middle of each second opening and closing)
 #include <sys/wait.h>
 #include <time.h>
@@ -45,6 +50,8 @@ constexpr double kTargetMs = 8;
 
 // Set by --frames: each frame's processor time goes to the standard error.
 bool gEachFrame = false;
+// Cleared by --cold: no warm-up of the screens' artwork after start-up.
+bool gWarm = true;
 // Set by --shots DIR: a frame from the middle of each opening and closing, as
 // drawn while the screen moves, goes to DIR as a PNG to be looked at.
 std::string gShotDir;
@@ -83,12 +90,25 @@ public:
         renderer_ = scene_render::CreateOffscreen(width, height);
         renderer_->Draw(*host_->Scene().canvas, true);
         startMs_ = Ms(a, Clock::now());
+        if (gWarm) {
+            // As the window does after its first frame; then the player looks
+            // at the table for a second before opening anything.
+            const auto w = Clock::now();
+            const double cpu = CpuMs();
+            scene_render::WarmScreens(*host_);
+            rehearseMs_ = CpuMs() - cpu;
+            warmedInTime_ = scene_render::Warmup().WaitIdle(std::chrono::milliseconds(1000));
+            warmMs_ = Ms(w, Clock::now());
+        }
     }
     ~Bench() {
         host_.reset();
         std::filesystem::remove_all(dir_);
     }
     double StartMs() const { return startMs_; }
+    double RehearseMs() const { return rehearseMs_; }
+    double WarmMs() const { return warmMs_; }
+    bool WarmedInTime() const { return warmedInTime_; }
 
     // Runs `act`, then frames (each drawn) until the game is quiet.
     Figures Measure(const std::function<void()>& act, const std::string& shot = {}) {
@@ -119,6 +139,8 @@ private:
     std::unique_ptr<AppHost> host_;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
     double startMs_ = 0;
+    double rehearseMs_ = 0, warmMs_ = 0;
+    bool warmedInTime_ = false;
 };
 
 struct Screen {
@@ -158,6 +180,7 @@ struct Sample {
 void RunOnce(int width, int height, int reopen, const std::vector<std::string>& only, FILE* out) {
     Bench b(width, height);
     std::fprintf(out, "start %.3f\n", b.StartMs());
+    if (gWarm) std::fprintf(out, "warm %.3f %.3f %d\n", b.RehearseMs(), b.WarmMs(), b.WarmedInTime() ? 1 : 0);
     auto worst = [](Figures& into, const Figures& f) {
         into.frames = std::max(into.frames, f.frames);
         into.worstCpuMs = std::max(into.worstCpuMs, f.worstCpuMs);
@@ -228,6 +251,7 @@ void Report(int width, int height, int runs, int reopen, const std::vector<std::
     std::map<std::string, std::vector<std::vector<double>>> values;
     std::vector<std::string> order;
     std::vector<double> start;
+    std::vector<double> rehearse, warm, warmedInTime;
     for (int r = 0; r < runs; ++r)
         for (const std::string& line : RunChild(width, height, reopen, only)) {
             std::istringstream in(line);
@@ -239,12 +263,25 @@ void Report(int width, int height, int runs, int reopen, const std::vector<std::
                 if (!row.empty()) start.push_back(row[0]);
                 continue;
             }
+            if (name == "warm") {
+                if (row.size() == 3) rehearse.push_back(row[0]), warm.push_back(row[1]), warmedInTime.push_back(row[2]);
+                continue;
+            }
             auto& cols = values[name];
             if (cols.empty()) order.push_back(name);
             cols.resize(std::max(cols.size(), row.size()));
             for (size_t i = 0; i < row.size(); ++i) cols[i].push_back(row[i]);
         }
     std::printf("%dx%d, median of %d runs (start-up to the first frame drawn: %.0f ms)\n", width, height, runs, Median(start));
+    if (warm.empty()) {
+        std::printf("  no warm-up (--cold)\n");
+    } else {
+        int inTime = 0;
+        for (double v : warmedInTime) inTime += v > 0;
+        std::printf("  warm-up after the first frame: screens laid out apart %.1f ms (frame thread), artwork painted in %.0f ms"
+                    " (finished within the idle second in %d of %d runs)\n",
+                    Median(rehearse), Median(warm), inTime, runs);
+    }
     std::printf("  frames until quiet, worst frame on the wall (of it drawing) and in processor time, ms; ! over %.0f ms\n",
                 kTargetMs);
     std::printf("  %-15s %-34s %-34s %-34s %-34s\n", "screen", "first open", "first close", "open again", "close again");
@@ -280,6 +317,8 @@ int main(int argc, char** argv) {
             gShotDir = argv[++i];
         } else if (a == "--frames") {
             gEachFrame = true;
+        } else if (a == "--cold") {
+            gWarm = false;
         } else if (a == "--reopen" && i + 1 < argc) {
             reopen = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--size" && i + 1 < argc) {
@@ -290,7 +329,7 @@ int main(int argc, char** argv) {
             }
             sizes.emplace_back(w, h);
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--shots DIR] [SCREEN...]\n");
+            std::fprintf(stderr, "usage: screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--cold] [--shots DIR] [SCREEN...]\n");
             return 2;
         } else {
             only.push_back(a);

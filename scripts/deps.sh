@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
+  libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libmd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libspeechd-dev

@@ -194,16 +194,31 @@ namespace {
 // Searches that fail, fail by getting lost in one huge region, and which
 // region depends on the weights; another weighting often wins at once. So a
 // deal is tried with several weightings in rounds of growing budget, with a
-// little position-hashed noise from the second round on.
-std::vector<Weights> WeightingsFor(const Game& g) {
+// little position-hashed noise from the second round on. The first member
+// wins most deals and alone sets the common case, and the second, close to
+// it, wins many of the rest cheaply; the three after them differ in kind,
+// not only in degree (on four codes: one that charges much for every
+// break and run over face-down cards and pays much for a completed run, one that
+// holds the stock back and wants empty piles, one that hardly minds
+// face-down cards and plays for empty piles without a charge per move), so
+// a deal the first one loses itself in is met from a different side.
+struct Member {
+    Weights w;
+    std::uint64_t share = 1;  // budget in units of the round's share
+};
+std::vector<Member> WeightingsFor(const Game& g) {
     if (g.fourCodes) {
-        return {{12, 4, 3, 3, 10, 40, 1, 8}, {12, 4, 3, 3, 10, 40, 1, 6}, {12, 5, 3, 3, 10, 40, 1, 8},
-                {10, 5, 3, 3, 10, 40, 1, 6}, {12, 4, 3, 3, 6, 40, 1, 8},  {12, 4, 3, 3, 10, 40, 1, 10},
-                {12, 4, 4, 3, 10, 40, 1, 8}, {12, 3, 3, 3, 10, 40, 1, 12}, {12, 4, 3, 3, 10, 40, 1, 3},
-                {8, 4, 3, 3, 10, 40, 1, 8}};
+        return {{{12, 4, 3, 3, 10, 40, 1, 8}, 1},  {{12, 4, 3, 3, 10, 40, 1, 6}, 1},   {{15, 12, 1, 5, 10, 80, 1, 20}, 2},
+                {{20, 3, 3, 12, 15, 40, 2, 16}, 1}, {{5, 12, 3, 3, 30, 20, 0, 0}, 1},  {{12, 5, 3, 3, 10, 40, 1, 8}, 1},
+                {{10, 5, 3, 3, 10, 40, 1, 6}, 1},  {{12, 4, 3, 3, 6, 40, 1, 8}, 1},    {{12, 4, 3, 3, 10, 40, 1, 10}, 1},
+                {{12, 4, 4, 3, 10, 40, 1, 8}, 1},  {{12, 3, 3, 3, 10, 40, 1, 12}, 1},  {{12, 4, 3, 3, 10, 40, 1, 3}, 1},
+                {{8, 4, 3, 3, 10, 40, 1, 8}, 1}};
     }
-    if (g.oneCode) return {{12, 8, 4, 6, 10, 40, 1, 0}, {12, 8, 4, 6, 10, 40, 1, 6}, {12, 4, 3, 3, 10, 40, 1, 8}};
-    return {{12, 5, 3, 5, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 6}, {12, 8, 4, 6, 10, 40, 1, 0}, {12, 4, 3, 3, 10, 40, 1, 8}};
+    if (g.oneCode) return {{{12, 8, 4, 6, 10, 40, 1, 0}, 1}, {{12, 8, 4, 6, 10, 40, 1, 6}, 1}, {{12, 4, 3, 3, 10, 40, 1, 8}, 1}};
+    return {{{12, 5, 3, 5, 10, 40, 1, 6}, 1},
+            {{12, 8, 4, 6, 10, 40, 1, 6}, 1},
+            {{12, 8, 4, 6, 10, 40, 1, 0}, 1},
+            {{12, 4, 3, 3, 10, 40, 1, 8}, 1}};
 }
 
 // The rank is a sum of one term per pile (PileSums::Score: face-down cards,
@@ -271,7 +286,9 @@ public:
     std::size_t Bytes() const { return chunks_.size() * CHUNK * sizeof(State); }
     State& operator[](std::size_t i) { return chunks_[i / CHUNK][i % CHUNK]; }
     void Push(const State& s) {
-        if (size_ / CHUNK == chunks_.size()) chunks_.push_back(std::make_unique<State[]>(CHUNK));
+        // Left unset: a slot is written before it is read, and zeroing a whole
+        // chunk up front costs a short search more than the search itself.
+        if (size_ / CHUNK == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<State[]>(CHUNK));
         (*this)[size_++] = s;
     }
 
@@ -573,10 +590,11 @@ SolveResult Solver::Solve(const Position& position, const SolveOptions& options)
     Weights winner;
     std::uint64_t budget = std::max<std::uint64_t>(1, options.maxExpanded / 16);
     for (std::uint64_t round = 0; !found && result.stats.expanded < options.maxExpanded; ++round, budget *= 3) {
-        for (const auto& w : weightings) {
+        for (const auto& [w, share] : weightings) {
             const std::uint64_t left = options.maxExpanded - result.stats.expanded;
             const std::uint64_t salt = round == 0 ? 0 : Game::Mix(round * 0x9E3779B97F4A7C15ULL);
-            found = impl_->Search(g, start, w, salt, std::min(budget, left), options.cancel, line, result.stats);
+            const std::uint64_t give = budget > left / share ? left : budget * share;
+            found = impl_->Search(g, start, w, salt, give, options.cancel, line, result.stats);
             winner = w;
             if (found || result.stats.expanded >= options.maxExpanded) break;
             if (Cancelled(options.cancel)) {

@@ -3,7 +3,8 @@
 #include "flow/table/TableKeys.h"
 #include "present/speech/Announcer.h"
 
-#include "app/common/SceneRenderer.h"
+#include "app/cli/DrawingModule.h"
+#include "app/common/SceneArt.h"
 
 #include <algorithm>
 #include <chrono>
@@ -466,8 +467,14 @@ std::string CliDriver::Screenshot(const std::string& cmd, const std::string& fil
     engine::Canvas& canvas = *host_.Scene().canvas;
     const int sw = canvas.ScreenWidth(), sh = canvas.ScreenHeight();
     std::string error;
-    if (!renderer_) renderer_ = scene_render::CreateOffscreen(sw, sh, &error);
-    if (!renderer_ || !renderer_->ResizeOffscreen(sw, sh)) throw BadCommand{"no offscreen renderer: " + error};
+    if (!renderer_) {
+        const cli_draw::Module* drawing = cli_draw::Load(&error);
+        if (drawing && (renderer_ = drawing->createOffscreen(sw, sh, &error))) {
+            renderer_->SetSprites(&scene_render::Sprites(drawing->loadPng));
+            renderer_->SetFontPicker(scene_render::GameFontPicker());
+        }
+    }
+    if (!renderer_ || !renderer_->Resize(sw, sh)) throw BadCommand{"no offscreen renderer: " + error};
     renderer_->Draw(canvas, true);
     if (!renderer_->SavePng(file, &error)) throw BadCommand{"cannot write " + file + ": " + error};
     auto rect = [sh](const engine::Node& n) {

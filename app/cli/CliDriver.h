@@ -9,8 +9,8 @@
 
 #include "app/common/AppHost.h"
 
-namespace engine::sdl {
-class SdlRenderer;
+namespace cli_draw {
+class Offscreen;
 }
 
 class CliDriver {
@@ -47,5 +47,5 @@ private:
 
     AppHost host_;
     std::vector<std::string> messages_;
-    std::unique_ptr<engine::sdl::SdlRenderer> renderer_;  // made by the first screenshot
+    std::unique_ptr<cli_draw::Offscreen> renderer_;  // made by the first screenshot, from the drawing module
 };

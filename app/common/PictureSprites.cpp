@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/platform/sdl/SdlRenderer.h"
 
 namespace scene_render {
 
@@ -26,7 +25,7 @@ const engine::Bitmap* PictureSprites::Load(const std::string& path) const {
         if (pictures_.size() >= kMaxPictures) pictures_.clear();
         auto bitmap = std::make_shared<engine::Bitmap>();
         std::string error;
-        if (!engine::sdl::LoadPng(path, *bitmap, &error)) {
+        if (!readPng_ || !readPng_(path, *bitmap, &error)) {
             engine::Log::Warning("[Picture] cannot read ", path, ": ", error);
             *bitmap = engine::Bitmap();
         }

@@ -14,7 +14,9 @@ namespace scene_render {
 
 class PictureSprites : public engine::SpriteSource {
 public:
-    explicit PictureSprites(const engine::SpriteSource& art) : art_(art) {}
+    // Reads a picture file into straight RGBA; false (with a reason) when it cannot.
+    using PngReader = bool (*)(const std::string& path, engine::Bitmap& out, std::string* error);
+    PictureSprites(const engine::SpriteSource& art, PngReader readPng) : art_(art), readPng_(readPng) {}
 
     bool Has(const std::string& name) const override;
     engine::SpriteFit Fit(const std::string& name) const override;
@@ -31,6 +33,7 @@ public:
 private:
     const engine::Bitmap* Load(const std::string& path) const;
     const engine::SpriteSource& art_;
+    PngReader readPng_;
     // Decoded pictures by path (a failed read is kept as empty, so it is tried once).
     mutable std::map<std::string, std::shared_ptr<engine::Bitmap>> pictures_;
 };

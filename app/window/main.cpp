@@ -233,6 +233,7 @@ int main(int argc, char** argv) {
     bool holding = false;   // a button is down: the finger may move at any time
     bool changed = true;    // the last frame drew something new
     int pendingW = 0, pendingH = 0;  // a resize not yet laid out
+    int warmedW = 0, warmedH = 0;    // the size the screens' artwork was painted ahead for
     auto& engineNow = engine::Engine::Current();
     std::int64_t last = engine::sdl::SdlWindow::NowMicros();
     IdleBench idle(bench.idleSeconds, last);
@@ -313,6 +314,13 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
                 // Gone at once, saving nothing: the start-up routine is still under way.
                 std::_Exit(0);
+            }
+            // The screens' artwork is painted ahead once the table shows, and
+            // again at every new size.
+            if (warmedW != host->Scene().canvas->ScreenWidth() || warmedH != host->Scene().canvas->ScreenHeight()) {
+                warmedW = host->Scene().canvas->ScreenWidth();
+                warmedH = host->Scene().canvas->ScreenHeight();
+                scene_render::WarmScreens(*host);
             }
         }
         if (idle.Frame(drew, now)) break;

@@ -17,6 +17,8 @@ public:
     void SetReferenceResolution(int width, int height);
     int ScreenWidth() const { return screenW_; }
     int ScreenHeight() const { return screenH_; }
+    int ReferenceWidth() const { return refW_; }
+    int ReferenceHeight() const { return refH_; }
     float ScaleFactor() const { return scale_; }
 
     Vec2 WorldToScreen(Vec2 world) const;

@@ -3,11 +3,36 @@
 // instead of being shrunk from a large picture.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Bitmap.h"
 
 namespace engine {
+
+// Texels as a backend keeps them: 32 bits each, the alpha in the top byte,
+// then red, green, blue (red and blue change places from the bitmap's bytes).
+inline void ToArgb(const Bitmap& b, std::vector<std::uint32_t>& out) {
+    out.resize(static_cast<size_t>(b.width) * b.height);
+    const std::uint8_t* from = b.rgba.data();
+    for (size_t k = 0, n = out.size(); k < n; ++k) {
+        std::uint32_t v;
+        std::memcpy(&v, from + k * 4, 4);
+        out[k] = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+    }
+}
+inline void FromArgb(const std::vector<std::uint32_t>& texels, int width, int height, Bitmap& out) {
+    out.Resize(width, height);
+    std::uint8_t* to = out.rgba.data();
+    for (size_t k = 0, n = std::min(texels.size(), out.rgba.size() / 4); k < n; ++k) {
+        const std::uint32_t v = texels[k];
+        const std::uint32_t s = (v & 0xFF00FF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16;
+        std::memcpy(to + k * 4, &s, 4);
+    }
+}
 
 enum class SpriteFit {
     Stretch,     // drawn over the node's rectangle
@@ -29,6 +54,12 @@ public:
     // once in its own shape and squeeze the picture, instead of painting it
     // anew at every width the animation passes through. False for the others.
     virtual bool SqueezedOnlyInMotion(const std::string& /*name*/, int& /*width*/, int& /*height*/) const { return false; }
+    // The sprite's texels (see ToArgb) at exactly width x height, where the
+    // source has them ready (painted ahead of need), handed over; false when
+    // it has none, and Render paints it.
+    virtual bool TakeTexels(const std::string& /*name*/, int /*width*/, int /*height*/, std::vector<std::uint32_t>& /*out*/) const {
+        return false;
+    }
 };
 
 }  // namespace engine

@@ -17,28 +17,87 @@ bool LocalizationTable::Load(const std::string& resourceName) {
     return LoadFromText(*text);
 }
 
+namespace {
+
+// Reads {"key": {"language": "text"}} straight into the entries, without a
+// document in between: the table is read on every start, and building the
+// whole document first and copying it out took most of that time. A key
+// given twice keeps its last row, as a document would.
+class TableReader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit TableReader(LocalizationTable::Entries& entries) : entries_(entries) {}
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool string(string_t& text) override {
+        if (depth_ == 2) {
+            (*row_)[language_] = std::move(text);
+            return true;
+        }
+        return Value();
+    }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& name) override {
+        if (depth_ == 1) key_ = std::move(name);
+        else if (depth_ == 2) language_ = std::move(name);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    bool TopIsObject() const { return topIsObject_; }
+
+private:
+    // A value that is not a text: at the top, in place of a row, or in place of a cell.
+    bool Value() {
+        if (depth_ == 1) NotARow();
+        else if (depth_ == 2) NotAText();
+        return true;
+    }
+    bool Open(bool object) {
+        if (depth_ == 0) topIsObject_ = object;
+        else if (depth_ == 1 && object) {
+            row_ = &entries_[key_];
+            row_->clear();
+        } else if (depth_ == 1) NotARow();
+        else if (depth_ == 2) NotAText();
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    void NotARow() {
+        entries_.erase(key_);
+        engine::Log::Warning("LocalizationTable: key ", key_, " has no language map");
+    }
+    void NotAText() { engine::Log::Warning("LocalizationTable: ", key_, "/", language_, " is not a text"); }
+
+    LocalizationTable::Entries& entries_;
+    std::map<std::string, std::string>* row_ = nullptr;
+    std::string key_, language_;
+    int depth_ = 0;
+    bool topIsObject_ = false;
+};
+
+}  // namespace
+
 bool LocalizationTable::LoadFromText(const std::string& json) {
     entries_.clear();
     loaded_ = false;
     reportedMissing_.clear();
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    TableReader reader(entries_);
+    if (!nlohmann::json::sax_parse(json, &reader) || !reader.TopIsObject()) {
+        entries_.clear();
         engine::Log::Error("LocalizationTable: the table is not a JSON object");
         return false;
-    }
-    for (const auto& [key, row] : doc.items()) {
-        if (!row.is_object()) {
-            engine::Log::Warning("LocalizationTable: key ", key, " has no language map");
-            continue;
-        }
-        auto& cells = entries_[key];
-        for (const auto& [language, value] : row.items()) {
-            if (value.is_string()) {
-                cells[language] = value.get<std::string>();
-            } else {
-                engine::Log::Warning("LocalizationTable: ", key, "/", language, " is not a text");
-            }
-        }
     }
     loaded_ = true;
     return true;

@@ -1,7 +1,5 @@
 #include "services/net/ServicesConnection.h"
 
-#include <httplib.h>
-
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -114,30 +112,14 @@ HttpResult ServicesConnection::RunFetch(const std::string& url, std::size_t maxB
     } else {
         return {0, {}, "not a download address: " + url};
     }
-    httplib::Client client(origin);
-    if (!client.is_valid()) return {0, {}, "bad address " + url};
-    auto seconds = [](double s, time_t& sec, time_t& usec) {
-        sec = static_cast<time_t>(s);
-        usec = static_cast<time_t>((s - static_cast<double>(sec)) * 1e6);
-    };
-    time_t s = 0, us = 0;
-    seconds(connectTimeoutSeconds, s, us);
-    client.set_connection_timeout(s, us);
-    seconds(readTimeoutSeconds, s, us);
-    client.set_read_timeout(s, us);
-    std::string body;
-    bool tooLong = false;
-    httplib::Result r = client.Get(path, [&](const char* data, std::size_t length) {
-        if (body.size() + length > maxBytes) {
-            tooLong = true;
-            return false;
-        }
-        body.append(data, length);
-        return true;
-    });
-    if (tooLong) return {0, {}, "answer longer than " + std::to_string(maxBytes) + " bytes"};
-    if (!r) return {0, {}, httplib::to_string(r.error())};
-    return {r->status, std::move(body), {}};
+    HttpRequest q;
+    q.origin = origin;
+    q.path = path;
+    q.connectTimeoutSeconds = connectTimeoutSeconds;
+    q.readTimeoutSeconds = readTimeoutSeconds;
+    q.maxBytes = maxBytes;
+    q.badOrigin = "bad address " + url;
+    return SendHttp(q);
 }
 
 HttpResult ServicesConnection::GetNow(const std::string& path) { return Run(false, path, {}); }
@@ -151,22 +133,19 @@ HttpResult ServicesConnection::Run(bool post, const std::string& path, const std
         key = key_;
     }
     if (url.empty()) return {0, {}, "no services server configured"};
-    httplib::Client client(url);
-    if (!client.is_valid()) return {0, {}, "bad services address " + url};
-    auto seconds = [](double s, time_t& sec, time_t& usec) {
-        sec = static_cast<time_t>(s);
-        usec = static_cast<time_t>((s - static_cast<double>(sec)) * 1e6);
-    };
-    time_t s = 0, us = 0;
-    seconds(connectTimeoutSeconds, s, us);
-    client.set_connection_timeout(s, us);
-    seconds(readTimeoutSeconds, s, us);
-    client.set_read_timeout(s, us);
-    client.set_write_timeout(s, us);
-    httplib::Result r = post ? client.Post(path, httplib::Headers{{"X-Game-Key", key}}, body, "application/json")
-                             : client.Get(path);
-    if (!r) return {0, {}, httplib::to_string(r.error())};
-    return {r->status, r->body, {}};
+    HttpRequest q;
+    q.post = post;
+    q.origin = url;
+    q.path = path;
+    if (post) {
+        q.key = key;
+        q.body = body;
+    }
+    q.connectTimeoutSeconds = connectTimeoutSeconds;
+    q.readTimeoutSeconds = readTimeoutSeconds;
+    q.writeTimeout = true;
+    q.badOrigin = "bad services address " + url;
+    return SendHttp(q);
 }
 
 void ServicesConnection::WorkerLoop() {

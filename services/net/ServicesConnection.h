@@ -13,15 +13,9 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "services/net/HttpClient.h"
 
 namespace services {
-
-struct HttpResult {
-    int status = 0;     // 0: no answer (server unreachable, timed out)
-    std::string body;
-    std::string error;  // what went wrong when there was no answer
-    bool Ok() const { return status >= 200 && status < 300; }
-};
 
 // The settings the connection is made from (stored as preferences).
 struct ServicesSettings {

@@ -1,19 +1,25 @@
 #include "services/util/Md5Key.h"
 
-#include <openssl/evp.h>
+// libmd rather than OpenSSL: a small library, so loading it costs a start-up
+// nothing to speak of.
+#include <md5.h>
+
+#include <cstdint>
 
 namespace services {
 
 std::string Md5Key(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
+    MD5_CTX context;
+    MD5Init(&context);
+    MD5Update(&context, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    std::uint8_t digest[MD5_DIGEST_LENGTH];
+    MD5Final(digest, &context);
     static const char* const kHex = "0123456789abcdef";
     std::string out;
-    out.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
+    out.reserve(MD5_DIGEST_LENGTH * 2);
+    for (std::uint8_t b : digest) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
     }
     return out;
 }

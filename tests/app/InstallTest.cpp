@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -60,17 +61,27 @@ TEST(Install, TheInstalledDriverFindsItsFilesUnderThePrefix) {
 
     // Nothing lies beside the installed programs: the level library must come from the prefix.
     const fs::path data = prefix / "data";
-    const std::string answers = Output("printf 'start\\nnewgame 3\\n' | '" + (prefix / "bin/spider-cli").string() + "' --data '" +
-                                       data.string() + "' 2>&1");
+    // The screenshot loads the driver's drawing module from the prefix's library folder.
+    const fs::path shot = prefix / "shot.png";
+    const std::string answers = Output("printf 'start\\nnewgame 3\\nscreenshot " + shot.string() + "\\n' | '" +
+                                       (prefix / "bin/spider-cli").string() + "' --data '" + data.string() + "' 2>&1");
     std::istringstream lines(answers);
-    std::string first, second;
+    std::string first, second, third;
     std::getline(lines, first);
     std::getline(lines, second);
+    std::getline(lines, third);
     auto a = nlohmann::json::parse(second, nullptr, false);
     ASSERT_TRUE(a.is_object()) << answers;
     EXPECT_EQ(a["ok"], true) << second;
     EXPECT_EQ(a["difficulty"], 2) << "two suits";
     EXPECT_NE(a["levelCode"], 99999) << "a deal of the installed level library, not the built-in one";
+    auto s = nlohmann::json::parse(third, nullptr, false);
+    ASSERT_TRUE(s.is_object()) << answers;
+    EXPECT_EQ(s["ok"], true) << third.substr(0, 300);
+    for (const char* module : {"spider-cli-draw.so", "spider-net.so"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / SPIDER_INSTALL_LIBDIR / "spider" / module)) << module;
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(shot, ec), 1000u) << shot;
 
     const std::string version = Output("'" + (prefix / "bin/spider").string() + "' --version");
     EXPECT_EQ(version.rfind("spider ", 0), 0u) << version;
@@ -93,9 +104,11 @@ TEST(Install, TheDebianPackageHoldsTheGameAndDeclaresItsDependencies) {
     ASSERT_FALSE(deb.empty()) << log;
 
     const std::string contents = Output("dpkg-deb -c '" + deb.string() + "'");
-    for (std::string f : {"./usr/bin/spider", "./usr/bin/spider-cli", "./usr/share/spider/assets/levels/level.bytes",
+    for (std::string f : std::initializer_list<std::string>{"./usr/bin/spider", "./usr/bin/spider-cli", "./usr/share/spider/assets/levels/level.bytes",
                           "./usr/share/applications/spider-solitaire.desktop", "./usr/share/metainfo/spider-solitaire.metainfo.xml",
-                          "./usr/share/icons/hicolor/48x48/apps/spider-solitaire.png"})
+                          "./usr/share/icons/hicolor/48x48/apps/spider-solitaire.png",
+                          std::string("./usr/") + SPIDER_INSTALL_LIBDIR + "/spider/spider-cli-draw.so",
+                          std::string("./usr/") + SPIDER_INSTALL_LIBDIR + "/spider/spider-net.so"})
         EXPECT_NE(contents.find(f + "\n"), std::string::npos) << f << " in\n" << contents.substr(0, 2000);
     const std::string depends = Output("dpkg-deb -f '" + deb.string() + "' Depends");
     for (const char* d : {"libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0", "libsdl2-mixer-2.0-0", "libsqlite3-0",

@@ -8,6 +8,8 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <condition_variable>
@@ -290,75 +292,59 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job_ = &job;
-            pending_ = static_cast<int>(threads_.size());
-            ++generation_;
+            pending_.store(static_cast<int>(threads_.size()), std::memory_order_relaxed);
+            generation_.fetch_add(1, std::memory_order_release);
         }
         wake_.notify_all();
         job(0);
+        // A frame runs a few jobs in a row: the threads look out for the next
+        // one a moment before they sleep, as this one for their end.
+        Spin([this] { return pending_.load(std::memory_order_acquire) == 0; });
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return pending_ == 0; });
+        done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
         job_ = nullptr;
     }
 
 private:
+    template <typename Ready>
+    static void Spin(Ready&& ready) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        for (int k = 1; !ready(); ++k) {
+#ifdef __SSE2__
+            _mm_pause();
+#endif
+            if (k % 64 == 0 && std::chrono::steady_clock::now() > until) return;
+        }
+    }
     void Work(int share) {
         std::uint64_t seen = 0;
         for (;;) {
+            Spin([&] { return generation_.load(std::memory_order_acquire) != seen; });
             const std::function<void(int)>* job = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                wake_.wait(lock, [&] { return stop_ || generation_.load(std::memory_order_relaxed) != seen; });
                 if (stop_) return;
-                seen = generation_;
+                seen = generation_.load(std::memory_order_relaxed);
                 job = job_;
             }
             (*job)(share);
             std::lock_guard<std::mutex> lock(mutex_);
-            if (--pending_ == 0) done_.notify_one();
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) done_.notify_one();
         }
     }
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
-    std::uint64_t generation_ = 0;
-    int pending_ = 0;
+    std::atomic<std::uint64_t> generation_{0};
+    std::atomic<int> pending_{0};
     bool stop_ = false;
 };
 
 }  // namespace
 
-bool ContainsCjk(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        uint32_t cp = c;
-        int n = 1;
-        if (c >= 0xF0 && i + 3 < s.size()) {
-            cp = ((c & 7u) << 18) | ((s[i + 1] & 63u) << 12) | ((s[i + 2] & 63u) << 6) | (s[i + 3] & 63u);
-            n = 4;
-        } else if (c >= 0xE0 && i + 2 < s.size()) {
-            cp = ((c & 15u) << 12) | ((s[i + 1] & 63u) << 6) | (s[i + 2] & 63u);
-            n = 3;
-        } else if (c >= 0xC0 && i + 1 < s.size()) {
-            n = 2;
-            cp = 0;
-        }
-        if ((cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-            (cp >= 0xFF00 && cp <= 0xFFEF) || cp >= 0x20000)
-            return true;
-        i += n;
-    }
-    return false;
-}
-
 namespace {
-
-std::string FirstExisting(std::initializer_list<const char*> paths) {
-    std::error_code ec;
-    for (const char* p : paths)
-        if (std::filesystem::exists(p, ec)) return p;
-    return {};
-}
 
 // Mesa's llvmpipe and softpipe, and the other GL drivers that draw on the
 // processor, name themselves in GL_RENDERER.
@@ -379,23 +365,6 @@ bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
 }
 
 }  // namespace
-
-SdlRenderer::FontChoice DefaultFont(const std::string& text, bool bold) {
-    if (ContainsCjk(text)) {
-        static const std::string cjk = FirstExisting({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                                                       "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
-                                                       "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc"});
-        static const std::string cjkBold = FirstExisting({"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
-                                                           "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc"});
-        const std::string& p = bold && !cjkBold.empty() ? cjkBold : cjk;
-        if (!p.empty()) return {p, 0};
-    }
-    static const std::string sans = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                                    "/usr/share/fonts/TTF/DejaVuSans.ttf"});
-    static const std::string sansBold = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                                        "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
-    return {bold && !sansBold.empty() ? sansBold : sans, 0};
-}
 
 struct SdlRenderer::Impl {
     using FontChoice = SdlRenderer::FontChoice;
@@ -459,7 +428,8 @@ struct SdlRenderer::Impl {
     struct Moving {
         float x = 0, y = 0;
         std::uint64_t content = 0;  // its items' digest, placed from its origin
-        Cached picture;             // no texture: none painted
+        Cached picture;             // no texture nor texels: none painted
+        bool HasPicture() const { return picture.texture || !picture.pixels.empty(); }
         std::uint64_t pictureContent = 0;
         float relX = 0, relY = 0;   // the picture's top-left corner from the origin
         std::uint64_t used = 0;
@@ -575,6 +545,12 @@ struct SdlRenderer::Impl {
             if (c.texture) SDL_SetTextureBlendMode(c.texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             return c.texture != nullptr;
         }
+        // As SDL converts it, in a loop the compiler makes several texels a
+        // step (SDL's takes one at a time).
+        if (format == SDL_PIXELFORMAT_ARGB8888) {
+            ToArgb(b, c.pixels);
+            return true;
+        }
         c.pixels.resize(static_cast<size_t>(b.width) * b.height);
         return SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4, format, c.pixels.data(),
                                  b.width * 4) == 0;
@@ -601,6 +577,30 @@ struct SdlRenderer::Impl {
         SDL_Rect clip{0, 0, 0, 0};
     } target;
     bool sdlQueued = false;
+    // A picture painted into `ownPicture` (its pixels, the target meanwhile)
+    // by this code, which SDL's drawing would miss: `spoiled` when SDL drew.
+    SDL_Surface* ownPicture = nullptr;
+    bool ownPictureSpoiled = false;
+    void Queued() {
+        sdlQueued = true;
+        if (ownPicture) ownPictureSpoiled = true;
+    }
+    // A text into the picture painted here, by SDL's blitter with the
+    // colour and alpha modulation its renderer would use on the text's texture.
+    bool BlitText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+        if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h) return false;
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (!from) return false;
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(from, r, g, b);
+        SDL_SetSurfaceAlphaMod(from, a);
+        SDL_SetClipRect(ownPicture, &target.clip);
+        SDL_Rect to = dst;
+        const bool ok = SDL_BlitSurface(from, nullptr, ownPicture, &to) == 0;
+        SDL_FreeSurface(from);
+        return ok;
+    }
     bool BeginDirect(int outW, int outH) {
         target = {};
         if (!direct) return false;
@@ -728,7 +728,7 @@ struct SdlRenderer::Impl {
             return;
         }
         draw();
-        sdlQueued = true;
+        Queued();
     }
 
     // `src` of the sprite to `dst` (same size), inside the clip.
@@ -925,10 +925,30 @@ struct SdlRenderer::Impl {
     // opaque run of the middle row up and down; empty when it is too small
     // to be worth splitting a draw for.
     static SDL_Rect OpaqueBlock(const Bitmap& b) {
-        return OpaqueBlockOf(b.width, b.height, [&](int x, int y) { return b.At(x, y)[3] == 255; });
+        return OpaqueBlockOf(b.width, b.height, [&](int x, int y) { return b.At(x, y)[3] == 255; },
+                             [&](int x0, int x1, int y) {
+                                 const std::uint8_t* r = b.rgba.data() + static_cast<size_t>(y) * b.width * 4;
+                                 std::uint8_t all = 255;
+                                 for (int x = x0; x < x1; ++x) all &= r[x * 4 + 3];
+                                 return all == 255;
+                             });
     }
-    template <typename Opaque>
-    static SDL_Rect OpaqueBlockOf(int width, int height, Opaque&& opaque) {
+    // The same over rows of 32-bit pixels with the alpha in the top byte.
+    static SDL_Rect OpaqueBlockOf(int width, int height, const std::uint32_t* pixels) {
+        auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
+        return OpaqueBlockOf(width, height, [&](int x, int y) { return (row(y)[x] >> 24) == 255; },
+                             [&](int x0, int x1, int y) {
+                                 const std::uint32_t* r = row(y);
+                                 std::uint32_t all = 0xFFFFFFFFu;
+                                 for (int x = x0; x < x1; ++x) all &= r[x];
+                                 return (all >> 24) == 255;
+                             });
+    }
+    // `rowRangeOpaque(x0, x1, y)`: every texel of the row from x0 to x1 is;
+    // a row is tested whole, without stopping at its first translucent
+    // texel, which lets the compiler test several at a step.
+    template <typename Opaque, typename RowOpaque>
+    static SDL_Rect OpaqueBlockOf(int width, int height, Opaque&& opaque, RowOpaque&& rowRangeOpaque) {
         if (width < 8 || height < 8) return {0, 0, 0, 0};
         const struct {
             int width, height;
@@ -944,11 +964,7 @@ struct SdlRenderer::Impl {
             if (e - x > x1 - x0) x0 = x, x1 = e;
             x = e;
         }
-        auto rowOpaque = [&](int y) {
-            for (int x = x0; x < x1; ++x)
-                if (!opaque(x, y)) return false;
-            return true;
-        };
+        auto rowOpaque = [&](int y) { return rowRangeOpaque(x0, x1, y); };
         int y0 = mid, y1 = mid + 1;
         while (y0 > 0 && rowOpaque(y0 - 1)) --y0;
         while (y1 < b.height && rowOpaque(y1)) ++y1;
@@ -986,6 +1002,21 @@ struct SdlRenderer::Impl {
             key += tint;
         }
         auto it = sprites.find(key);
+        if (it == sprites.end() && direct && !tinted && quarterTurns == 0 && !flipY) {
+            // Texels painted ahead on another thread are taken as they are:
+            // a large panel's are not even allocated and written here.
+            const bool opaque = src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen;
+            Cached c;
+            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888) && src.TakeTexels(name, w, h, c.pixels) &&
+                c.pixels.size() == static_cast<size_t>(w) * h) {
+                c.w = w;
+                c.h = h;
+                c.format = SDL_PIXELFORMAT_ARGB8888;
+                c.blend = !opaque;
+                c.opaque = OpaqueBlockOf(w, h, c.pixels.data());
+                it = sprites.emplace(key, std::move(c)).first;
+            }
+        }
         if (it == sprites.end()) {
             auto paint = [&](Bitmap& out) {
                 if (!src.Render(name, w, h, out)) return false;
@@ -1060,6 +1091,35 @@ struct SdlRenderer::Impl {
         return &it->second;
     }
 
+    // The picture painted here into `pictureScratch`, as SDL paints it into a
+    // target texture (blended into clear pixels, so left premultiplied) but
+    // with no texture to make and read back, each sprite copied from its
+    // texels. False where an item needs SDL's own drawing (the picture is
+    // then painted by SDL): SDL's render target meanwhile is a one-pixel
+    // texture, so what it drew lands nowhere.
+    template <typename Draw>
+    bool PaintOwnPicture(const SDL_Rect& box, Draw&& draw) {
+        pictureScratch.assign(static_cast<size_t>(box.w) * box.h, 0);
+        SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(pictureScratch.data(), box.w, box.h, 32, box.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Texture* sink = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+        bool ok = into && sink && SDL_SetRenderTarget(renderer, sink) == 0;
+        if (ok) {
+            target = {into, pictureScratch.data(), box.w, SDL_Rect{0, 0, box.w, box.h}};
+            ownPicture = into;
+            ownPictureSpoiled = false;
+            draw();
+            ok = !ownPictureSpoiled;
+            ownPicture = nullptr;
+            target = {};
+            SDL_SetRenderTarget(renderer, nullptr);
+        }
+        if (sink) SDL_DestroyTexture(sink);
+        if (into) SDL_FreeSurface(into);
+        sdlQueued = false;
+        return ok;
+    }
+
     // Paints a subtree's items (by `draw`, placed from the top-left corner of
     // `box`) into a new picture of it; false when the target cannot be read.
     // SDL blends into the transparent picture as into a screen, which leaves
@@ -1067,8 +1127,9 @@ struct SdlRenderer::Impl {
     // texture here is drawn.
     template <typename Draw>
     bool PaintPicture(Moving& st, const SDL_Rect& box, std::uint64_t content, float originX, float originY, Draw&& draw) {
-        // The picture is painted by SDL into its texture: nothing is written
-        // into the screen's pixels meanwhile.
+        // The picture is painted by SDL into its texture, or on a software
+        // target by this code into its pixels: nothing is written into the
+        // screen's pixels meanwhile.
         const Target screen = target;
         target = {};
         struct Back {
@@ -1076,21 +1137,24 @@ struct SdlRenderer::Impl {
             Target from;
             ~Back() { to = from; }
         } back{target, screen};
-        SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
-        if (!picture) return false;
-        bool ok = SDL_SetRenderTarget(renderer, picture) == 0;
-        if (ok) {
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-            SDL_RenderClear(renderer);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            draw();
-            pictureScratch.resize(static_cast<size_t>(box.w) * box.h);
-            ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
+        bool ok = direct && PaintOwnPicture(box, draw);
+        if (!ok) {
+            SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+            if (!picture) return false;
+            ok = SDL_SetRenderTarget(renderer, picture) == 0;
+            if (ok) {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+                SDL_RenderClear(renderer);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                draw();
+                pictureScratch.resize(static_cast<size_t>(box.w) * box.h);
+                ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
+            }
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyTexture(picture);
+            if (!ok) return false;
         }
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_DestroyTexture(picture);
-        if (!ok) return false;
         for (std::uint32_t& px : pictureScratch) {
             const std::uint32_t a = px >> 24;
             // SDL's blend rounds the alpha of what it blends onto an opaque
@@ -1106,12 +1170,19 @@ struct SdlRenderer::Impl {
             auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
             px = a << 24 | straight((px >> 16) & 255) << 16 | straight((px >> 8) & 255) << 8 | straight(px & 255);
         }
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
-        if (!t) return false;
-        SDL_UpdateTexture(t, nullptr, pictureScratch.data(), box.w * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Where sprites are blended here, so is the picture: it keeps its
+        // texels, and a texture is made of them only if SDL ever draws it.
+        // Elsewhere pictures are painted seldom and their pixels are not kept
+        // about.
+        SDL_Texture* t = nullptr;
+        if (!direct) {
+            t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+            if (!t) return false;
+            SDL_UpdateTexture(t, nullptr, pictureScratch.data(), box.w * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
         const int w = box.w;
-        const SDL_Rect opaque = OpaqueBlockOf(box.w, box.h, [&](int x, int y) { return (pictureScratch[static_cast<size_t>(y) * w + x] >> 24) == 255; });
+        const SDL_Rect opaque = OpaqueBlockOf(w, box.h, pictureScratch.data());
         if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
         st.picture = Cached{};
         st.picture.texture = t;
@@ -1122,9 +1193,6 @@ struct SdlRenderer::Impl {
         st.pictureContent = content;
         st.relX = box.x - originX;
         st.relY = box.y - originY;
-        // Where sprites are blended here, so is the picture: it keeps its
-        // texels. Elsewhere pictures are painted seldom and their pixels are
-        // not kept about.
         if (direct) st.picture.pixels = std::move(pictureScratch);
         std::vector<std::uint32_t>().swap(pictureScratch);
         return true;
@@ -1272,6 +1340,13 @@ struct SdlRenderer::Impl {
             c.w = argb->w;
             c.h = argb->h;
             c.used = frame;
+            // Kept for the pictures painted here (see BlitText).
+            if (direct && argb->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(argb)) {
+                c.pixels.resize(static_cast<size_t>(c.w) * c.h);
+                for (int y = 0; y < c.h; ++y)
+                    std::memcpy(c.pixels.data() + static_cast<size_t>(y) * c.w, static_cast<const Uint8*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
+                                static_cast<size_t>(c.w) * 4);
+            }
             SDL_FreeSurface(argb);
             if (!c.texture) return nullptr;
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
@@ -1741,6 +1816,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     continue;
                 }
                 if (!intoPicture) place(i, dst);
+                if (intoPicture && it.angle == 0 && m.BlitText(*c, dst, cr, cg, cb, ca)) {
+                    count(i, stats_.drawn);
+                    continue;
+                }
                 SDL_Renderer* r = m.renderer;
                 SDL_Texture* t = c->texture;
                 const double angle = it.angle;
@@ -1822,6 +1901,13 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                             if (part.x >= limW || part.y >= limH || part.x + part.w <= 0 || part.y + part.h <= 0) continue;
                             m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, (intoPicture ? noHole : m.holes[i]));
                         }
+                } else if (quarterTurn && m.ownPicture && ca == 255) {
+                    // As SDL fills it: the colour written, no blending.
+                    SDL_Rect part;
+                    if (SDL_IntersectRect(&shown, &m.target.clip, &part))
+                        for (int y = part.y; y < part.y + part.h; ++y)
+                            std::fill_n(m.target.pixels + static_cast<size_t>(y) * m.target.pitch + part.x, part.w,
+                                        0xFF000000u | Uint32{cr} << 16 | Uint32{cg} << 8 | cb);
                 } else if (quarterTurn) {
                     SDL_Renderer* r = m.renderer;
                     m.Sdl([=] {
@@ -1925,7 +2011,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
             limH = outH;
             for (size_t k = i; k < e; ++k) m.items[k].cx += box.x, m.items[k].cy += box.y;
         };
-        const bool painted = st.picture.texture && st.pictureContent == content;
+        const bool painted = st.HasPicture() && st.pictureContent == content;
         if (!force && moved && worth && (painted || m.PaintPicture(st, box, content, first.groupX, first.groupY, paint))) {
             pictureAt[i] = static_cast<int>(runs.size());
             runs.push_back({i, e, &st, box});
@@ -1953,16 +2039,16 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     auto oldest = [&](bool withPicture) {
         auto found = m.moving.end();
         for (auto it = m.moving.begin(); it != m.moving.end(); ++it)
-            if ((!withPicture || it->second.picture.texture) && (found == m.moving.end() || it->second.used < found->second.used))
+            if ((!withPicture || it->second.HasPicture()) && (found == m.moving.end() || it->second.used < found->second.used))
                 found = it;
         return found;
     };
     for (;;) {
         size_t pictures = 0;
-        for (const auto& [node, g] : m.moving) pictures += g.picture.texture != nullptr;
+        for (const auto& [node, g] : m.moving) pictures += g.HasPicture();
         auto it = oldest(true);
         if (pictures <= 3 || it->second.used == m.frame) break;  // this frame's are drawn below
-        SDL_DestroyTexture(it->second.picture.texture);
+        if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
         it->second.picture = {};
         it->second.pictureContent = 0;
     }

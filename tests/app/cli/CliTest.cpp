@@ -1,6 +1,9 @@
 // The automation driver as a product: scripts in, one JSON line per command out.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -692,3 +695,116 @@ TEST_F(Cli, SpokenPlaySpeaksTheGamesLanguage) {
         EXPECT_EQ(said, c.spoken) << c.language;
     }
 }
+
+namespace {
+
+// spider-cli as a child fed one command at a time, so that the libraries it
+// has loaded can be read from /proc between two commands.
+class CliChild {
+public:
+    CliChild(const std::string& exe, const std::filesystem::path& data) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            execl(exe.c_str(), exe.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        in_ = fdopen(in[1], "w");
+        out_ = fdopen(out[0], "r");
+    }
+    ~CliChild() {
+        if (in_) std::fclose(in_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        if (out_) std::fclose(out_);
+    }
+    json Ask(const std::string& command) {
+        if (!in_ || !out_) return json();
+        std::fprintf(in_, "%s\n", command.c_str());
+        std::fflush(in_);
+        std::string line;
+        char buf[1 << 16];
+        while (std::fgets(buf, sizeof buf, out_)) {
+            line += buf;
+            if (line.back() == '\n') break;
+        }
+        return json::parse(line, nullptr, false);
+    }
+    // Whether a mapped file's name holds `part`.
+    bool Maps(const std::string& part) const {
+        std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+TEST_F(Cli, LoadsTheDrawingAndNetworkLibrariesOnlyWhenACommandNeedsThem) {
+    CliChild cli(SPIDER_CLI_PATH, dir / "data");
+    ASSERT_EQ(cli.Ask("start")["ok"], true);
+    for (const char* lib : {"libSDL2", "spider-cli-draw.so", "libX11", "libwayland", "libfreetype", "libpng",
+                            "spider-net.so", "libcpp-httplib", "libssl", "libcrypto"})
+        EXPECT_FALSE(cli.Maps(lib)) << lib << " loaded by a start";
+    const json shot = cli.Ask("screenshot " + (dir / "shot.png").string());
+    ASSERT_EQ(shot["ok"], true) << shot.dump().substr(0, 300);
+    EXPECT_TRUE(cli.Maps("spider-cli-draw.so"));
+    EXPECT_TRUE(cli.Maps("libSDL2"));
+    EXPECT_FALSE(cli.Maps("libcpp-httplib")) << "no server, no network client";
+    EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 1000u);
+}
+
+// The driver copied alone into a folder (with the packaged files beside it),
+// its drawing module beside it or not: a screenshot draws only with a module
+// nobody else could have changed, and the game plays on either way.
+TEST_F(Cli, DrawsOnlyWithADrawingModuleBesideItThatNoOneElseCanChange) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;  // and its folder
+        bool module;
+        fs::perms perms;
+        const char* error;  // in the screenshot's answer; none: it draws
+    };
+    const Case cases[] = {
+        {"none", false, fs::perms::none, "spider-cli-draw.so"},
+        {"shared", true, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_all, "writable by anyone"},
+        {"own", true, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read, nullptr},
+    };
+    const fs::path built = fs::path(SPIDER_CLI_PATH).parent_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path bin = dir / c.name / "bin";
+        fs::create_directories(bin);
+        fs::copy_file(SPIDER_CLI_PATH, bin / "spider-cli");
+        fs::create_directory_symlink(built / "assets", bin / "assets");
+        if (c.module) {
+            fs::copy_file(built / "spider-cli-draw.so", bin / "spider-cli-draw.so");
+            fs::permissions(bin / "spider-cli-draw.so", c.perms);
+        }
+        CliChild cli((bin / "spider-cli").string(), dir / c.name / "data");
+        ASSERT_EQ(cli.Ask("start")["ok"], true);
+        const fs::path png = dir / c.name / "shot.png";
+        const json shot = cli.Ask("screenshot " + png.string());
+        if (c.error) {
+            EXPECT_EQ(shot["ok"], false);
+            EXPECT_NE(shot.value("error", "").find(c.error), std::string::npos) << shot.dump();
+            EXPECT_FALSE(fs::exists(png));
+        } else {
+            EXPECT_EQ(shot["ok"], true) << shot.dump().substr(0, 300);
+            EXPECT_TRUE(fs::exists(png));
+        }
+        EXPECT_EQ(cli.Ask("stock")["ok"], true);
+    }
+}
+
+}  // namespace

@@ -15,12 +15,13 @@ using solver::Move;
 constexpr std::uint64_t SEED = 2024;
 
 struct ReplayCase {
+    std::string name;
     int difficulty;
     std::vector<std::uint64_t> indexes;  // bench deals known to solve within the budget
     std::uint64_t budget;
 };
 
-void PrintTo(const ReplayCase& c, std::ostream* os) { *os << "difficulty " << c.difficulty; }
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
 class SolutionReplayTest : public ::testing::TestWithParam<ReplayCase> {};
 
@@ -50,10 +51,15 @@ TEST_P(SolutionReplayTest, SolutionsWinOnAPlainTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, SolutionReplayTest,
-                         ::testing::Values(ReplayCase{1, {0, 1, 2, 3}, 200000}, ReplayCase{2, {0, 1, 2}, 400000},
-                                           ReplayCase{4, {12, 14}, 400000}, ReplayCase{10, {0, 1, 2, 3, 4}, 100000},
-                                           ReplayCase{11, {0, 1, 2, 3, 4}, 200000}),
-                         [](const auto& tp) { return "Difficulty" + std::to_string(tp.param.difficulty); });
+                         ::testing::Values(ReplayCase{"Difficulty1", 1, {0, 1, 2, 3}, 200000},
+                                           ReplayCase{"Difficulty2", 2, {0, 1, 2}, 400000},
+                                           ReplayCase{"Difficulty4", 4, {12, 14}, 400000},
+                                           // The main weighting gets lost in these two; the later
+                                           // members of the search win them within a small budget.
+                                           ReplayCase{"Difficulty4LaterWeightings", 4, {18, 106}, 160000},
+                                           ReplayCase{"Difficulty10", 10, {0, 1, 2, 3, 4}, 100000},
+                                           ReplayCase{"Difficulty11", 11, {0, 1, 2, 3, 4}, 200000}),
+                         [](const auto& tp) { return tp.param.name; });
 
 TEST(SolverTest, TooSmallABudgetLeavesTheDealUnsolved) {
     const auto v = solver::VariantFor(4);

@@ -446,6 +446,65 @@ TEST(SdlRendererTest, OwnBlittingGivesSdlsPixels) {
     same("partial repaint");
 }
 
+// The picture of a panel sliding as one is painted by the renderer itself on
+// a software target (sprites, veils, solid fills and texts in their colours):
+// each step of the slide has SDL's pixels, bit for bit, as when SDL paints it.
+TEST(SdlRendererTest, APanelsOwnPictureGivesSdlsPixels) {
+    const bool fonts = !engine::sdl::DefaultFont("Apply", true).file.empty();
+    auto build = [&](Scene& s) {
+        s.canvas.CreateChild<Image>("bg", "table_bg_1");
+        auto* panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
+        panel->size = {260, 200};
+        panel->movesAsOne = true;
+        s.Flat(panel, {0.2f, 0.3f, 0.9f, 1}, -60, 40, 70, 30);       // solid
+        s.Flat(panel, {0, 0, 0, 0.45f}, 50, -20, 80, 50);            // a veil
+        auto* button = panel->CreateChild<Image>("button", "ui_button");
+        button->size = {120, 40};
+        button->localPosition = {0, -60, 0};
+        button->color = {0.18f, 0.49f, 0.2f, 1};
+        auto* star = panel->CreateChild<Image>("star", "icon_star");
+        star->size = {36, 36};
+        star->localPosition = {80, 60, 0};
+        star->color = {1, 0.8f, 0, 0.9f};
+        if (fonts) {
+            auto* t = button->CreateChild<engine::Text>("caption", "Apply");
+            t->fontSize = 24;
+            t->size = {110, 34};
+            t->color = {1, 1, 1, 0.95f};
+            auto* title = panel->CreateChild<engine::Text>("title", "Choose a Theme");
+            title->fontSize = 22;
+            title->size = {220, 30};
+            title->localPosition = {0, 80, 0};
+            title->color = {0.13f, 0.19f, 0.25f, 1};
+        }
+        return panel;
+    };
+    Scene own(400, 300), sdl(400, 300);
+    sdl.renderer->SetOwnBlitting(false);
+    engine::Node* a = build(own);
+    engine::Node* b = build(sdl);
+    for (auto* p : {a, b}) p->localPosition.x = -150;
+    own.renderer->Draw(own.canvas, true);
+    sdl.renderer->Draw(sdl.canvas, true);
+    const int items = own.renderer->Stats().drawn;
+    for (float x : {-120.f, -77.5f, -30.25f, 0.f}) {
+        SCOPED_TRACE(x);
+        for (auto* p : {a, b}) p->localPosition.x = x;
+        ASSERT_TRUE(own.renderer->Draw(own.canvas));
+        ASSERT_TRUE(sdl.renderer->Draw(sdl.canvas));
+        // The first step paints the picture; the later ones copy it.
+        if (x != -120.f) {
+            EXPECT_LT(own.renderer->Stats().drawn, items);
+        }
+        own.renderer->ReadPixels(own.pixels);
+        sdl.renderer->ReadPixels(sdl.pixels);
+        ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
+        long differ = 0;
+        for (size_t k = 0; k < own.pixels.rgba.size(); ++k) differ += own.pixels.rgba[k] != sdl.pixels.rgba[k];
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 }  // namespace
 
 // Beneath a dialog the table is drawn from one kept picture while nothing

@@ -1,0 +1,94 @@
+// Sprites painted ahead of need: a few background threads of the lowest
+// priority paint pictures asked for in advance (a screen's panels, buttons and
+// thumbnails at the sizes it will draw them), and the frame thread takes a
+// finished one instead of painting it. A picture not finished when it is
+// needed is painted by the frame thread as it always was: the artwork is a
+// pure function of its name and size, so the pixels are the same whoever
+// painted them. The workers start with the first request; nothing else runs
+// on them, and they sleep while nothing is asked.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/scene/SpriteSource.h"
+
+namespace scene_render {
+
+class WarmSprites : public engine::SpriteSource {
+public:
+    // `source` must be safe to paint from several threads at once for the
+    // names asked for ahead (our artwork is: it keeps no state).
+    WarmSprites(const engine::SpriteSource& source, int threads);
+    // Stops the workers; one busy painting finishes that picture first.
+    ~WarmSprites() override;
+    WarmSprites(const WarmSprites&) = delete;
+    WarmSprites& operator=(const WarmSprites&) = delete;
+
+    bool Has(const std::string& name) const override { return source_.Has(name); }
+    engine::SpriteFit Fit(const std::string& name) const override { return source_.Fit(name); }
+    bool IsOpaque(const std::string& name) const override { return source_.IsOpaque(name); }
+    bool SqueezedOnlyInMotion(const std::string& name, int& width, int& height) const override {
+        return source_.SqueezedOnlyInMotion(name, width, height);
+    }
+    // A picture painted ahead is handed over (and forgotten here); any other is painted now.
+    bool Render(const std::string& name, int width, int height, engine::Bitmap& out) const override;
+    // The texels of a picture painted ahead, handed over; false for any other.
+    bool TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const override;
+
+    struct Picture {
+        std::string name;
+        int width = 0, height = 0;
+    };
+    // Queued after what is queued already; one asked for again is left out.
+    void Prepaint(const std::vector<Picture>& pictures);
+    // Drops what is queued and the pictures painted and not taken (the
+    // window took another size): the worker busy with one drops it when done.
+    void Cancel();
+    // Waits until nothing is queued or being painted, at most `limit`; true when so.
+    bool WaitIdle(std::chrono::milliseconds limit) const;
+
+    struct Counts {
+        int painted = 0;  // by the workers
+        int taken = 0;    // of those, handed to the frame thread
+        int missed = 0;   // asked ahead but painted by the frame thread (not ready in time)
+    };
+    Counts GetCounts() const;
+
+private:
+    enum class State { Queued, Painting, Ready };
+    struct Slot {
+        State state = State::Queued;
+        bool dropped = false;  // under way but no longer wanted: forgotten when done
+        bool ok = false;
+        // As the renderer keeps them, converted on the worker too: a large
+        // picture's memory is then allocated and written off the frame thread.
+        std::vector<std::uint32_t> texels;
+        int width = 0, height = 0;
+    };
+    // The slot of that picture when it is painted and not taken; a slot of
+    // it queued or under way is left to the frame thread (counted as missed).
+    bool TakeReady(const std::string& key, Slot& out) const;
+    static std::string KeyOf(const std::string& name, int width, int height);
+    void Work();
+
+    const engine::SpriteSource& source_;
+    const int threads_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable wake_;  // work queued, or stopping
+    mutable std::condition_variable done_;  // a picture finished
+    std::deque<std::pair<std::string, Picture>> queue_;
+    mutable std::map<std::string, Slot> slots_;
+    int busy_ = 0;
+    bool stop_ = false;
+    mutable Counts counts_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace scene_render

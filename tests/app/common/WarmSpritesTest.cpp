@@ -1,0 +1,179 @@
+// Artwork painted ahead on the background threads is the artwork the frame
+// thread would paint, whenever and however it is taken; the warm-up of the
+// screens leaves the game alone and gives a screen the same pixels.
+#include "app/common/WarmSprites.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/common/SceneRenderer.h"
+#include "engine/store/PrefStore.h"
+#include "player/DataTheme.h"
+#include "ui/art/ArtSprites.h"
+#include "support/ViewsFixture.h"
+
+namespace {
+
+using scene_render::WarmSprites;
+constexpr std::chrono::seconds kPatience{30};
+
+const art::ArtSprites& Art() { return art::ArtSprites::Instance(); }
+
+// Large panels painted row by row, vector art, a thumbnail of felt and
+// cards, and a size a screen's layout gives that is not its design size.
+const std::vector<WarmSprites::Picture> kPictures = {
+    {"ui_panel", 1716, 1073}, {"ui_panel", 870, 570},          {"theme_thumb_4_3_2", 270, 351},
+    {"ui_button", 412, 121},  {"icon_star", 126, 126},         {"ui_rect_round", 316, 636},
+    {"icon_close", 96, 96},   {"ui_button_round", 39, 39},
+};
+
+void ExpectAsPaintedNow(const WarmSprites& warm, const WarmSprites::Picture& p) {
+    SCOPED_TRACE(p.name + " " + std::to_string(p.width) + "x" + std::to_string(p.height));
+    engine::Bitmap now, taken;
+    ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
+    ASSERT_TRUE(warm.Render(p.name, p.width, p.height, taken));
+    EXPECT_EQ(taken.width, now.width);
+    EXPECT_EQ(taken.height, now.height);
+    EXPECT_TRUE(taken.rgba == now.rgba);
+}
+
+// Taken as texels, the renderer's own form of them, or as a bitmap.
+TEST(WarmSprites, APicturePaintedAheadIsThePictureOfTheFrameThread) {
+    WarmSprites warm(Art(), 3);
+    warm.Prepaint(kPictures);
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    for (size_t k = 0; k < kPictures.size(); ++k) {
+        const auto& p = kPictures[k];
+        if (k % 2) {
+            ExpectAsPaintedNow(warm, p);
+            continue;
+        }
+        SCOPED_TRACE(p.name);
+        engine::Bitmap now;
+        std::vector<std::uint32_t> expected, taken;
+        ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
+        engine::ToArgb(now, expected);
+        ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken));
+        EXPECT_TRUE(taken == expected);
+        EXPECT_FALSE(warm.TakeTexels(p.name, p.width, p.height, taken));  // handed over once
+    }
+    EXPECT_EQ(warm.GetCounts().taken, static_cast<int>(kPictures.size()));
+    // Handed over once: asked again, it is painted anew, alike.
+    for (const auto& p : kPictures) ExpectAsPaintedNow(warm, p);
+    EXPECT_EQ(warm.GetCounts().taken, static_cast<int>(kPictures.size()));
+}
+
+// Asked at once, while the workers are busy with them or have not begun:
+// each picture comes out right, painted by whichever thread got it.
+TEST(WarmSprites, APictureAskedForBeforeItIsReadyIsPaintedAlike) {
+    WarmSprites warm(Art(), 2);
+    warm.Prepaint(kPictures);
+    for (auto p = kPictures.rbegin(); p != kPictures.rend(); ++p) ExpectAsPaintedNow(warm, *p);
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    const WarmSprites::Counts c = warm.GetCounts();
+    EXPECT_EQ(c.taken + c.missed, static_cast<int>(kPictures.size()));
+}
+
+TEST(WarmSprites, CancelDropsThePicturesNotTaken) {
+    WarmSprites warm(Art(), 2);
+    warm.Prepaint(kPictures);
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    warm.Cancel();
+    for (const auto& p : kPictures) ExpectAsPaintedNow(warm, p);
+    EXPECT_EQ(warm.GetCounts().taken, 0);
+    // Asked for again after a cancel, they are painted ahead again.
+    warm.Prepaint(kPictures);
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    ExpectAsPaintedNow(warm, kPictures.front());
+    EXPECT_EQ(warm.GetCounts().taken, 1);
+}
+
+TEST(WarmSprites, ANameOutsideTheArtworkFailsAsItsSourceDoes) {
+    WarmSprites warm(Art(), 1);
+    warm.Prepaint({{"no_such_sprite", 40, 40}, {"ui_panel", 0, 30}});
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    engine::Bitmap out;
+    EXPECT_FALSE(warm.Render("no_such_sprite", 40, 40, out));
+    EXPECT_FALSE(warm.Render("ui_panel", 0, 30, out));
+}
+
+// Quitting in the middle of a long warm-up: the workers stop after the
+// picture each has in hand (the test's time limit catches a hang).
+TEST(WarmSprites, GoingAwayWithALongQueueStopsTheWorkers) {
+    std::vector<WarmSprites::Picture> many;
+    for (int k = 0; k < 40; ++k) many.push_back({"ui_panel", 1900 - k, 1000});
+    for (int threads : {1, 3}) {
+        auto warm = std::make_unique<WarmSprites>(Art(), threads);
+        warm->Prepaint(many);
+        warm.reset();
+    }
+}
+
+class ScreensWarmUp : public views_test::ViewsApp {};
+
+// The rehearsal of the screens builds them apart: no view joins the game, no
+// message is posted, nothing is stored.
+TEST_F(ScreensWarmUp, LeavesTheGameAlone) {
+    Launch(1920, 1080);
+    const size_t views = ui::ViewManager::viewDict.size();
+    int commits = 0;
+    engine::PrefStore::SetCommitHook([&](const std::string&) { ++commits; });
+    scene_render::WarmScreens(*host);
+    engine::PrefStore::SetCommitHook(nullptr);
+    EXPECT_EQ(ui::ViewManager::viewDict.size(), views);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(commits, 0);
+    EXPECT_TRUE(scene_render::Warmup().WaitIdle(kPatience));
+    scene_render::Warmup().Cancel();
+}
+
+struct ScreenCase {
+    const char* screen;
+    int width, height;
+};
+
+class ScreenPixels : public views_test::ViewsApp, public ::testing::WithParamInterface<ScreenCase> {};
+
+// A screen drawn from the pictures painted ahead, then from the frame
+// thread's own after every cache is dropped: the same pixels, and the
+// warm-up did supply some of them.
+TEST_P(ScreenPixels, AreTheSameWhoeverPaintedTheArtwork) {
+    const ScreenCase& c = GetParam();
+    Open(c.width, c.height);
+    // Laid out in the screen's shape, as the window sets it.
+    engine::PlayerPrefs::SetInt("Setting_Orientation", c.width > c.height ? 1 : 0);
+    Launch(c.width, c.height);
+    auto renderer = scene_render::CreateOffscreen(c.width, c.height);
+    ASSERT_TRUE(renderer);
+    renderer->Draw(*host->Scene().canvas, true);
+    WarmSprites& warm = scene_render::Warmup();
+    scene_render::WarmScreens(*host);
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    const int takenBefore = warm.GetCounts().taken;
+    if (std::string(c.screen) == "UITipNewTheme")
+        UIManager::Instance().Show(c.screen, *PlayerManager::Instance().GetThemeList().GetTheme(3));
+    else
+        UIManager::Instance().Show(c.screen);
+    Quiet();
+    ASSERT_TRUE(renderer->Draw(*host->Scene().canvas, true));
+    EXPECT_GT(warm.GetCounts().taken, takenBefore);
+    engine::Bitmap ahead, now;
+    ASSERT_TRUE(renderer->ReadPixels(ahead));
+    warm.Cancel();
+    renderer->ClearCaches();
+    renderer->Draw(*host->Scene().canvas, true);
+    ASSERT_TRUE(renderer->ReadPixels(now));
+    ASSERT_EQ(ahead.rgba.size(), now.rgba.size());
+    EXPECT_TRUE(ahead.rgba == now.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenPixels,
+                         ::testing::Values(ScreenCase{"UITheme", 1920, 1080}, ScreenCase{"UIDaily", 1920, 1080},
+                                           ScreenCase{"UITipNewTheme", 720, 1280}, ScreenCase{"UIStatistics", 720, 1280},
+                                           ScreenCase{"UIOption", 720, 1280}),
+                         [](const auto& param) { return std::string(param.param.screen) + "_" + std::to_string(param.param.width); });
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "ui/views/ScreenRehearsal.h"
+
+#include <memory>
+
+#include "engine/resources/Resources.h"
+#include "engine/scene/DrawList.h"
+#include "player/PlayerManager.h"
+#include "ui/views/UIDaily.h"
+#include "ui/views/UIDeveloper.h"
+#include "ui/views/UIGameComplete.h"
+#include "ui/views/UILanguages.h"
+#include "ui/views/UIMessageBox.h"
+#include "ui/views/UIModelSelect.h"
+#include "ui/views/UIOption.h"
+#include "ui/views/UIRate.h"
+#include "ui/views/UIStatistics.h"
+#include "ui/views/UITheme.h"
+#include "ui/views/UITipNewTheme.h"
+#include "ui/views/UIToast.h"
+#include "ui/views/UIView.h"
+#include "ui/views/ViewManager.h"
+
+namespace ui {
+
+const std::vector<std::string>& RehearsedScreens() {
+    static const std::vector<std::string> screens = {
+        UIGameComplete::ClassName, UIDaily::ClassName,     UITheme::ClassName,       UITipNewTheme::ClassName,
+        UIDeveloper::ClassName,    UIOption::ClassName,    UILanguages::ClassName,   UIModelSelect::ClassName,
+        UIStatistics::ClassName,   UIRate::ClassName,      UIToast::ClassName,       UIMessageBox::TemplateName(UIMessageBoxStyle::YN),
+        UIMessageBox::TemplateName(UIMessageBoxStyle::OK),
+    };
+    return screens;
+}
+
+std::vector<ScreenPicture> RehearseScreen(const std::string& className, const engine::Canvas& like, bool landscape) {
+    const std::string key = ViewManager::KeyOf(className);
+    if (!engine::Resources::HasTemplate(key)) return {};
+    std::unique_ptr<engine::Node> made = engine::Resources::Instantiate(key);
+    auto* view = dynamic_cast<UIView*>(made.get());
+    if (!view) return {};
+    engine::Canvas canvas;
+    canvas.SetScreenSize(like.ScreenWidth(), like.ScreenHeight());
+    canvas.SetReferenceResolution(like.ReferenceWidth(), like.ReferenceHeight());
+    // Beneath a container as in the scene, so that the view's layout finds what it looks up.
+    canvas.CreateChild<engine::Node>("NormalRoot")->AddChild(std::move(made));
+    view->Init();
+    view->isLandscape = landscape;
+    view->Layout();
+    view->SetActive(true);
+    std::vector<ScreenPicture> out;
+    auto collect = [&] {
+        std::vector<engine::DrawItem> items;
+        engine::BuildDrawList(canvas, items);
+        for (const engine::DrawItem& it : items)
+            if (it.kind == engine::DrawItem::Kind::Image && !it.sprite.empty()) out.push_back({it.sprite, it.w, it.h, it.angle});
+    };
+    // Two screens get artwork of their own when they open, and filling them
+    // in touches nothing outside them: the statistics' blocks, and the
+    // new-theme tip's picture of whichever theme it will announce.
+    if (className == UIStatistics::ClassName) view->Refresh();
+    if (className == UITipNewTheme::ClassName && PlayerManager::HasInstance()) {
+        for (const DataTheme& theme : PlayerManager::Instance().GetThemeList().GetThemes()) {
+            view->data = theme;
+            view->Refresh();
+            collect();
+        }
+        return out;
+    }
+    collect();
+    return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,29 @@
+// The artwork a screen draws, found before it first opens: the screen is
+// built apart from the scene from its template, set up and laid out on a
+// canvas of the live one's size, never shown, then dropped. A warm-up paints
+// these pictures ahead of need.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Canvas.h"
+
+namespace ui {
+
+// One picture of a screen: its sprite, its size in screen pixels along its
+// own axes and its turn (degrees, clockwise on screen).
+struct ScreenPicture {
+    std::string sprite;
+    float width = 0, height = 0;
+    float angle = 0;
+};
+
+// The screens whose first opening paints artwork worth painting ahead.
+const std::vector<std::string>& RehearsedScreens();
+
+// The pictures of the screen of that class laid out on a canvas like `like`;
+// empty when there is no such screen.
+std::vector<ScreenPicture> RehearseScreen(const std::string& className, const engine::Canvas& like, bool landscape);
+
+}  // namespace ui
