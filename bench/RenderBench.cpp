@@ -86,6 +86,22 @@ void BM_FullTableFrame(benchmark::State& state) {
     state.counters["drawn"] = t.renderer->Stats().drawn;
 }
 
+// The same full frame drawn by the frame thread alone, for comparison with
+// the bands shared among threads above.
+void BM_FullTableFrameOneThread(benchmark::State& state) {
+    Table& t = Table::Shared(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    t.renderer->SetBandThreads(1);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        auto a = std::chrono::steady_clock::now();
+        t.renderer->Draw(*t.host->Scene().canvas, true);
+        auto b = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    }
+    Report(state, ms, "full table, one thread");
+    t.renderer->SetBandThreads(4);
+}
+
 // The same full frame drawn by SDL's own blitter, for comparison.
 void BM_FullTableFrameSdlBlits(benchmark::State& state) {
     Table& t = Table::Shared(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -144,6 +160,7 @@ void BM_DialogFrame(benchmark::State& state) {
 
 
 BENCHMARK(BM_FullTableFrame)->Args({720, 1280})->Args({1920, 1080})->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullTableFrameOneThread)->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullTableFrameSdlBlits)->Args({1920, 1080})->Args({3840, 2160})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialogFrame)->Args({1920, 1080})->Args({3840, 2160})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFrame)->Args({720, 1280})->Args({1920, 1080})->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);
