@@ -71,19 +71,35 @@ void Report(benchmark::State& state, std::vector<double>& ms, const char* what) 
                 static_cast<int>(state.range(1)), median, p99, ms.size());
 }
 
-// Every frame redrawn in full, the table unchanged.
-void BM_FullTableFrame(benchmark::State& state) {
-    Table& t = Table::Shared(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    std::vector<double> ms;
+// Times each full repaint of the table as it stands, in milliseconds.
+void TimeFullFrames(benchmark::State& state, Table& t, std::vector<double>& ms) {
     for (auto _ : state) {
         auto a = std::chrono::steady_clock::now();
         t.renderer->Draw(*t.host->Scene().canvas, true);
         auto b = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
     }
+}
+
+// Every frame redrawn in full, the table unchanged.
+void BM_FullTableFrame(benchmark::State& state) {
+    Table& t = Table::Shared(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<double> ms;
+    TimeFullFrames(state, t, ms);
     Report(state, ms, "full table");
     state.counters["items"] = t.renderer->Stats().items;
     state.counters["drawn"] = t.renderer->Stats().drawn;
+}
+
+// The same full frame drawn by the frame thread alone, for comparison with
+// the bands shared among threads above.
+void BM_FullTableFrameOneThread(benchmark::State& state) {
+    Table& t = Table::Shared(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    t.renderer->SetBandThreads(1);
+    std::vector<double> ms;
+    TimeFullFrames(state, t, ms);
+    Report(state, ms, "full table, one thread");
+    t.renderer->SetBandThreads(4);
 }
 
 // The same full frame drawn by SDL's own blitter, for comparison.
@@ -92,12 +108,7 @@ void BM_FullTableFrameSdlBlits(benchmark::State& state) {
     t.renderer->SetOwnBlitting(false);
     t.renderer->Draw(*t.host->Scene().canvas, true);
     std::vector<double> ms;
-    for (auto _ : state) {
-        auto a = std::chrono::steady_clock::now();
-        t.renderer->Draw(*t.host->Scene().canvas, true);
-        auto b = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-    }
+    TimeFullFrames(state, t, ms);
     Report(state, ms, "full table, SDL's blitter");
     t.renderer->SetOwnBlitting(true);
     t.renderer->Draw(*t.host->Scene().canvas, true);
@@ -131,12 +142,7 @@ void BM_DialogFrame(benchmark::State& state) {
     t.host->RunUntilQuiet();
     t.renderer->Draw(*t.host->Scene().canvas, true);
     std::vector<double> ms;
-    for (auto _ : state) {
-        auto a = std::chrono::steady_clock::now();
-        t.renderer->Draw(*t.host->Scene().canvas, true);
-        auto b = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-    }
+    TimeFullFrames(state, t, ms);
     Report(state, ms, "dialog over the table");
     UIManager::Instance().Close();
     t.host->RunUntilQuiet();
@@ -144,6 +150,7 @@ void BM_DialogFrame(benchmark::State& state) {
 
 
 BENCHMARK(BM_FullTableFrame)->Args({720, 1280})->Args({1920, 1080})->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullTableFrameOneThread)->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullTableFrameSdlBlits)->Args({1920, 1080})->Args({3840, 2160})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DialogFrame)->Args({1920, 1080})->Args({3840, 2160})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFrame)->Args({720, 1280})->Args({1920, 1080})->Args({3840, 2160})->Iterations(600)->Unit(benchmark::kMillisecond);

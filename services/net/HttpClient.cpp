@@ -25,13 +25,20 @@ Loaded Open() {
     return out;
 }
 
+const Loaded& Module() {
+    // Not game state: the process's loaded libraries, which outlive any world.
+    static const Loaded loaded = Open();
+    return loaded;
+}
+
 }  // namespace
 
 HttpResult SendHttp(const HttpRequest& request) {
-    // Not game state: the process's loaded libraries, which outlive any world.
-    static const Loaded loaded = Open();
+    const Loaded& loaded = Module();
     if (!loaded.module) return {0, {}, loaded.error};
     return loaded.module->send(request);
 }
+
+void PreloadHttp() { Module(); }
 
 }  // namespace services

@@ -41,5 +41,8 @@ inline constexpr const char* kHttpModuleEntry = "spider_net_module";
 // Sends through the module (loaded once, on the first call; thread-safe).
 // Without the module every request answers no answer, with the reason.
 HttpResult SendHttp(const HttpRequest& request);
+// Loads the network module on the calling thread, so that the first request
+// does not (loading it while frames run stalls the frame thread on the loader).
+void PreloadHttp();
 
 }  // namespace services

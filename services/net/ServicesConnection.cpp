@@ -50,6 +50,17 @@ void ServicesConnection::Configure(const std::string& url, const std::string& ke
     std::lock_guard<std::mutex> lock(mutex_);
     url_ = u;
     key_ = key;
+    // The network module is loaded by a worker as soon as there is a server,
+    // well before the first request, which may come while frames run.
+    if (!u.empty() && !preloadQueued_) {
+        preloadQueued_ = true;
+        StartWorkers();
+        Job job;
+        job.preload = true;
+        job.generation = generation_;
+        jobs_.push_front(std::move(job));
+        wake_.notify_one();
+    }
 }
 
 void ServicesConnection::StartWorkers() {
@@ -159,7 +170,9 @@ void ServicesConnection::WorkerLoop() {
             jobs_.pop_front();
             ++running_;
         }
-        HttpResult r = job.maxBytes ? RunFetch(job.path, job.maxBytes) : Run(job.post, job.path, job.body);
+        HttpResult r;
+        if (job.preload) PreloadHttp();
+        else r = job.maxBytes ? RunFetch(job.path, job.maxBytes) : Run(job.post, job.path, job.body);
         std::lock_guard<std::mutex> lock(mutex_);
         --running_;
         if (job.generation == generation_ && job.done) finished_.emplace_back(std::move(job.done), std::move(r));

@@ -80,6 +80,7 @@ private:
         Done done;
         std::uint64_t generation = 0;
         std::size_t maxBytes = 0;  // a download with a bound (Fetch)
+        bool preload = false;      // only load the network module
     };
     // Hands a job to the workers, or answers at once when no server is set.
     void Enqueue(Job job);
@@ -95,6 +96,7 @@ private:
     std::vector<std::pair<Done, HttpResult>> finished_;
     int running_ = 0;
     bool stopping_ = false;
+    bool preloadQueued_ = false;
     std::uint64_t generation_ = 0;
     std::vector<std::thread> workers_;
 };

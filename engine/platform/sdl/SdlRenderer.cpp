@@ -8,11 +8,17 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -263,6 +269,79 @@ void FillRow(std::uint32_t px, std::uint32_t* dst, int n) {
     std::fill(dst + i, dst + n, px);
 }
 
+// Threads kept for drawing one frame's bands of rows together: started when
+// first needed, each waits for a job, runs its share, and is joined when the
+// pool goes. The caller runs share 0 itself and returns once every share is done.
+class BandPool {
+public:
+    explicit BandPool(int workers) {
+        for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i + 1); });
+    }
+    ~BandPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    BandPool(const BandPool&) = delete;
+    BandPool& operator=(const BandPool&) = delete;
+    int Shares() const { return static_cast<int>(threads_.size()) + 1; }
+    void Run(const std::function<void(int)>& job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &job;
+            pending_.store(static_cast<int>(threads_.size()), std::memory_order_relaxed);
+            generation_.fetch_add(1, std::memory_order_release);
+        }
+        wake_.notify_all();
+        job(0);
+        // A frame runs a few jobs in a row: the threads look out for the next
+        // one a moment before they sleep, as this one for their end.
+        Spin([this] { return pending_.load(std::memory_order_acquire) == 0; });
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    template <typename Ready>
+    static void Spin(Ready&& ready) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        for (int k = 1; !ready(); ++k) {
+#ifdef __SSE2__
+            _mm_pause();
+#endif
+            if (k % 64 == 0 && std::chrono::steady_clock::now() > until) return;
+        }
+    }
+    void Work(int share) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            Spin([&] { return generation_.load(std::memory_order_acquire) != seen; });
+            const std::function<void(int)>* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || generation_.load(std::memory_order_relaxed) != seen; });
+                if (stop_) return;
+                seen = generation_.load(std::memory_order_relaxed);
+                job = job_;
+            }
+            (*job)(share);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) done_.notify_one();
+        }
+    }
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    std::atomic<std::uint64_t> generation_{0};
+    std::atomic<int> pending_{0};
+    bool stop_ = false;
+};
+
 }  // namespace
 
 namespace {
@@ -334,8 +413,6 @@ struct SdlRenderer::Impl {
     // (the cards), on screen: the background is not copied beneath them.
     std::vector<SDL_Rect> covers;
     std::unordered_map<std::string, bool> fillsScreen;  // by sprite name
-    std::vector<SDL_Rect> bandCovers;
-    std::vector<std::pair<int, int>> spans;  // a row's covered columns, while the background is copied
     Bitmap scratch;
     // Partial repaints: each item's digest and the output pixels it may touch,
     // this frame's and the last drawn frame's, and the rectangles repainted.
@@ -373,6 +450,7 @@ struct SdlRenderer::Impl {
     } beneath;
 
     ~Impl() {
+        pool.reset();  // its threads joined before anything they read goes
         Clear();
         for (auto& [k, f] : fonts) TTF_CloseFont(f);
         if (white) SDL_DestroyTexture(white);
@@ -545,25 +623,141 @@ struct SdlRenderer::Impl {
         SDL_RenderSetClipRect(renderer, clip);
         target.clip = clip ? *clip : SDL_Rect{0, 0, outW, outH};
     }
+    void Flush() {
+        if (sdlQueued) {
+            SDL_RenderFlush(renderer);
+            sdlQueued = false;
+        }
+    }
+
+    // A large full repaint is drawn by several threads, each its own bands of
+    // rows: the frame thread first goes through the items band by band as
+    // always, every sprite painted and every texture made then, but what
+    // would be written into the target's pixels is kept as a list of steps
+    // per band; the threads then take those lists, each band's steps in
+    // order, and the frame thread makes SDL's own draws between them, in
+    // their place in their band. Every step stays inside its band's rows, so
+    // the pixels are the same as drawn by one thread.
+    struct Op {
+        enum Kind : std::uint8_t { kBlit, kStretch, kFill, kBeneath, kAround, kVeil, kSdl };
+        Kind kind = kBlit;
+        bool flag = false;  // kBlit: blended; kBeneath: taken from the target
+        const Cached* c = nullptr;
+        SDL_Rect src{0, 0, 0, 0}, dst{0, 0, 0, 0}, hole{0, 0, 0, 0};
+        std::uint32_t value = 0;  // kFill: the pixel; kSdl: which of sdlCalls
+        Uint8 rgba[4] = {0, 0, 0, 0};
+    };
+    std::vector<Op>* recording = nullptr;  // the band being gone through
+    std::vector<std::vector<Op>> bandOps;
+    std::vector<std::function<void()>> sdlCalls;
+    int bandThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::unique_ptr<BandPool> pool;
+    // Per thread: what a step needs for a moment.
+    struct Scratch {
+        std::vector<int> stretchColumns;
+        std::vector<std::uint32_t> stretchRow;
+        std::vector<SDL_Rect> bandCovers;
+        std::vector<std::pair<int, int>> spans;  // a row's covered columns, while the background is copied
+    };
+    Scratch scratchOwn;
+    std::vector<Scratch> bandScratch;
+    std::vector<size_t> bandAt;  // per band: its next step
+    // The steps kept for the bands `parts`, drawn; the frame thread makes
+    // SDL's draws whenever every thread has come to one or to its end.
+    int DrawBands(const std::vector<SDL_Rect>& parts) {
+        if (!pool || pool->Shares() != bandThreads) {
+            pool.reset();
+            pool = std::make_unique<BandPool>(bandThreads - 1);
+        }
+        const size_t count = parts.size(), shares = static_cast<size_t>(pool->Shares());
+        bandScratch.resize(shares);
+        bandAt.assign(count, 0);
+        const Target whole = target;
+        const std::function<void(int)> job = [&](int share) {
+            const size_t at = static_cast<size_t>(share);
+            Scratch& s = bandScratch[at];
+            for (size_t k = count * at / shares; k < count * (at + 1) / shares; ++k) {
+                Target t = whole;
+                t.clip = parts[k];
+                RunOps(t, s, bandOps[k], bandAt[k]);
+            }
+        };
+        for (;;) {
+            pool->Run(job);
+            bool more = false;
+            for (size_t k = 0; k < count; ++k) {
+                const std::vector<Op>& ops = bandOps[k];
+                if (bandAt[k] >= ops.size()) continue;
+                SDL_RenderSetClipRect(renderer, &parts[k]);
+                while (bandAt[k] < ops.size() && ops[bandAt[k]].kind == Op::kSdl) sdlCalls[ops[bandAt[k]++].value]();
+                SDL_RenderFlush(renderer);
+                more = true;
+            }
+            if (!more) break;
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        sdlCalls.clear();
+        return static_cast<int>(std::min(shares, count));
+    }
+    // A band's steps from `at` up to its next draw of SDL's own.
+    void RunOps(const Target& t, Scratch& s, const std::vector<Op>& ops, size_t& at) {
+        for (; at < ops.size() && ops[at].kind != Op::kSdl; ++at) {
+            const Op& op = ops[at];
+            switch (op.kind) {
+            case Op::kBlit: BlitRows(t, *op.c, op.src, op.dst, op.flag); break;
+            case Op::kStretch: StretchRows(t, s, *op.c, op.dst); break;
+            case Op::kFill: FillRows(t, op.dst, op.value); break;
+            case Op::kBeneath: BeneathRows(t, op.dst, op.flag, op.hole); break;
+            case Op::kAround: AroundRows(t, s, *op.c, op.src, op.dst, op.hole, covers); break;
+            case Op::kVeil: VeilRows(reinterpret_cast<Uint8*>(t.pixels), t.pitch * 4, op.dst, op.rgba); break;
+            case Op::kSdl: break;
+            }
+        }
+    }
+    Op& Record(Op::Kind kind) {
+        recording->emplace_back();
+        recording->back().kind = kind;
+        return recording->back();
+    }
+    // A draw of SDL's own: made now, or in its place when the band is drawn.
+    template <typename F>
+    void Sdl(F&& draw) {
+        if (recording) {
+            Record(Op::kSdl).value = static_cast<std::uint32_t>(sdlCalls.size());
+            sdlCalls.emplace_back(std::forward<F>(draw));
+            return;
+        }
+        draw();
+        Queued();
+    }
+
     // `src` of the sprite to `dst` (same size), inside the clip.
     void Blit(const Cached& c, const SDL_Rect& src, const SDL_Rect& dst, bool blend) {
         if (!target.pixels || c.pixels.empty()) {
             SDL_Texture* t = Texture(c);
             if (!t) return;
-            if (blend != c.blend) SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(renderer, t, &src, &dst);
-            if (blend != c.blend) SDL_SetTextureBlendMode(t, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            Queued();
+            SDL_Renderer* r = renderer;
+            const bool own = c.blend;
+            Sdl([=] {
+                if (blend != own) SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(r, t, &src, &dst);
+                if (blend != own) SDL_SetTextureBlendMode(t, own ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            });
             return;
         }
+        if (recording) {
+            Op& op = Record(Op::kBlit);
+            op.c = &c, op.src = src, op.dst = dst, op.flag = blend;
+            return;
+        }
+        Flush();
+        BlitRows(target, c, src, dst, blend);
+    }
+    static void BlitRows(const Target& target, const Cached& c, const SDL_Rect& src, const SDL_Rect& dst, bool blend) {
         SDL_Rect to;
         if (!SDL_IntersectRect(&dst, &target.clip, &to)) return;
         const int sx = src.x + to.x - dst.x, sy = src.y + to.y - dst.y;
         if (sx < 0 || sy < 0 || sx + to.w > c.w || sy + to.h > c.h) return;
-        if (sdlQueued) {
-            SDL_RenderFlush(renderer);
-            sdlQueued = false;
-        }
         auto row = [&](const std::uint32_t* from, std::uint32_t* into, int w) {
             if (blend) BlendRow(from, into, w);
             else CopyRow(from, into, w);
@@ -593,19 +787,25 @@ struct SdlRenderer::Impl {
     // drawn into here.
     bool Stretch(const Cached& c, const SDL_Rect& dst) {
         if (!target.pixels || c.pixels.empty() || c.w <= 0 || c.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
-        SDL_Rect to;
-        if (!SDL_IntersectRect(&dst, &target.clip, &to)) return true;
-        if (sdlQueued) {
-            SDL_RenderFlush(renderer);
-            sdlQueued = false;
+        if (recording) {
+            Op& op = Record(Op::kStretch);
+            op.c = &c, op.dst = dst;
+            return true;
         }
+        Flush();
+        StretchRows(target, scratchOwn, c, dst);
+        return true;
+    }
+    static void StretchRows(const Target& target, Scratch& s, const Cached& c, const SDL_Rect& dst) {
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&dst, &target.clip, &to)) return;
         const std::int64_t incX = (static_cast<std::int64_t>(c.w) << 16) / dst.w;
         const std::int64_t incY = (static_cast<std::int64_t>(c.h) << 16) / dst.h;
-        stretchColumns.resize(static_cast<size_t>(to.w));
+        s.stretchColumns.resize(static_cast<size_t>(to.w));
         for (int x = 0; x < to.w; ++x)
-            stretchColumns[static_cast<size_t>(x)] =
+            s.stretchColumns[static_cast<size_t>(x)] =
                 std::min<int>(c.w - 1, static_cast<int>((incX / 2 + (to.x - dst.x + x) * incX) >> 16));
-        stretchRow.resize(static_cast<size_t>(to.w));
+        s.stretchRow.resize(static_cast<size_t>(to.w));
         int rowOf = -1;  // the source row now in stretchRow
         for (int y = 0; y < to.h; ++y) {
             const int sy = std::min<int>(c.h - 1, static_cast<int>((incY / 2 + (to.y - dst.y + y) * incY) >> 16));
@@ -616,48 +816,56 @@ struct SdlRenderer::Impl {
             }
             if (sy != rowOf) {
                 const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy) * c.w;
-                for (int x = 0; x < to.w; ++x) stretchRow[static_cast<size_t>(x)] = from[stretchColumns[static_cast<size_t>(x)]];
+                for (int x = 0; x < to.w; ++x) s.stretchRow[static_cast<size_t>(x)] = from[s.stretchColumns[static_cast<size_t>(x)]];
                 rowOf = sy;
             }
-            if (c.blend) BlendRow(stretchRow.data(), into, to.w);
-            else CopyRow(stretchRow.data(), into, to.w);
+            if (c.blend) BlendRow(s.stretchRow.data(), into, to.w);
+            else CopyRow(s.stretchRow.data(), into, to.w);
         }
-        return true;
     }
-    std::vector<int> stretchColumns;
-    std::vector<std::uint32_t> stretchRow;
     // An opaque flat rectangle written straight into the target's pixels,
     // as SDL fills it (its colour mapped to the target's format); false where
     // the target's pixels cannot be written here.
     bool FillOpaque(const SDL_Rect& r, const Uint8 rgba[4]) {
         if (!target.pixels) return false;
-        SDL_Rect to;
-        if (!SDL_IntersectRect(&r, &target.clip, &to)) return true;
-        if (sdlQueued) {
-            SDL_RenderFlush(renderer);
-            sdlQueued = false;
-        }
         const std::uint32_t px = SDL_MapRGBA(target.surface->format, rgba[0], rgba[1], rgba[2], 255);
+        if (recording) {
+            Op& op = Record(Op::kFill);
+            op.dst = r, op.value = px;
+            return true;
+        }
+        Flush();
+        FillRows(target, r, px);
+        return true;
+    }
+    static void FillRows(const Target& target, const SDL_Rect& r, std::uint32_t px) {
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&r, &target.clip, &to)) return;
         for (int y = to.y; y < to.y + to.h; ++y) {
             std::uint32_t* row = target.pixels + static_cast<size_t>(y) * target.pitch + to.x;
             std::fill(row, row + to.w, px);
         }
-        return true;
     }
     // The rows of `r` into the picture beneath (`take`) or back onto the
     // target, there leaving out `hole` (pixels a later opaque item paints).
     void CopyBeneath(const SDL_Rect& r, bool take, const SDL_Rect& hole) {
-        if (sdlQueued) {
-            SDL_RenderFlush(renderer);
-            sdlQueued = false;
+        if (recording) {
+            Op& op = Record(Op::kBeneath);
+            op.dst = r, op.flag = take, op.hole = hole;
+            return;
         }
+        Flush();
+        BeneathRows(target, r, take, hole);
+    }
+    void BeneathRows(const Target& to, const SDL_Rect& r, bool take, const SDL_Rect& hole) {
         SDL_Rect parts[4];
         const int n = !take && hole.w > 0 ? Subtract(r, hole, parts) : (parts[0] = r, 1);
+        std::uint32_t* kept = beneath.pixels.data();  // each thread writes its own rows
         for (int i = 0; i < n; ++i) {
             const SDL_Rect& p = parts[i];
             for (int y = p.y; y < p.y + p.h; ++y) {
-                std::uint32_t* screenRow = target.pixels + static_cast<size_t>(y) * target.pitch + p.x;
-                std::uint32_t* pictureRow = beneath.pixels.data() + static_cast<size_t>(y) * beneath.w + p.x;
+                std::uint32_t* screenRow = to.pixels + static_cast<size_t>(y) * to.pitch + p.x;
+                std::uint32_t* pictureRow = kept + static_cast<size_t>(y) * beneath.w + p.x;
                 if (take) CopyRow(screenRow, pictureRow, p.w);
                 else CopyRow(pictureRow, screenRow, p.w);
             }
@@ -667,33 +875,40 @@ struct SdlRenderer::Impl {
     // An opaque sprite's `src` to `dst` (same size), inside the clip, leaving
     // out `hole` and every rectangle of `under` (all in screen pixels).
     void CopyAround(const Cached& c, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& hole, const std::vector<SDL_Rect>& under) {
+        if (!target.pixels || c.pixels.empty()) return;
+        if (recording && &under == &covers) {
+            Op& op = Record(Op::kAround);
+            op.c = &c, op.src = src, op.dst = dst, op.hole = hole;
+            return;
+        }
+        Flush();
+        AroundRows(target, scratchOwn, c, src, dst, hole, under);
+    }
+    static void AroundRows(const Target& target, Scratch& s, const Cached& c, const SDL_Rect& src, const SDL_Rect& dst,
+                           const SDL_Rect& hole, const std::vector<SDL_Rect>& under) {
         SDL_Rect to;
-        if (!target.pixels || c.pixels.empty() || !SDL_IntersectRect(&dst, &target.clip, &to)) return;
+        if (!SDL_IntersectRect(&dst, &target.clip, &to)) return;
         const int sx = src.x + to.x - dst.x, sy = src.y + to.y - dst.y;
         if (sx < 0 || sy < 0 || sx + to.w > c.w || sy + to.h > c.h) return;
-        if (sdlQueued) {
-            SDL_RenderFlush(renderer);
-            sdlQueued = false;
-        }
         // The covers on these rows, and the hole.
-        bandCovers.clear();
+        s.bandCovers.clear();
         auto add = [&](const SDL_Rect& r) {
             SDL_Rect in;
-            if (SDL_IntersectRect(&r, &to, &in)) bandCovers.push_back(in);
+            if (SDL_IntersectRect(&r, &to, &in)) s.bandCovers.push_back(in);
         };
         for (const SDL_Rect& r : under) add(r);
         add(hole);
         for (int y = 0; y < to.h; ++y) {
             const int row = to.y + y;
-            spans.clear();
-            for (const SDL_Rect& r : bandCovers)
-                if (row >= r.y && row < r.y + r.h) spans.emplace_back(r.x, r.x + r.w);
-            std::sort(spans.begin(), spans.end());
+            s.spans.clear();
+            for (const SDL_Rect& r : s.bandCovers)
+                if (row >= r.y && row < r.y + r.h) s.spans.emplace_back(r.x, r.x + r.w);
+            std::sort(s.spans.begin(), s.spans.end());
             // Indexed by screen column.
             const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(sy + y) * c.w + sx - to.x;
             std::uint32_t* into = target.pixels + static_cast<size_t>(row) * target.pitch;
             int x = to.x;
-            for (const auto& [l, r] : spans) {
+            for (const auto& [l, r] : s.spans) {
                 if (l > x) CopyRow(from + x, into + x, l - x);
                 x = std::max(x, r);
             }
@@ -1008,7 +1223,18 @@ struct SdlRenderer::Impl {
             for (int i = 0; i < n; ++i) BlendFlat(parts[i], nullptr, rgba, SDL_Rect{0, 0, 0, 0});
             return true;
         }
+        if (recording) {
+            Op& op = Record(Op::kVeil);
+            op.dst = r;
+            std::memcpy(op.rgba, rgba, 4);
+            return true;
+        }
         SDL_RenderFlush(renderer);  // what was drawn before lies beneath
+        sdlQueued = false;
+        VeilRows(static_cast<Uint8*>(t->pixels), t->pitch, r, rgba);
+        return true;
+    }
+    static void VeilRows(Uint8* pixels, int pitch, const SDL_Rect& r, const Uint8 rgba[4]) {
         const Uint32 a = rgba[3], k = 255 - a;
         // Source lanes, premultiplied: red and blue, alpha and green.
         const Uint32 rb = (rgba[0] * a) << 16 | (rgba[2] * a), ag = (255 * a) << 16 | (rgba[1] * a);
@@ -1026,7 +1252,7 @@ struct SdlRenderer::Impl {
         };
 #endif
         for (int y = r.y; y < r.y + r.h; ++y) {
-            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(t->pixels) + static_cast<size_t>(y) * t->pitch) + r.x;
+            Uint32* row = reinterpret_cast<Uint32*>(pixels + static_cast<size_t>(y) * pitch) + r.x;
             int x = 0;
 #ifdef SPIDER_AVX2
             if (r.w >= 8 && HasAvx2()) x = VeilRowAvx2(row, r.w, rgba);
@@ -1043,7 +1269,6 @@ struct SdlRenderer::Impl {
                 row[x] = lanes((d & 0x00FF00FFu) * k + rb) | lanes(((d >> 8) & 0x00FF00FFu) * k + ag) << 8;
             }
         }
-        return true;
     }
 
     // `a` without `hole`: up to four rectangles.
@@ -1272,6 +1497,8 @@ void SdlRenderer::ClearCaches() {
     impl_->Clear();
     Invalidate();
 }
+
+void SdlRenderer::SetBandThreads(int threads) { impl_->bandThreads = std::clamp(threads, 1, 8); }
 
 void SdlRenderer::SetOwnBlitting(bool on) {
     Impl& m = *impl_;
@@ -1553,10 +1780,14 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     auto pass = [&](const SDL_Rect* clip, size_t from, size_t to, bool intoPicture) {
         m.SetClip(clip, limW, limH);
         if (!coveredByBackground && !intoPicture && from == 0) {
-            SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-            if (clip) SDL_RenderFillRect(m.renderer, clip);
-            else SDL_RenderClear(m.renderer);
-            m.Queued();
+            SDL_Renderer* r = m.renderer;
+            const bool clipped = clip != nullptr;
+            const SDL_Rect area = clipped ? *clip : SDL_Rect{0, 0, 0, 0};
+            m.Sdl([=] {
+                SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+                if (clipped) SDL_RenderFillRect(r, &area);
+                else SDL_RenderClear(r);
+            });
         }
         for (size_t i = from; i < to; ++i) {
             const DrawItem& it = m.items[i];
@@ -1589,15 +1820,16 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     count(i, stats_.drawn);
                     continue;
                 }
-                SDL_SetTextureColorMod(c->texture, cr, cg, cb);
-                SDL_SetTextureAlphaMod(c->texture, ca);
-                if (it.angle != 0) {
-                    SDL_Point pivot{static_cast<int>(std::lround(it.cx)) - dst.x, static_cast<int>(std::lround(it.cy)) - dst.y};
-                    SDL_RenderCopyEx(m.renderer, c->texture, nullptr, &dst, it.angle, &pivot, SDL_FLIP_NONE);
-                } else {
-                    SDL_RenderCopy(m.renderer, c->texture, nullptr, &dst);
-                }
-                m.Queued();
+                SDL_Renderer* r = m.renderer;
+                SDL_Texture* t = c->texture;
+                const double angle = it.angle;
+                const SDL_Point pivot{static_cast<int>(std::lround(it.cx)) - dst.x, static_cast<int>(std::lround(it.cy)) - dst.y};
+                m.Sdl([=] {
+                    SDL_SetTextureColorMod(t, cr, cg, cb);
+                    SDL_SetTextureAlphaMod(t, ca);
+                    if (angle != 0) SDL_RenderCopyEx(r, t, nullptr, &dst, angle, &pivot, SDL_FLIP_NONE);
+                    else SDL_RenderCopy(r, t, nullptr, &dst);
+                });
                 count(i, stats_.drawn);
                 continue;
             }
@@ -1634,8 +1866,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 const int rh = std::max(1, static_cast<int>(std::lround(h / it.motionY)));
                 if (const Impl::Cached* rest = m.Sprite(*sprites_, it.sprite, rw, rh, 0, it.flipY, mod)) {
                     if (!m.Stretch(*rest, dst)) {
-                        if (SDL_Texture* t = m.Texture(*rest)) SDL_RenderCopy(m.renderer, t, nullptr, &dst);
-                        m.Queued();
+                        if (SDL_Texture* t = m.Texture(*rest)) {
+                            SDL_Renderer* r = m.renderer;
+                            m.Sdl([=] { SDL_RenderCopy(r, t, nullptr, &dst); });
+                        }
                     }
                     count(i, stats_.drawn);
                     continue;
@@ -1675,17 +1909,23 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                             std::fill_n(m.target.pixels + static_cast<size_t>(y) * m.target.pitch + part.x, part.w,
                                         0xFF000000u | Uint32{cr} << 16 | Uint32{cg} << 8 | cb);
                 } else if (quarterTurn) {
-                    SDL_SetRenderDrawBlendMode(m.renderer, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-                    SDL_SetRenderDrawColor(m.renderer, cr, cg, cb, ca);
-                    SDL_RenderFillRect(m.renderer, &shown);
-                    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
-                    m.Queued();
+                    SDL_Renderer* r = m.renderer;
+                    m.Sdl([=] {
+                        SDL_SetRenderDrawBlendMode(r, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                        SDL_SetRenderDrawColor(r, cr, cg, cb, ca);
+                        SDL_RenderFillRect(r, &shown);
+                        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                    });
                 } else if (m.white) {
                     SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
-                    SDL_SetTextureColorMod(m.white, cr, cg, cb);
-                    SDL_SetTextureAlphaMod(m.white, ca);
-                    SDL_RenderCopyEx(m.renderer, m.white, nullptr, &upright, angle, nullptr, SDL_FLIP_NONE);
-                    m.Queued();
+                    SDL_Renderer* r = m.renderer;
+                    SDL_Texture* white = m.white;
+                    const double turn = angle;
+                    m.Sdl([=] {
+                        SDL_SetTextureColorMod(white, cr, cg, cb);
+                        SDL_SetTextureAlphaMod(white, ca);
+                        SDL_RenderCopyEx(r, white, nullptr, &upright, turn, nullptr, SDL_FLIP_NONE);
+                    });
                 }
                 count(i, stats_.drawn);
                 continue;
@@ -1695,8 +1935,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 // Painted in its own shape, squeezed to the turning card's width.
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
-                if (SDL_Texture* t = m.Texture(*c)) SDL_RenderCopy(m.renderer, t, &src, &shown);
-                m.Queued();
+                if (SDL_Texture* t = m.Texture(*c)) {
+                    SDL_Renderer* r = m.renderer;
+                    m.Sdl([=] { SDL_RenderCopy(r, t, &src, &shown); });
+                }
             } else if (quarterTurn) {
                 SDL_Rect src{0, 0, c->w, std::min(c->h, shownRows)};
                 SDL_Rect shown{dst.x, dst.y, dst.w, src.h};
@@ -1706,9 +1948,12 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     m.Copy(*c, src, shown, (intoPicture ? noHole : m.holes[i]));
             } else {
                 SDL_Rect upright{static_cast<int>(std::lround(cx - tw * 0.5f)), static_cast<int>(std::lround(cy - th * 0.5f)), tw, th};
-                if (SDL_Texture* t = m.Texture(*c))
-                    SDL_RenderCopyEx(m.renderer, t, nullptr, &upright, angle, nullptr, it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-                m.Queued();
+                if (SDL_Texture* t = m.Texture(*c)) {
+                    SDL_Renderer* r = m.renderer;
+                    const double turn = angle;
+                    const SDL_RendererFlip flip = it.flipY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+                    m.Sdl([=] { SDL_RenderCopyEx(r, t, nullptr, &upright, turn, nullptr, flip); });
+                }
             }
             count(i, stats_.drawn);
         }
@@ -1912,9 +2157,22 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // over the background is then read from the cache, not from memory.
     constexpr int kBandBytes = 1 << 20;
     const int band = m.target.pixels ? std::max(16, kBandBytes / (4 * std::max(1, outW))) : outH;
+    // A large full repaint drawn here goes to several threads, band by band
+    // (see Impl::Op); small frames and partial repaints stay on this one.
+    const SDL_Surface* veiled = m.DirectTarget();
+    const bool together = !partial && m.regions.size() == 1 && m.target.pixels && band < outH && m.bandThreads > 1 &&
+                          1LL * outW * outH >= 2'000'000 && (!veiled || veiled->pixels == m.target.pixels);
+    std::vector<SDL_Rect> parts;
+    m.sdlCalls.clear();
     for (const SDL_Rect& r : m.regions) {
         for (int y = r.y; y < r.y + r.h; y += band) {
             SDL_Rect part{r.x, y, r.w, std::min(band, r.y + r.h - y)};
+            if (together) {
+                parts.push_back(part);
+                if (m.bandOps.size() < parts.size()) m.bandOps.resize(parts.size());
+                m.recording = &m.bandOps[parts.size() - 1];
+                m.recording->clear();
+            }
             const SDL_Rect* clip = partial || band < r.h ? &part : nullptr;
             if (fromBeneath) {
                 m.CopyBeneath(part, false, m.holes[below - 1]);
@@ -1930,6 +2188,8 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         ++stats_.regions;
         stats_.repaintedPixels += 1LL * r.w * r.h;
     }
+    m.recording = nullptr;
+    if (together) stats_.threads = m.DrawBands(parts);
     m.EndDirect();
     if (takeBeneath) beneath.key = belowKey;
     for (size_t i = 0; i < n; ++i)

@@ -26,6 +26,7 @@ struct RenderStats {
     int regions = 0;                 // rectangles repainted (1 for the whole picture)
     long long repaintedPixels = 0;   // their area
     int beneath = 0;                 // items beneath a dialog drawn from their kept picture
+    int threads = 1;                 // threads that drew the frame's pixels
 };
 
 class SdlRenderer {
@@ -84,6 +85,10 @@ public:
     // same pixels as SDL's blitter, which works one at a time; off, SDL draws
     // them (for comparison). On by default.
     void SetOwnBlitting(bool on);
+    // Threads that draw a large full repaint drawn here, each its own rows
+    // (1: the frame thread alone; the pixels are the same either way). Up to
+    // 4 by default, fewer on a machine with fewer processors.
+    void SetBandThreads(int threads);
     const RenderStats& Stats() const { return stats_; }
     // Where the last frame drew each text, in output pixels from the top-left
     // corner: the text's own box and the pixels its fitted lines took.

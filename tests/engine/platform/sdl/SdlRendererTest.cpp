@@ -571,3 +571,103 @@ TEST(SdlRendererTest, TheTableBeneathADialogIsKeptAsOnePictureAndChangesShow) {
     s.renderer->Draw(s.canvas, true);
     EXPECT_EQ(s.renderer->Stats().beneath, 0);
 }
+
+// A large full repaint is drawn by several threads, each its own bands of
+// rows, and gives the very pixels one thread gives: a 4K table with cards,
+// texts, a turned and a scaled box, then a dialog over it (veil, panel, the
+// kept picture beneath) and a card carried across (a partial repaint).
+TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
+    constexpr int W = 3840, H = 2160;
+    struct Built {
+        Image* card = nullptr;
+        engine::Node* veil = nullptr;
+        engine::Node* panel = nullptr;
+    };
+    auto build = [](Scene& s) {
+        Built b;
+        s.canvas.CreateChild<Image>("bg", "table_bg_2");
+        for (int pile = 0; pile < 10; ++pile)
+            for (int k = 0; k < 6; ++k) {
+                auto* c = s.canvas.CreateChild<Image>("card", k < 5 ? "card_back_1" : "card_front");
+                c->size = {300, 420};
+                c->localPosition = {-1650.f + pile * 360, 700.f - k * 90, 0};
+                if (k == 5 && pile == 3) b.card = c;
+            }
+        auto* score = s.canvas.CreateChild<engine::Text>("score", "Score 500  Moves 12");
+        score->fontSize = 64;
+        score->size = {1200, 100};
+        score->localPosition = {0, -950, 0};
+        score->color = {1, 1, 0.6f, 1};
+        auto* across = s.canvas.CreateChild<engine::Text>("across", "Spider");
+        across->fontSize = 200;
+        across->size = {1400, 300};
+        across->localPosition = {0, 100, 0};  // over the cards, across several bands
+        across->color = {1, 1, 1, 0.7f};
+        auto* turned = s.canvas.CreateChild<Image>("turned", "ui_rect_round");
+        turned->size = {500, 300};
+        turned->localRotation = 30;
+        turned->localPosition = {1200, -400, 0};
+        turned->color = {0.3f, 0.8f, 0.4f, 0.9f};
+        auto* popping = s.canvas.CreateChild<engine::Node>("popping");
+        popping->scaleIsAnimated = true;
+        popping->localScale = {0.7f, 0.7f, 1};
+        popping->localPosition = {-1200, -500, 0};
+        auto* box = popping->CreateChild<Image>("box", "ui_rect_round");
+        box->size = {600, 400};
+        box->color = {0.9f, 0.3f, 0.2f, 0.8f};
+        s.Flat(&s.canvas, {0.2f, 0.2f, 0.7f, 1}, 1500, 900, 400, 200);  // an opaque flat
+        s.Flat(&s.canvas, {0, 0, 0, 0.4f}, -300, 300, 900, 700);       // a translucent one over the cards
+        b.veil = s.Flat(&s.canvas, {0, 0, 0, 0.55f}, 0, 0, W, H);
+        b.veil->SetActive(false);
+        b.panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
+        b.panel->size = {1600, 1100};
+        b.panel->SetActive(false);
+        auto* title = b.panel->CreateChild<engine::Text>("title", "Well done");
+        title->fontSize = 90;
+        title->size = {1200, 140};
+        title->localPosition = {0, 350, 0};
+        title->color = {0.2f, 0.2f, 0.2f, 1};
+        return b;
+    };
+    Scene one(W, H), many(W, H);
+    one.renderer->SetBandThreads(1);
+    many.renderer->SetBandThreads(4);
+    const Built a = build(one), b = build(many);
+    const struct {
+        const char* what;
+        std::function<void(const Built&)> change;
+        bool force;
+        bool together;  // drawn by several threads
+        bool beneath;   // the table beneath the dialog from its kept picture
+    } steps[] = {
+        {"the table", [](const Built&) {}, true, true, false},
+        {"a dialog opens", [](const Built& x) { x.veil->SetActive(true), x.panel->SetActive(true); }, true, true, false},
+        {"the dialog at rest", [](const Built&) {}, true, true, false},
+        {"drawn from the picture beneath", [](const Built&) {}, true, true, true},
+        {"the dialog closes", [](const Built& x) { x.veil->SetActive(false), x.panel->SetActive(false); }, true, true, false},
+        {"a card carried", [](const Built& x) { x.card->localPosition.x += 140, x.card->localPosition.y -= 60; }, false, false, false},
+        {"carried further", [](const Built& x) { x.card->localPosition.x += 90, x.card->localPosition.y -= 45; }, false, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(a);
+        step.change(b);
+        ASSERT_TRUE(one.renderer->Draw(one.canvas, step.force));
+        ASSERT_TRUE(many.renderer->Draw(many.canvas, step.force));
+        EXPECT_EQ(one.renderer->Stats().threads, 1);
+        if (step.together) {
+            EXPECT_GT(many.renderer->Stats().threads, 1);
+        } else {
+            EXPECT_EQ(many.renderer->Stats().threads, 1);
+        }
+        EXPECT_EQ(many.renderer->Stats().drawn, one.renderer->Stats().drawn);
+        EXPECT_EQ(many.renderer->Stats().beneath, one.renderer->Stats().beneath);
+        EXPECT_EQ(one.renderer->Stats().beneath > 0, step.beneath);
+        one.renderer->ReadPixels(one.pixels);
+        many.renderer->ReadPixels(many.pixels);
+        ASSERT_EQ(one.pixels.rgba.size(), many.pixels.rgba.size());
+        long differ = 0;
+        for (size_t k = 0; k < one.pixels.rgba.size(); ++k) differ += one.pixels.rgba[k] != many.pixels.rgba[k];
+        EXPECT_EQ(differ, 0);
+    }
+}
