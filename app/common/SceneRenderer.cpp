@@ -54,10 +54,11 @@ std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height,
     return r;
 }
 
-namespace {
-engine::Image* AddIconPart(engine::Node* parent, const std::string& sprite, float x, float y, float w, float h, float degrees,
-                           engine::Color color = {1, 1, 1, 1}) {
-    const char* sheet = sprite.rfind("ui_", 0) == 0 ? "Texture/UI/" : "Texture/Card/";
+engine::Image* AddSprite(engine::Node* parent, const std::string& sprite, float x, float y, float w, float h, float degrees,
+                         engine::Color color) {
+    const char* sheet = sprite.rfind("ui_", 0) == 0 || sprite.rfind("icon_", 0) == 0 ? "Texture/UI/"
+                        : sprite.rfind("table_bg_", 0) == 0                              ? "Texture/Theme/"
+                                                                                          : "Texture/Card/";
     auto* i = parent->CreateChild<engine::Image>(sprite, sheet + sprite);
     i->size = {w, h};
     i->localPosition = {x, y, 0};
@@ -65,19 +66,18 @@ engine::Image* AddIconPart(engine::Node* parent, const std::string& sprite, floa
     i->color = color;
     return i;
 }
-}  // namespace
 
 bool PaintAppIcon(int n, engine::Bitmap& out) {
     RegisterArt();
     engine::Canvas canvas;
     canvas.SetScreenSize(n, n);
     canvas.SetReferenceResolution(100, 100);
-    AddIconPart(&canvas, "ui_rect_round", 0, 0, 96, 96, 0, {0.13f, 0.45f, 0.27f, 1});
-    AddIconPart(&canvas, "card_back_1", -13, 2, 46, 66, 12);
-    engine::Node* face = AddIconPart(&canvas, "card_front", 13, -1, 46, 66, -10);
+    AddSprite(&canvas, "ui_rect_round", 0, 0, 96, 96, 0, {0.13f, 0.45f, 0.27f, 1});
+    AddSprite(&canvas, "card_back_1", -13, 2, 46, 66, 12);
+    engine::Node* face = AddSprite(&canvas, "card_front", 13, -1, 46, 66, -10);
     const engine::Color ink{0.08f, 0.08f, 0.1f, 1};
-    AddIconPart(face, "card_color_s1_1_big", 0, -4, 30, 30, 0, ink);
-    AddIconPart(face, "card_num_s1_1", -12, 22, 14, 16, 0, ink);
+    AddSprite(face, "card_color_s1_1_big", 0, -4, 30, 30, 0, ink);
+    AddSprite(face, "card_num_s1_1", -12, 22, 14, 16, 0, ink);
     auto renderer = engine::sdl::SdlRenderer::CreateOffscreen(n, n);
     if (!renderer) return false;
     renderer->SetSprites(&art::ArtSprites::Instance());

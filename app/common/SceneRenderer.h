@@ -9,6 +9,7 @@
 #include "app/common/SceneArt.h"
 #include "app/common/WarmSprites.h"
 #include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/scene/Image.h"
 
 namespace scene_render {
 
@@ -24,6 +25,12 @@ std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height,
 void WarmScreens(AppHost& host);
 // The sprites every renderer configured here draws from.
 WarmSprites& Warmup();
+
+// An image of one of the game's sprites under `parent`, taken from the sheet
+// its name belongs to (ui_ and icon_: the interface; table_bg_: the themes'
+// tables; the rest: the cards), for pictures composed from the artwork.
+engine::Image* AddSprite(engine::Node* parent, const std::string& sprite, float x, float y, float w, float h,
+                         float degrees = 0, engine::Color color = {1, 1, 1, 1});
 
 // The application's icon, n x n pixels, drawn from the game's artwork (a
 // card back and an ace of spades on the felt); false when it cannot be drawn.

@@ -107,6 +107,16 @@ void ServicesConnection::Enqueue(Job job) {
     wake_.notify_one();
 }
 
+HttpRequest ServicesConnection::Request(const std::string& origin, const std::string& path, std::string badOrigin) const {
+    HttpRequest q;
+    q.origin = origin;
+    q.path = path;
+    q.connectTimeoutSeconds = connectTimeoutSeconds;
+    q.readTimeoutSeconds = readTimeoutSeconds;
+    q.badOrigin = std::move(badOrigin);
+    return q;
+}
+
 HttpResult ServicesConnection::RunFetch(const std::string& url, std::size_t maxBytes) {
     std::string origin, path;
     {
@@ -123,13 +133,8 @@ HttpResult ServicesConnection::RunFetch(const std::string& url, std::size_t maxB
     } else {
         return {0, {}, "not a download address: " + url};
     }
-    HttpRequest q;
-    q.origin = origin;
-    q.path = path;
-    q.connectTimeoutSeconds = connectTimeoutSeconds;
-    q.readTimeoutSeconds = readTimeoutSeconds;
+    HttpRequest q = Request(origin, path, "bad address " + url);
     q.maxBytes = maxBytes;
-    q.badOrigin = "bad address " + url;
     return SendHttp(q);
 }
 
@@ -144,18 +149,13 @@ HttpResult ServicesConnection::Run(bool post, const std::string& path, const std
         key = key_;
     }
     if (url.empty()) return {0, {}, "no services server configured"};
-    HttpRequest q;
+    HttpRequest q = Request(url, path, "bad services address " + url);
     q.post = post;
-    q.origin = url;
-    q.path = path;
     if (post) {
         q.key = key;
         q.body = body;
     }
-    q.connectTimeoutSeconds = connectTimeoutSeconds;
-    q.readTimeoutSeconds = readTimeoutSeconds;
     q.writeTimeout = true;
-    q.badOrigin = "bad services address " + url;
     return SendHttp(q);
 }
 

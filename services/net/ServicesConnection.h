@@ -88,6 +88,8 @@ private:
     void WorkerLoop();
     HttpResult Run(bool post, const std::string& path, const std::string& body);
     HttpResult RunFetch(const std::string& url, std::size_t maxBytes);
+    // A request to `origin` with the connection's time limits.
+    HttpRequest Request(const std::string& origin, const std::string& path, std::string badOrigin) const;
 
     std::string url_, key_;
     std::mutex mutex_;

@@ -22,15 +22,7 @@ struct Picture {
     }
     engine::Image* Sprite(engine::Node* parent, const std::string& sprite, float x, float y, float w, float h,
                           float degrees = 0, engine::Color color = {1, 1, 1, 1}) {
-        const char* sheet = sprite.rfind("ui_", 0) == 0 || sprite.rfind("icon_", 0) == 0 ? "Texture/UI/"
-                            : sprite.rfind("table_bg_", 0) == 0                              ? "Texture/Theme/"
-                                                                                              : "Texture/Card/";
-        auto* i = parent->CreateChild<engine::Image>(sprite, sheet + sprite);
-        i->size = {w, h};
-        i->localPosition = {x, y, 0};
-        i->localRotation = degrees;
-        i->color = color;
-        return i;
+        return scene_render::AddSprite(parent, sprite, x, y, w, h, degrees, color);
     }
     void Label(const std::string& text, float y, float size, float width, engine::Color color = {1, 1, 1, 1}, bool bold = false) {
         auto* t = canvas.CreateChild<engine::Text>("Label", text);
