@@ -12,8 +12,9 @@
 // time it waited for the disk).
 //
 // After the first frame the artwork of the screens is painted ahead on the
-// background threads, as in the window; the run then waits for it a second at
-// most (a player looking at the table) before opening anything.
+// background threads and their texts are made in short slices on the frame
+// thread, as in the window; the run waits for both a second at most (a player
+// looking at the table) before opening anything.
 //
 //   screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--cold] [--shots DIR] [SCREEN...]
 // (--frames: every frame's processor time on the standard error as well;
@@ -33,6 +34,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/common/AppHost.h"
@@ -97,7 +99,17 @@ public:
             const double cpu = CpuMs();
             scene_render::WarmScreens(*host_);
             rehearseMs_ = CpuMs() - cpu;
-            warmedInTime_ = scene_render::Warmup().WaitIdle(std::chrono::milliseconds(1000));
+            // As the window's idle loop: the screens' texts made a slice at a
+            // time, each followed by the loop's short look for input.
+            const auto until = w + std::chrono::milliseconds(1000);
+            while (scene_render::TextsAheadLeft() && Clock::now() < until) {
+                const double at = CpuMs();
+                scene_render::MakeTextsAhead(*renderer_, 2000);
+                textsMs_ += CpuMs() - at;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            warmedInTime_ = scene_render::Warmup().WaitIdle(std::max(std::chrono::milliseconds(0), left)) && !scene_render::TextsAheadLeft();
             warmMs_ = Ms(w, Clock::now());
         }
     }
@@ -107,6 +119,7 @@ public:
     }
     double StartMs() const { return startMs_; }
     double RehearseMs() const { return rehearseMs_; }
+    double TextsMs() const { return textsMs_; }
     double WarmMs() const { return warmMs_; }
     bool WarmedInTime() const { return warmedInTime_; }
 
@@ -139,7 +152,7 @@ private:
     std::unique_ptr<AppHost> host_;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
     double startMs_ = 0;
-    double rehearseMs_ = 0, warmMs_ = 0;
+    double rehearseMs_ = 0, warmMs_ = 0, textsMs_ = 0;
     bool warmedInTime_ = false;
 };
 
@@ -180,7 +193,7 @@ struct Sample {
 void RunOnce(int width, int height, int reopen, const std::vector<std::string>& only, FILE* out) {
     Bench b(width, height);
     std::fprintf(out, "start %.3f\n", b.StartMs());
-    if (gWarm) std::fprintf(out, "warm %.3f %.3f %d\n", b.RehearseMs(), b.WarmMs(), b.WarmedInTime() ? 1 : 0);
+    if (gWarm) std::fprintf(out, "warm %.3f %.3f %d %.3f\n", b.RehearseMs(), b.WarmMs(), b.WarmedInTime() ? 1 : 0, b.TextsMs());
     auto worst = [](Figures& into, const Figures& f) {
         into.frames = std::max(into.frames, f.frames);
         into.worstCpuMs = std::max(into.worstCpuMs, f.worstCpuMs);
@@ -251,7 +264,7 @@ void Report(int width, int height, int runs, int reopen, const std::vector<std::
     std::map<std::string, std::vector<std::vector<double>>> values;
     std::vector<std::string> order;
     std::vector<double> start;
-    std::vector<double> rehearse, warm, warmedInTime;
+    std::vector<double> rehearse, warm, warmedInTime, texts;
     for (int r = 0; r < runs; ++r)
         for (const std::string& line : RunChild(width, height, reopen, only)) {
             std::istringstream in(line);
@@ -264,7 +277,8 @@ void Report(int width, int height, int runs, int reopen, const std::vector<std::
                 continue;
             }
             if (name == "warm") {
-                if (row.size() == 3) rehearse.push_back(row[0]), warm.push_back(row[1]), warmedInTime.push_back(row[2]);
+                if (row.size() == 4)
+                    rehearse.push_back(row[0]), warm.push_back(row[1]), warmedInTime.push_back(row[2]), texts.push_back(row[3]);
                 continue;
             }
             auto& cols = values[name];
@@ -278,9 +292,9 @@ void Report(int width, int height, int runs, int reopen, const std::vector<std::
     } else {
         int inTime = 0;
         for (double v : warmedInTime) inTime += v > 0;
-        std::printf("  warm-up after the first frame: screens laid out apart %.1f ms (frame thread), artwork painted in %.0f ms"
-                    " (finished within the idle second in %d of %d runs)\n",
-                    Median(rehearse), Median(warm), inTime, runs);
+        std::printf("  warm-up after the first frame: screens laid out apart %.1f ms (frame thread), texts made ahead in %.1f ms"
+                    " (frame thread, in slices), artwork painted in %.0f ms (all finished within the idle second in %d of %d runs)\n",
+                    Median(rehearse), Median(texts), Median(warm), inTime, runs);
     }
     std::printf("  frames until quiet, worst frame on the wall (of it drawing) and in processor time, ms; ! over %.0f ms\n",
                 kTargetMs);

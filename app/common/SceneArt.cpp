@@ -1,5 +1,7 @@
 #include "app/common/SceneArt.h"
 
+#include <memory>
+
 #include "flow/GameManager.h"
 #include "player/MyOrientation.h"
 #include "player/SettingManager.h"
@@ -21,13 +23,30 @@ const PictureSprites& Sprites(PictureSprites::PngReader readPng) {
 
 engine::sdl::SdlRenderer::FontPicker GameFontPicker() {
 #ifdef SPIDER_HAS_FONT_FINDER
-    return [](const std::string& text, bool bold) -> engine::sdl::SdlRenderer::FontChoice {
+    // Asked for every text of every frame drawn: the answer is kept per
+    // language, script (Chinese, Japanese or Korean or not) and weight (the
+    // finder keeps its own too, but behind a lock and a key built per question).
+    struct Answers {
+        std::string language;
+        bool known[4] = {};
+        engine::sdl::SdlRenderer::FontChoice faces[4];
+    };
+    return [answers = std::make_shared<Answers>()](const std::string& text, bool bold) -> engine::sdl::SdlRenderer::FontChoice {
         std::string lang = I18NManager::HasInstance() ? I18NManager::Instance().GetLanguage() : "English";
-        // Language names on the languages list mix scripts whatever the language in use.
-        FontFace f = engine::sdl::ContainsCjk(text) && !FontFinder::NeedsCjkFont(lang) ? FontFinder::FindFontForAllLanguages(bold)
-                                                                                       : FontFinder::FindFont(lang, bold);
-        if (!f.Found()) return engine::sdl::DefaultFont(text, bold);
-        return {f.file, f.index};
+        if (lang != answers->language) {
+            *answers = Answers();
+            answers->language = std::move(lang);
+        }
+        const bool cjk = engine::sdl::ContainsCjk(text);
+        const int k = (cjk ? 2 : 0) + (bold ? 1 : 0);
+        if (!answers->known[k]) {
+            // Language names on the languages list mix scripts whatever the language in use.
+            const bool mixed = cjk && !FontFinder::NeedsCjkFont(answers->language);
+            FontFace f = mixed ? FontFinder::FindFontForAllLanguages(bold) : FontFinder::FindFont(answers->language, bold);
+            answers->faces[k] = f.Found() ? engine::sdl::SdlRenderer::FontChoice{f.file, f.index} : engine::sdl::DefaultFont(text, bold);
+            answers->known[k] = true;
+        }
+        return answers->faces[k];
     };
 #else
     return engine::sdl::DefaultFont;

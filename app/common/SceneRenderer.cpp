@@ -3,8 +3,11 @@
 #include "app/common/PictureSprites.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "engine/core/Color.h"
 #include "engine/scene/Canvas.h"
@@ -22,13 +25,52 @@ WarmSprites& Warmup() {
     return warm;
 }
 
+namespace {
+
+// The texts still to make, in the screens' order. Frame thread only; not
+// game state: a list of the run's drawing, like the warm-up's pictures.
+struct TextsAhead {
+    std::vector<ui::ScreenText> list;
+    size_t next = 0;
+    int canvasW = 0, canvasH = 0;
+    bool replaced = false;  // a new list: what the last one made is released
+};
+TextsAhead& Ahead() {
+    static TextsAhead ahead;
+    return ahead;
+}
+
+}  // namespace
+
+bool TextsAheadLeft() { return Ahead().next < Ahead().list.size(); }
+
+bool MakeTextsAhead(engine::sdl::SdlRenderer& renderer, long long budgetMicros) {
+    TextsAhead& a = Ahead();
+    if (a.replaced) {
+        renderer.ReleaseTextsAhead();
+        a.replaced = false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(budgetMicros);
+    while (a.next < a.list.size()) {
+        const ui::ScreenText& t = a.list[a.next++];
+        renderer.MakeTextAhead(t.text, t.bold, t.align, t.fontPx, t.width, t.height, a.canvasW, a.canvasH);
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    if (a.next >= a.list.size()) a.list = {};
+    return TextsAheadLeft();
+}
+
 void WarmScreens(AppHost& host) {
     const engine::Canvas& canvas = *host.Scene().canvas;
     const bool landscape = GameManager::HasInstance() && GameManager::Instance().IsLandscape();
     const art::ArtSprites& art = art::ArtSprites::Instance();
     std::vector<WarmSprites::Picture> pictures;
-    for (const std::string& screen : ui::RehearsedScreens())
-        for (const ui::ScreenPicture& p : ui::RehearseScreen(screen, canvas, landscape)) {
+    std::vector<ui::ScreenText> texts, screenTexts;
+    // A text several screens show at one size is made once.
+    std::set<std::tuple<std::string, bool, int, float, float, float>> listed;
+    for (const std::string& screen : ui::RehearsedScreens()) {
+        screenTexts.clear();
+        for (const ui::ScreenPicture& p : ui::RehearseScreen(screen, canvas, landscape, &screenTexts)) {
             // As the renderer asks for them: upright or turned by quarters,
             // at their size along their own axes; cards and the table's
             // background are painted at start-up already.
@@ -39,8 +81,18 @@ void WarmScreens(AppHost& host) {
                 continue;
             pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
         }
+        for (ui::ScreenText& t : screenTexts)
+            if (listed.emplace(t.text, t.bold, static_cast<int>(t.align), t.fontPx, t.width, t.height).second)
+                texts.push_back(std::move(t));
+    }
     Warmup().Cancel();
     Warmup().Prepaint(pictures);
+    TextsAhead& a = Ahead();
+    a.list = std::move(texts);
+    a.next = 0;
+    a.canvasW = canvas.ScreenWidth();
+    a.canvasH = canvas.ScreenHeight();
+    a.replaced = true;
 }
 
 void Configure(engine::sdl::SdlRenderer& renderer) {

@@ -26,6 +26,14 @@ void WarmScreens(AppHost& host);
 // The sprites every renderer configured here draws from.
 WarmSprites& Warmup();
 
+// The texts of the screens, listed by the last WarmScreens, made into a
+// renderer's text cache ahead of their first opening. The font library is
+// not thread-safe, so they are made on the frame thread, a short slice at a
+// time while nothing else is due. Makes texts for about `budgetMicros` (at
+// least one); true while some are left.
+bool MakeTextsAhead(engine::sdl::SdlRenderer& renderer, long long budgetMicros);
+bool TextsAheadLeft();
+
 // An image of one of the game's sprites under `parent`, taken from the sheet
 // its name belongs to (ui_ and icon_: the interface; table_bg_: the themes'
 // tables; the rest: the cards), for pictures composed from the artwork.

@@ -63,6 +63,10 @@ const char* const kUsage =
 // Longest stretch of real time one round of the loop plays: after a stall
 // the game slows down instead of jumping.
 constexpr engine::Micros kMaxCatchUp = FramePacer::kIdlePoll + 100000;
+// The texts of the screens made ahead while idle: a slice of the frame
+// thread's time, then a short look for input before the next one.
+constexpr engine::Micros kTextSlice = 2000;
+constexpr int kTextSliceGapMs = 2;
 // Where the window of the last run is kept (a desktop key of our own).
 const char* const kWindowPlaceKey = "Window_Place";
 // When the last start found OpenGL to be a software rasteriser (Unix time).
@@ -334,6 +338,18 @@ int main(int argc, char** argv) {
         // Sleep until the next frame is due, waking early for input.
         const engine::Micros due = FramePacer::NextFrameIn(engineNow, drew || changed, holding);
         changed = false;
+        // While nothing moves and no finger is down, the texts of the screens
+        // are made ahead in short slices, each followed by a look for input.
+        bool woke = false;
+        while (!woke && !holding && !minimised && due > FramePacer::kFrame && scene_render::TextsAheadLeft() &&
+               engine::sdl::SdlWindow::NowMicros() - now + kTextSlice < due) {
+            scene_render::MakeTextsAhead(renderer, kTextSlice);
+            if (window->Wait(e, kTextSliceGapMs)) {
+                handle(e);
+                woke = true;
+            }
+        }
+        if (woke) continue;
         std::int64_t spent = engine::sdl::SdlWindow::NowMicros() - now;
         int waitMs = static_cast<int>(std::max<std::int64_t>(1, (due - spent) / 1000));
         if (window->Wait(e, waitMs)) handle(e);

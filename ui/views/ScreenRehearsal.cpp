@@ -32,7 +32,8 @@ const std::vector<std::string>& RehearsedScreens() {
     return screens;
 }
 
-std::vector<ScreenPicture> RehearseScreen(const std::string& className, const engine::Canvas& like, bool landscape) {
+std::vector<ScreenPicture> RehearseScreen(const std::string& className, const engine::Canvas& like, bool landscape,
+                                          std::vector<ScreenText>* texts) {
     const std::string key = ViewManager::KeyOf(className);
     if (!engine::Resources::HasTemplate(key)) return {};
     std::unique_ptr<engine::Node> made = engine::Resources::Instantiate(key);
@@ -53,11 +54,15 @@ std::vector<ScreenPicture> RehearseScreen(const std::string& className, const en
         engine::BuildDrawList(canvas, items);
         for (const engine::DrawItem& it : items)
             if (it.kind == engine::DrawItem::Kind::Image && !it.sprite.empty()) out.push_back({it.sprite, it.w, it.h, it.angle});
+            else if (texts && it.kind == engine::DrawItem::Kind::Text && it.text && it.motionX == 1 && it.motionY == 1)
+                texts->push_back({it.text->text, it.text->bold, it.text->align, it.fontPx, it.w, it.h});
     };
     // Two screens get artwork of their own when they open, and filling them
     // in touches nothing outside them: the statistics' blocks, and the
     // new-theme tip's picture of whichever theme it will announce.
     if (className == UIStatistics::ClassName) view->Refresh();
+    // The calendar fills in its month's name and day numbers as it opens.
+    if (auto* daily = dynamic_cast<UIDaily*>(view); daily && PlayerManager::HasInstance()) daily->CurrentBody()->ShowMonthApart();
     if (className == UITipNewTheme::ClassName && PlayerManager::HasInstance()) {
         for (const DataTheme& theme : PlayerManager::Instance().GetThemeList().GetThemes()) {
             view->data = theme;

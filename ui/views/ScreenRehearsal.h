@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/Canvas.h"
+#include "engine/scene/Text.h"
 
 namespace ui {
 
@@ -19,11 +20,24 @@ struct ScreenPicture {
     float angle = 0;
 };
 
+// One text of a screen as a renderer makes its picture: the words, their
+// weight and alignment, the font's size and the text's box in screen pixels
+// (at rest: no animation scales it).
+struct ScreenText {
+    std::string text;
+    bool bold = false;
+    engine::TextAlign align = engine::TextAlign::Center;
+    float fontPx = 0, width = 0, height = 0;
+};
+
 // The screens whose first opening paints artwork worth painting ahead.
 const std::vector<std::string>& RehearsedScreens();
 
 // The pictures of the screen of that class laid out on a canvas like `like`;
-// empty when there is no such screen.
-std::vector<ScreenPicture> RehearseScreen(const std::string& className, const engine::Canvas& like, bool landscape);
+// empty when there is no such screen. `texts`, when given, gets the texts it
+// shows once laid out (those filled in only as it opens, scores and dates,
+// may differ then).
+std::vector<ScreenPicture> RehearseScreen(const std::string& className, const engine::Canvas& like, bool landscape,
+                                          std::vector<ScreenText>* texts = nullptr);
 
 }  // namespace ui

@@ -219,6 +219,21 @@ void UIDailyController::ShowMonthCalendar(int year, int month) {
     }
 }
 
+void UIDailyController::ShowMonthApart() {
+    const LocalDateTime now = PlayerClock::Now();
+    int year = now.year, month = now.month;
+    if (dataDaily && dataDaily->showingYear != 0 && dataDaily->showingMonth != 0) year = dataDaily->showingYear, month = dataDaily->showingMonth;
+    monthTitleText->text = I18NManager::Instance().Localize(I18NManager::Format("Month_{0}", {std::to_string(month)}));
+    const int first = engine::DateTime::Date(year, month, 1).DayOfWeek();
+    const int days = PlayerClock::DaysInMonth(year, month);
+    const int anchor = month == now.month ? first + now.day - 1 : first + days - 1;
+    for (int i = 0; i < static_cast<int>(dayItemList.size()); ++i) {
+        const bool inMonth = i >= first && i < first + days;
+        dayItemList[i]->Show(inMonth);
+        if (inMonth) dayItemList[i]->Set(year, month, i - first + 1, false, false, i <= anchor);
+    }
+}
+
 void UIDailyController::UpdateMetalBar(int year, int month) {
     const int solved = dataDaily->GetCompleteCount(year, month);
     const int days = PlayerClock::DaysInMonth(year, month);

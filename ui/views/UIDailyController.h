@@ -57,6 +57,10 @@ public:
     void Setup();
     void SetupCalendar();
     void ShowMonthCalendar(int year, int month);
+    // The name and the day numbers of the month the calendar will show, with
+    // none of the player's results read or stored (a first look at a month
+    // stores its empty record): for laying the calendar out before it opens.
+    void ShowMonthApart();
     void Refresh(const UDDaily* udDaily);
     void AddListener();
     void ShowDailay();

@@ -3,12 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cctype>
 #include <cmath>
@@ -48,6 +53,34 @@ void ReleaseLibs() {
         IMG_Quit();
         if (TTF_WasInit()) TTF_Quit();
     }
+}
+
+// The font files, each mapped read-only once for the process: the font
+// library reads a face's tables and glyphs from memory instead of seeking and
+// reading the file for every glyph, and the pages stay the file's, shared and
+// given back under pressure (a collection of Chinese, Japanese and Korean
+// faces is tens of megabytes, of which a game touches little). Not game
+// state: the machine's files, outside the world like its fonts.
+struct MappedFile {
+    const void* data = nullptr;
+    size_t size = 0;
+};
+MappedFile MapFontFile(const std::string& path) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, MappedFile> files;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [at, fresh] = files.try_emplace(path);
+    if (!fresh) return at->second;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st{};
+    // The font library takes an int's worth of bytes.
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < 0x7fffffff) {
+        void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) at->second = {p, static_cast<size_t>(st.st_size)};
+    }
+    ::close(fd);
+    return at->second;
 }
 
 // One row of texels with straight alpha over 32-bit pixels, as SDL's own
@@ -388,6 +421,7 @@ struct SdlRenderer::Impl {
         Uint32 format = SDL_PIXELFORMAT_ARGB8888;
         bool blend = true;
         bool uniform = false;  // every texel pixels[0]
+        bool ahead = false;    // a text made before its screen opened, kept until drawn
         // Per row: the columns [first, second) around its middle whose
         // texels are all the same (a panel's body inside its rim, a veil's
         // rounded box), filled or blended as one colour instead of read
@@ -499,11 +533,17 @@ struct SdlRenderer::Impl {
     }
 
     // Keeps the caches bounded: sizes change during animations and relayouts.
+    // Texts made ahead for a screen stay until drawn, beside the limit.
     template <typename Entry>
     static void Trim(std::unordered_map<std::string, Entry>& cache, size_t limit) {
         if (cache.size() <= limit) return;
         std::vector<std::pair<std::uint64_t, std::string>> byAge;
-        for (auto& [k, c] : cache) byAge.emplace_back(c.used, k);
+        for (auto& [k, c] : cache) {
+            if constexpr (std::is_same_v<Entry, Cached>)
+                if (c.ahead) continue;
+            byAge.emplace_back(c.used, k);
+        }
+        if (byAge.size() <= limit) return;
         std::sort(byAge.begin(), byAge.end());
         for (size_t i = 0; i < byAge.size() - limit * 3 / 4; ++i) {
             auto it = cache.find(byAge[i].second);
@@ -1315,22 +1355,60 @@ struct SdlRenderer::Impl {
         std::string key = face.file + "#" + std::to_string(face.index) + "#" + std::to_string(px);
         auto it = fonts.find(key);
         if (it != fonts.end()) return it->second;
-        TTF_Font* f = face.file.empty() ? nullptr : TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+        TTF_Font* f = nullptr;
+        if (!face.file.empty()) {
+            const MappedFile file = MapFontFile(face.file);
+            SDL_RWops* rw = file.data ? SDL_RWFromConstMem(file.data, static_cast<int>(file.size)) : nullptr;
+            // The stream goes with the font (closed by it, or at once when it cannot be opened).
+            f = rw ? TTF_OpenFontIndexRW(rw, 1, px, face.index) : TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+        }
         if (!f) Log::Warning("[SdlRenderer] no font ", face.file, ": ", TTF_GetError());
         fonts.emplace(key, f);
         return f;
     }
 
+    // The text cache's key, written into one buffer kept for it: asked for
+    // every text of every frame drawn.
+    std::string textKey;
+    static void AppendNumber(std::string& to, int v) {
+        char digits[16];
+        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+        to.append(digits, ec == std::errc() ? end : digits);
+    }
+    const std::string& TextKey(const std::string& text, int px, int boxW, int boxH, const FontChoice& face, TextAlign align) {
+        textKey.clear();
+        textKey.append(text).push_back('\x1f');
+        AppendNumber(textKey, px);
+        textKey.push_back('\x1f');
+        AppendNumber(textKey, boxW);
+        textKey.push_back('x');
+        AppendNumber(textKey, boxH);
+        textKey.append(1, '\x1f').append(face.file).push_back('\x1f');
+        AppendNumber(textKey, face.index);
+        textKey.push_back('\x1f');
+        AppendNumber(textKey, static_cast<int>(align));
+        return textKey;
+    }
+
     // A text drawn into its box: at its own size when it fits on one line;
     // otherwise wrapped onto more lines where the box is tall enough for them,
-    // else, and when even the wrapped lines do not fit, at smaller sizes until it fits.
-    const Cached* TextTexture(const Text& t, int px, int boxW, int boxH) {
-        FontChoice face = fontPicker(t.text, t.bold);
-        std::string key = t.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(boxW) + 'x' + std::to_string(boxH) +
-                          '\x1f' + face.file + '\x1f' + std::to_string(face.index) + '\x1f' + std::to_string(static_cast<int>(t.align));
-        auto it = texts.find(key);
+    // else, and when even the wrapped lines do not fit, at smaller sizes until
+    // it fits. `ahead`: made for a screen not shown yet, and kept until drawn.
+    // `near`: the box is a moving text's size at rest worked back from its
+    // animated one, which may come out a pixel off either way: a picture
+    // made for a box a pixel off serves (stretched as it is anyway).
+    const Cached* TextTexture(const std::string& text, bool bold, TextAlign align, int px, int boxW, int boxH, bool ahead = false,
+                              bool near = false) {
+        const FontChoice face = fontPicker(text, bold);
+        auto it = texts.find(TextKey(text, px, boxW, boxH, face, align));
+        for (int k = 0; near && it == texts.end() && k < 8; ++k) {
+            static constexpr int kOff[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+            const int w = boxW + kOff[k][0], h = boxH + kOff[k][1];
+            if (w >= 0 && h >= 0) it = texts.find(TextKey(text, px, w, h, face, align));
+        }
         if (it == texts.end()) {
-            SDL_Surface* s = FitText(t, face, px, boxW, boxH);
+            const std::string& key = TextKey(text, px, boxW, boxH, face, align);
+            SDL_Surface* s = FitText(text, align, face, px, boxW, boxH);
             if (!s) return nullptr;
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(s);
@@ -1340,6 +1418,7 @@ struct SdlRenderer::Impl {
             c.w = argb->w;
             c.h = argb->h;
             c.used = frame;
+            c.ahead = ahead;
             // Kept for the pictures painted here (see BlitText).
             if (direct && argb->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(argb)) {
                 c.pixels.resize(static_cast<size_t>(c.w) * c.h);
@@ -1350,26 +1429,31 @@ struct SdlRenderer::Impl {
             SDL_FreeSurface(argb);
             if (!c.texture) return nullptr;
             SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-            it = texts.emplace(std::move(key), std::move(c)).first;
+            it = texts.emplace(key, std::move(c)).first;
+        } else if (ahead) {
+            return nullptr;  // made already
         }
-        it->second.used = frame;
+        if (!ahead) {
+            it->second.used = frame;
+            it->second.ahead = false;
+        }
         return &it->second;
     }
 
-    SDL_Surface* FitText(const Text& t, const FontChoice& face, int px, int boxW, int boxH) {
+    SDL_Surface* FitText(const std::string& text, TextAlign align, const FontChoice& face, int px, int boxW, int boxH) {
         SDL_Color ink{255, 255, 255, 255};
-        const bool breaks = t.text.find('\n') != std::string::npos;
-        const int wrapAlign = t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                              : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                            : TTF_WRAPPED_ALIGN_CENTER;
+        const bool breaks = text.find('\n') != std::string::npos;
+        const int wrapAlign = align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                              : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                          : TTF_WRAPPED_ALIGN_CENTER;
         // The font library breaks Chinese and Japanese between any two
         // characters; their lines are broken first by their own rules.
-        const bool cjk = ContainsCjk(t.text);
+        const bool cjk = ContainsCjk(text);
         auto wrapped = [&](TTF_Font* f, int width) {
             TTF_SetFontWrappedAlign(f, wrapAlign);
             std::string lines;
             if (cjk && width > 0)
-                lines = engine::BreakLines(t.text, width, [f](std::string_view piece) {
+                lines = engine::BreakLines(text, width, [f](std::string_view piece) {
                     std::string s(piece);
                     int w = 0, h = 0;
                     return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
@@ -1377,7 +1461,7 @@ struct SdlRenderer::Impl {
             // Already broken lines are drawn as they are (a width of 0 breaks
             // only at '\n'): the font library's own measure may differ by a pixel.
             if (cjk && width > 0) return TTF_RenderUTF8_Blended_Wrapped(f, lines.c_str(), ink, 0);
-            return TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), ink, static_cast<Uint32>(std::max(0, width)));
+            return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), ink, static_cast<Uint32>(std::max(0, width)));
         };
         constexpr int MIN_PX = 9;
         SDL_Surface* last = nullptr;
@@ -1389,9 +1473,9 @@ struct SdlRenderer::Impl {
             int w = 0, h = 0;
             // One line: as wide as the box at most, and about as tall (a
             // script's line height may stand a little over the box).
-            if (!breaks && TTF_SizeUTF8(f, t.text.c_str(), &w, &h) == 0 && (boxW <= 0 || w <= boxW) &&
+            if (!breaks && TTF_SizeUTF8(f, text.c_str(), &w, &h) == 0 && (boxW <= 0 || w <= boxW) &&
                 (boxH <= 0 || h <= boxH * 1.15f + 2))
-                return TTF_RenderUTF8_Blended(f, t.text.c_str(), ink);
+                return TTF_RenderUTF8_Blended(f, text.c_str(), ink);
             // More than one line only where the box has room for them.
             if (breaks || (boxH > 0 && boxH >= 2 * TTF_FontLineSkip(f) * 0.9f)) {
                 last = wrapped(f, boxW);
@@ -1401,7 +1485,7 @@ struct SdlRenderer::Impl {
         }
         if (last) return last;
         TTF_Font* f = Font(face, MIN_PX);
-        return f ? TTF_RenderUTF8_Blended(f, t.text.c_str(), ink) : nullptr;
+        return f ? TTF_RenderUTF8_Blended(f, text.c_str(), ink) : nullptr;
     }
 };
 
@@ -1496,6 +1580,22 @@ int SdlRenderer::OutputHeight() const {
 void SdlRenderer::ClearCaches() {
     impl_->Clear();
     Invalidate();
+}
+
+bool SdlRenderer::MakeTextAhead(const std::string& text, bool bold, TextAlign align, float fontPx, float width, float height,
+                                int canvasWidth, int canvasHeight) {
+    Impl& m = *impl_;
+    if (text.empty()) return false;
+    // As Draw scales and places a text at rest (see placeText).
+    const float sx = canvasWidth > 0 ? static_cast<float>(OutputWidth()) / canvasWidth : 1;
+    const float sy = canvasHeight > 0 ? static_cast<float>(OutputHeight()) / canvasHeight : 1;
+    const float px = fontPx * sy, w = width * sx, h = height * sy;
+    return m.TextTexture(text, bold, align, std::max(4, static_cast<int>(std::lround(px))), std::max(0, static_cast<int>(w)),
+                         std::max(0, static_cast<int>(h)), true) != nullptr;
+}
+
+void SdlRenderer::ReleaseTextsAhead() {
+    for (auto& [k, c] : impl_->texts) c.ahead = false;
 }
 
 void SdlRenderer::SetBandThreads(int threads) { impl_->bandThreads = std::clamp(threads, 1, 8); }
@@ -1652,7 +1752,8 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         const bool moving = (it.motionX != 1 || it.motionY != 1) && it.motionX > 0 && it.motionY > 0;
         const float mx = moving ? it.motionX : 1, my = moving ? it.motionY : 1;
         int px = std::max(4, static_cast<int>(std::lround(it.fontPx / my)));
-        const Impl::Cached* c = m.TextTexture(*it.text, px, std::max(0, static_cast<int>(it.w / mx)), std::max(0, static_cast<int>(it.h / my)));
+        const Impl::Cached* c = m.TextTexture(it.text->text, it.text->bold, it.text->align, px, std::max(0, static_cast<int>(it.w / mx)),
+                                              std::max(0, static_cast<int>(it.h / my)), false, moving);
         if (!c) return nullptr;
         const int w = moving ? std::max(1, static_cast<int>(std::lround(c->w * mx))) : c->w;
         const int h = moving ? std::max(1, static_cast<int>(std::lround(c->h * my))) : c->h;

@@ -80,6 +80,16 @@ public:
     bool ResizeOffscreen(int width, int height);
     // Drops every cached texture (sprites and texts).
     void ClearCaches();
+    // Makes a text into the text cache as a frame drawing it at rest would
+    // make it, without drawing anything: for a screen not open yet, whose
+    // first frame then finds it made. Sizes in canvas pixels, as the draw list
+    // of a canvas of `canvasWidth` x `canvasHeight` gives them (the output may
+    // have another size). Such a text is kept until drawn or released; false
+    // when it was made already or cannot be made.
+    bool MakeTextAhead(const std::string& text, bool bold, TextAlign align, float fontPx, float width, float height,
+                       int canvasWidth, int canvasHeight);
+    // The texts made ahead and not drawn yet age out of the cache like any other.
+    void ReleaseTextsAhead();
     // On SDL's software renderer the sprites are copied and blended into the
     // target's pixels by this class, several pixels at a time, giving the
     // same pixels as SDL's blitter, which works one at a time; off, SDL draws
