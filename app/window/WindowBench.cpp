@@ -289,6 +289,7 @@ int IdleBench::Report(engine::sdl::SdlWindow& window) const {
                 cpu, 100 * cpu / span, rounds_, drawn_);
     std::printf("  peak memory: %.1f MB (%.1f MB of it screens' pictures painted ahead and kept packed)\n", PeakKb() / 1024.0,
                 scene_render::Warmup().HeldBytes() / 1048576.0);
+    std::printf("  the screens' texts made ahead: %s\n", scene_render::TextsAheadLeft() ? "some left" : "all");
     std::fflush(stdout);
     return 0;
 }

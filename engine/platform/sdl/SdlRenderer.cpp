@@ -439,6 +439,7 @@ struct SdlRenderer::Impl {
     std::unordered_map<std::string, Painted> painted;
     std::unordered_map<std::string, TTF_Font*> fonts;
     std::uint64_t frame = 0;
+    long long textsMade = 0;  // by frames, not ahead
     std::vector<DrawItem> items;
     std::vector<char> skip;
     std::vector<float> visibleBottom;  // screen y below which an item is covered
@@ -1408,6 +1409,7 @@ struct SdlRenderer::Impl {
         }
         if (it == texts.end()) {
             const std::string& key = TextKey(text, px, boxW, boxH, face, align);
+            if (!ahead) ++textsMade;
             SDL_Surface* s = FitText(text, align, face, px, boxW, boxH);
             if (!s) return nullptr;
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -1637,6 +1639,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     };
     stats_ = {};
     placements_.clear();
+    const long long textsMadeBefore = m.textsMade;
     stats_.items = static_cast<int>(m.items.size());
     const size_t n = m.items.size();
     m.skip.assign(n, 0);
@@ -2305,6 +2308,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     Impl::Trim(m.painted, 200);
     stats_.spriteTextures = static_cast<int>(m.sprites.size());
     stats_.textTextures = static_cast<int>(m.texts.size());
+    stats_.textsMade = static_cast<int>(m.textsMade - textsMadeBefore);
     if (m.surface) SDL_RenderFlush(m.renderer);
     return true;
 }

@@ -23,6 +23,7 @@ struct RenderStats {
     int hidden = 0;     // left out: off screen or under an opaque sprite
     int spriteTextures = 0;
     int textTextures = 0;
+    int textsMade = 0;  // texts the frame did not find made
     int regions = 0;                 // rectangles repainted (1 for the whole picture)
     long long repaintedPixels = 0;   // their area
     int beneath = 0;                 // items beneath a dialog drawn from their kept picture

@@ -176,6 +176,32 @@ TEST_F(ScreensWarmUp, LeavesTheGameAlone) {
     scene_render::Warmup().Cancel();
 }
 
+// The screens' texts are made a slice at a time until none are left; then a
+// slice makes nothing, and a new warm-up (a new size) lists them again.
+TEST_F(ScreensWarmUp, MakesTheScreensTextsInSlicesUntilNoneAreLeft) {
+    Launch(1920, 1080);
+    auto renderer = scene_render::CreateOffscreen(1920, 1080);
+    ASSERT_TRUE(renderer);
+    renderer->Draw(*host->Scene().canvas, true);
+    const int tableTexts = renderer->Stats().textTextures;
+    scene_render::WarmScreens(*host);
+    ASSERT_TRUE(scene_render::TextsAheadLeft());
+    int slices = 1;
+    while (scene_render::MakeTextsAhead(*renderer, 2000)) ASSERT_LT(++slices, 100000);
+    EXPECT_FALSE(scene_render::TextsAheadLeft());
+    renderer->Draw(*host->Scene().canvas, true);
+    const int made = renderer->Stats().textTextures;
+    EXPECT_GT(made, tableTexts + 20);
+    EXPECT_FALSE(scene_render::MakeTextsAhead(*renderer, 2000));
+    renderer->Draw(*host->Scene().canvas, true);
+    EXPECT_EQ(renderer->Stats().textTextures, made);
+    scene_render::WarmScreens(*host);
+    EXPECT_TRUE(scene_render::TextsAheadLeft());
+    while (scene_render::MakeTextsAhead(*renderer, 2000)) {
+    }
+    scene_render::Warmup().Cancel();
+}
+
 struct ScreenCase {
     const char* screen;
     int width, height;
@@ -183,9 +209,9 @@ struct ScreenCase {
 
 class ScreenPixels : public views_test::ViewsApp, public ::testing::WithParamInterface<ScreenCase> {};
 
-// A screen drawn from the pictures painted ahead, then from the frame
-// thread's own after every cache is dropped: the same pixels, and the
-// warm-up did supply some of them.
+// A screen drawn from the pictures painted ahead and the texts made ahead,
+// then from the frame thread's own after every cache is dropped: the same
+// pixels, and the warm-up did supply some of them.
 TEST_P(ScreenPixels, AreTheSameWhoeverPaintedTheArtwork) {
     const ScreenCase& c = GetParam();
     Open(c.width, c.height);
@@ -197,6 +223,8 @@ TEST_P(ScreenPixels, AreTheSameWhoeverPaintedTheArtwork) {
     renderer->Draw(*host->Scene().canvas, true);
     WarmSprites& warm = scene_render::Warmup();
     scene_render::WarmScreens(*host);
+    while (scene_render::MakeTextsAhead(*renderer, 2000)) {
+    }
     ASSERT_TRUE(warm.WaitIdle(kPatience));
     const int takenBefore = warm.GetCounts().taken;
     if (std::string(c.screen) == "UITipNewTheme")
@@ -206,11 +234,13 @@ TEST_P(ScreenPixels, AreTheSameWhoeverPaintedTheArtwork) {
     Quiet();
     ASSERT_TRUE(renderer->Draw(*host->Scene().canvas, true));
     EXPECT_GT(warm.GetCounts().taken, takenBefore);
+    const int madeWithTextsAhead = renderer->Stats().textsMade;
     engine::Bitmap ahead, now;
     ASSERT_TRUE(renderer->ReadPixels(ahead));
     warm.Cancel();
     renderer->ClearCaches();
     renderer->Draw(*host->Scene().canvas, true);
+    EXPECT_LT(madeWithTextsAhead, renderer->Stats().textsMade);
     ASSERT_TRUE(renderer->ReadPixels(now));
     ASSERT_EQ(ahead.rgba.size(), now.rgba.size());
     EXPECT_TRUE(ahead.rgba == now.rgba);

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -95,6 +97,28 @@ inline int EndGameAndDisplay(pid_t game, pid_t xvfb, double seconds) {
     WaitExit(xvfb, 5);
     unsetenv("DISPLAY");
     return rc;
+}
+
+// Starts Xvfb on a display it picks free itself (its number on the log's
+// first line) and sets DISPLAY to it once it answers; -1 when it did not start.
+inline pid_t StartDisplay(const std::filesystem::path& dir, std::string& display) {
+    pid_t xvfb = Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x1400x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
+    if (xvfb <= 0) return -1;
+    bool up = WaitFor(20, [&] {
+        std::ifstream log(dir / "xvfb.log");
+        for (std::string line; std::getline(log, line);)
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) display = ":" + line;
+        return !display.empty();
+    });
+    if (up) {
+        setenv("DISPLAY", display.c_str(), 1);
+        up = WaitFor(20, [] { return std::system("xdotool getdisplaygeometry >/dev/null 2>&1") == 0; });
+    }
+    if (up) return xvfb;
+    kill(xvfb, SIGTERM);
+    WaitExit(xvfb, 5);
+    unsetenv("DISPLAY");
+    return -1;
 }
 
 // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).

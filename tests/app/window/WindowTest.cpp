@@ -95,6 +95,34 @@ TEST(Window, WithoutADisplaySaysSoAndFails) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one line, then the status: " << out;
 }
 
+// Left alone after start-up, the window makes the screens' texts ahead in
+// slices between frames, then sleeps: nothing left to make, no frame drawn,
+// the loop woken only by its idle poll.
+TEST(Window, LeftAloneMakesTheScreensTextsAheadThenSleeps) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    auto dir = app_test::FreshDir("window-idle");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string display;
+    pid_t xvfb = StartDisplay(dir, display);
+    ASSERT_GT(xvfb, 0) << "Xvfb did not start";
+    pid_t game = SpawnWindow({SPIDER_WINDOW_PATH, "--data", dir.string(), "--screen", "720x1280", "--bench-idle", "2"},
+                             (dir / "spider.log").string());
+    ASSERT_GT(game, 0);
+    int rc = EndGameAndDisplay(game, xvfb, 60);
+    std::ifstream log(dir / "spider.log");
+    const std::string out((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("the screens' texts made ahead: all"), std::string::npos) << out;
+    long rounds = -1, frames = -1;
+    const size_t at = out.find("rounds of the loop");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t from = out.rfind("), ", at);
+    ASSERT_EQ(std::sscanf(out.c_str() + from + 3, "%ld rounds of the loop, %ld frames drawn", &rounds, &frames), 2) << out;
+    EXPECT_EQ(frames, 0) << out;
+    // A quarter-second poll, with some slack for the machine's load.
+    EXPECT_LE(rounds, 40) << out;
+}
+
 TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("python3")) GTEST_SKIP() << "needs Xvfb, xdotool and python3";
     auto dir = app_test::FreshDir("window");

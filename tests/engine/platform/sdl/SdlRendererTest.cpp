@@ -295,6 +295,94 @@ TEST(SdlRendererTest, DrawsTextInItsColour) {
     EXPECT_EQ(elsewhere, 0);
 }
 
+// A text made ahead from its place in the draw list is the one the frame
+// drawing it would make: the frame finds it made and the pixels are those of
+// a renderer that made it itself. One line, wrapped into its box, shrunk to
+// fit, bold and aligned, and on an output larger than the canvas.
+struct AheadCase {
+    const char* name;
+    const char* text;
+    float fontSize, w, h;
+    bool bold;
+    engine::TextAlign align;
+    int outputScale;
+};
+class TextAheadTest : public testing::TestWithParam<AheadCase> {};
+
+TEST_P(TextAheadTest, IsTheTextTheFrameMakes) {
+    if (engine::sdl::DefaultFont("Score", false).file.empty()) GTEST_SKIP() << "no DejaVu font installed";
+    const AheadCase& c = GetParam();
+    auto scene = [&](engine::Canvas& canvas) {
+        canvas.SetScreenSize(400, 300);
+        canvas.SetReferenceResolution(400, 300);
+        auto* t = canvas.CreateChild<engine::Text>("t", c.text);
+        t->fontSize = c.fontSize;
+        t->size = {c.w, c.h};
+        t->bold = c.bold;
+        t->align = c.align;
+        t->localPosition = {10, -5, 0};
+    };
+    engine::Canvas canvas;
+    scene(canvas);
+    std::vector<engine::DrawItem> items;
+    engine::BuildDrawList(canvas, items);
+    ASSERT_EQ(items.size(), 1u);
+    const engine::DrawItem& it = items[0];
+    auto ahead = engine::sdl::SdlRenderer::CreateOffscreen(400 * c.outputScale, 300 * c.outputScale);
+    auto cold = engine::sdl::SdlRenderer::CreateOffscreen(400 * c.outputScale, 300 * c.outputScale);
+    ASSERT_TRUE(ahead && cold);
+    EXPECT_TRUE(ahead->MakeTextAhead(it.text->text, it.text->bold, it.text->align, it.fontPx, it.w, it.h, 400, 300));
+    EXPECT_FALSE(ahead->MakeTextAhead(it.text->text, it.text->bold, it.text->align, it.fontPx, it.w, it.h, 400, 300));
+    ASSERT_TRUE(ahead->Draw(canvas, true));
+    EXPECT_EQ(ahead->Stats().textsMade, 0);
+    ASSERT_TRUE(cold->Draw(canvas, true));
+    EXPECT_EQ(cold->Stats().textsMade, 1);
+    engine::Bitmap a, b;
+    ASSERT_TRUE(ahead->ReadPixels(a) && cold->ReadPixels(b));
+    EXPECT_TRUE(a.rgba == b.rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextAheadTest,
+    testing::Values(AheadCase{"OneLine", "Best score", 28, 300, 40, false, engine::TextAlign::Center, 1},
+                    AheadCase{"Wrapped", "A tip that takes more than one line here", 24, 150, 120, false, engine::TextAlign::Left, 1},
+                    AheadCase{"Shrunk", "Congratulations!", 60, 180, 50, true, engine::TextAlign::Center, 1},
+                    AheadCase{"BoldRight", "Moves 120", 30, 260, 45, true, engine::TextAlign::Right, 1},
+                    AheadCase{"LargerOutput", "Statistics", 33, 210.3f, 45.5f, false, engine::TextAlign::Center, 2}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A text made ahead stays made until drawn, however many other texts come and
+// go meanwhile; released, it ages out like any other.
+TEST(SdlRendererTest, ATextMadeAheadOutlastsTheCachesTrimmingUntilReleased) {
+    if (engine::sdl::DefaultFont("Score", false).file.empty()) GTEST_SKIP() << "no DejaVu font installed";
+    for (bool release : {false, true}) {
+        SCOPED_TRACE(release ? "released" : "held");
+        Scene s;
+        auto* t = s.canvas.CreateChild<engine::Text>("t", "Play again");
+        t->fontSize = 30;
+        t->size = {250, 40};
+        std::vector<engine::DrawItem> items;
+        engine::BuildDrawList(s.canvas, items);
+        ASSERT_EQ(items.size(), 1u);
+        ASSERT_TRUE(s.renderer->MakeTextAhead(t->text, false, t->align, items[0].fontPx, items[0].w, items[0].h, 400, 300));
+        if (release) s.renderer->ReleaseTextsAhead();
+        // Far more other texts than the cache keeps, each drawn once.
+        t->SetActive(false);
+        engine::Node* others = s.canvas.CreateChild<engine::Node>("others");
+        for (int k = 0; k < 400; ++k) {
+            auto* o = others->CreateChild<engine::Text>("o", std::to_string(k));
+            o->fontSize = 10;
+            o->size = {40, 12};
+        }
+        s.renderer->Draw(s.canvas, true);
+        EXPECT_EQ(s.renderer->Stats().textsMade, 400);
+        others->SetActive(false);
+        t->SetActive(true);
+        s.renderer->Draw(s.canvas, true);
+        EXPECT_EQ(s.renderer->Stats().textsMade, release ? 1 : 0);
+    }
+}
+
 // A card of the game's own template, composed by its face rules.
 struct CardCase {
     int rank, color, style;
