@@ -437,7 +437,14 @@ struct SdlRenderer::Impl {
         std::uint64_t used = 0;
     };
     std::unordered_map<std::string, Painted> painted;
-    std::unordered_map<std::string, TTF_Font*> fonts;
+    // One font per file and face, set to each size as it is used: a face
+    // opened per size would hold its own copy of the font's tables (a few
+    // megabytes for a face of Chinese, Japanese and Korean).
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int px = 0;
+    };
+    std::unordered_map<std::string, OpenFont> fonts;
     std::uint64_t frame = 0;
     long long textsMade = 0;  // by frames, not ahead
     std::vector<DrawItem> items;
@@ -487,7 +494,8 @@ struct SdlRenderer::Impl {
     ~Impl() {
         pool.reset();  // its threads joined before anything they read goes
         Clear();
-        for (auto& [k, f] : fonts) TTF_CloseFont(f);
+        for (auto& [k, f] : fonts)
+            if (f.font) TTF_CloseFont(f.font);
         if (white) SDL_DestroyTexture(white);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (surface) SDL_FreeSurface(surface);
@@ -1352,21 +1360,29 @@ struct SdlRenderer::Impl {
         }
     }
 
+    // The face at that size, until the next call.
     TTF_Font* Font(const FontChoice& face, int px) {
-        std::string key = face.file + "#" + std::to_string(face.index) + "#" + std::to_string(px);
-        auto it = fonts.find(key);
-        if (it != fonts.end()) return it->second;
-        TTF_Font* f = nullptr;
-        if (!face.file.empty()) {
+        std::string& key = fontKey;
+        key.assign(face.file).push_back('#');
+        AppendNumber(key, face.index);
+        auto [it, fresh] = fonts.try_emplace(key);
+        OpenFont& f = it->second;
+        if (fresh && !face.file.empty()) {
             const MappedFile file = MapFontFile(face.file);
             SDL_RWops* rw = file.data ? SDL_RWFromConstMem(file.data, static_cast<int>(file.size)) : nullptr;
             // The stream goes with the font (closed by it, or at once when it cannot be opened).
-            f = rw ? TTF_OpenFontIndexRW(rw, 1, px, face.index) : TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+            f.font = rw ? TTF_OpenFontIndexRW(rw, 1, px, face.index) : TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+            f.px = px;
+            if (!f.font) Log::Warning("[SdlRenderer] no font ", face.file, ": ", TTF_GetError());
         }
-        if (!f) Log::Warning("[SdlRenderer] no font ", face.file, ": ", TTF_GetError());
-        fonts.emplace(key, f);
-        return f;
+        if (f.font && f.px != px) {
+            // As a face opened at that size: the same size set, its metrics measured anew, no glyph kept.
+            if (TTF_SetFontSize(f.font, px) != 0) return nullptr;
+            f.px = px;
+        }
+        return f.font;
     }
+    std::string fontKey;
 
     // The text cache's key, written into one buffer kept for it: asked for
     // every text of every frame drawn.
@@ -1547,7 +1563,8 @@ bool SdlRenderer::ResizeOffscreen(int width, int height) {
     if (!s) return false;
     // Textures belong to their renderer: a new surface means a new renderer.
     m.Clear();
-    for (auto& [k, f] : m.fonts) TTF_CloseFont(f);
+    for (auto& [k, f] : m.fonts)
+        if (f.font) TTF_CloseFont(f.font);
     m.fonts.clear();
     if (m.white) SDL_DestroyTexture(m.white);
     m.white = nullptr;
