@@ -634,10 +634,39 @@ struct SdlRenderer::Impl {
         sdlQueued = true;
         if (ownPicture) ownPictureSpoiled = true;
     }
-    // A text into the picture painted here, by SDL's blitter with the
-    // colour and alpha modulation its renderer would use on the text's texture.
+    // A text into the picture painted here, as SDL's blitter draws it with
+    // the colour and alpha modulation its renderer would use on the text's
+    // texture: unmodulated, by the blend of the sprites; modulated, by SDL's
+    // general formula, every product divided by 255 (SDL takes that path one
+    // pixel at a time, and a text's pixels are mostly clear).
     bool BlitText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
         if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h) return false;
+        if (ownPicture->format->format == SDL_PIXELFORMAT_ARGB8888 && target.pixels == ownPicture->pixels) {
+            const SDL_Rect whole{0, 0, ownPicture->w, ownPicture->h};
+            SDL_Rect clip, to;
+            if (!SDL_IntersectRect(&target.clip, &whole, &clip) || !SDL_IntersectRect(&dst, &clip, &to)) return true;
+            const bool plain = r == 255 && g == 255 && b == 255 && a == 255;
+            for (int y = to.y; y < to.y + to.h; ++y) {
+                const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(y - dst.y) * c.w + (to.x - dst.x);
+                std::uint32_t* into = target.pixels + static_cast<size_t>(y) * target.pitch + to.x;
+                if (plain) {
+                    BlendRow(from, into, to.w);
+                    continue;
+                }
+                for (int x = 0; x < to.w; ++x) {
+                    const std::uint32_t t = from[x];
+                    if ((t >> 24) == 0) continue;  // leaves the pixel as it is
+                    std::uint32_t sa = t >> 24, sr = (t >> 16) & 255, sg = (t >> 8) & 255, sb = t & 255;
+                    sr = sr * r / 255, sg = sg * g / 255, sb = sb * b / 255;
+                    sa = sa * a / 255;
+                    if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+                    const std::uint32_t d = into[x], keep = 255 - sa;
+                    into[x] = (sa + keep * (d >> 24) / 255) << 24 | (sr + keep * ((d >> 16) & 255) / 255) << 16 |
+                              (sg + keep * ((d >> 8) & 255) / 255) << 8 | (sb + keep * (d & 255) / 255);
+                }
+            }
+            return true;
+        }
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
                                                                SDL_PIXELFORMAT_ARGB8888);
         if (!from) return false;

@@ -564,6 +564,17 @@ TEST(SdlRendererTest, APanelsOwnPictureGivesSdlsPixels) {
             title->size = {220, 30};
             title->localPosition = {0, 80, 0};
             title->color = {0.13f, 0.19f, 0.25f, 1};
+            // Unmodulated, and tinted and faded at once.
+            auto* plain = panel->CreateChild<engine::Text>("plain", "Best 1234");
+            plain->fontSize = 20;
+            plain->size = {120, 28};
+            plain->localPosition = {-60, 10, 0};
+            auto* faded = panel->CreateChild<engine::Text>("faded", "Wins 56%");
+            faded->fontSize = 26;
+            faded->bold = true;
+            faded->size = {130, 34};
+            faded->localPosition = {55, 15, 0};
+            faded->color = {0.9f, 0.4f, 0.1f, 0.6f};
         }
         return panel;
     };
