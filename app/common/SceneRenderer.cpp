@@ -60,7 +60,11 @@ bool MakeTextsAhead(engine::sdl::SdlRenderer& renderer, long long budgetMicros) 
     return TextsAheadLeft();
 }
 
-void WarmScreens(AppHost& host) {
+namespace {
+
+// The screens rehearsed: their texts listed to be made ahead, and with
+// `paint` their artwork handed to the warm-up's threads.
+void Rehearse(AppHost& host, bool paint) {
     const engine::Canvas& canvas = *host.Scene().canvas;
     const bool landscape = GameManager::HasInstance() && GameManager::Instance().IsLandscape();
     const art::ArtSprites& art = art::ArtSprites::Instance();
@@ -85,8 +89,10 @@ void WarmScreens(AppHost& host) {
             if (listed.emplace(t.text, t.bold, static_cast<int>(t.align), t.fontPx, t.width, t.height).second)
                 texts.push_back(std::move(t));
     }
-    Warmup().Cancel();
-    Warmup().Prepaint(pictures);
+    if (paint) {
+        Warmup().Cancel();
+        Warmup().Prepaint(pictures);
+    }
     TextsAhead& a = Ahead();
     a.list = std::move(texts);
     a.next = 0;
@@ -94,6 +100,12 @@ void WarmScreens(AppHost& host) {
     a.canvasH = canvas.ScreenHeight();
     a.replaced = true;
 }
+
+}  // namespace
+
+void WarmScreens(AppHost& host) { Rehearse(host, true); }
+
+void ListScreenTexts(AppHost& host) { Rehearse(host, false); }
 
 void Configure(engine::sdl::SdlRenderer& renderer) {
     renderer.SetSprites(&Warmup());

@@ -23,6 +23,9 @@ std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height,
 // Call after the start-up's first frame and after every change of size; the
 // headless driver does not (its frames stay on one thread).
 void WarmScreens(AppHost& host);
+// Lists the screens' texts anew, as WarmScreens does, leaving their artwork
+// alone: after a change of language.
+void ListScreenTexts(AppHost& host);
 // The sprites every renderer configured here draws from.
 WarmSprites& Warmup();
 

@@ -245,6 +245,7 @@ int main(int argc, char** argv) {
     bool changed = true;    // the last frame drew something new
     int pendingW = 0, pendingH = 0;  // a resize not yet laid out
     int warmedW = 0, warmedH = 0;    // the size the screens' artwork was painted ahead for
+    std::string warmedLanguage;      // the language their texts were made ahead in
     auto& engineNow = engine::Engine::Current();
     std::int64_t last = engine::sdl::SdlWindow::NowMicros();
     IdleBench idle(bench.idleSeconds, last);
@@ -332,6 +333,13 @@ int main(int argc, char** argv) {
                 warmedW = host->Scene().canvas->ScreenWidth();
                 warmedH = host->Scene().canvas->ScreenHeight();
                 scene_render::WarmScreens(*host);
+#ifdef SPIDER_HAS_LANG_OPTION
+                if (I18NManager::HasInstance()) warmedLanguage = I18NManager::Instance().GetLanguage();
+            } else if (I18NManager::HasInstance() && I18NManager::Instance().GetLanguage() != warmedLanguage) {
+                // A new language: the screens' texts are new ones.
+                warmedLanguage = I18NManager::Instance().GetLanguage();
+                scene_render::ListScreenTexts(*host);
+#endif
             }
         }
         if (idle.Frame(drew, now)) break;

@@ -13,6 +13,7 @@
 #include "app/common/SceneRenderer.h"
 #include "engine/store/PrefStore.h"
 #include "player/DataTheme.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/art/ArtSprites.h"
 #include "support/ViewsFixture.h"
 
@@ -199,6 +200,32 @@ TEST_F(ScreensWarmUp, MakesTheScreensTextsInSlicesUntilNoneAreLeft) {
     EXPECT_TRUE(scene_render::TextsAheadLeft());
     while (scene_render::MakeTextsAhead(*renderer, 2000)) {
     }
+    scene_render::Warmup().Cancel();
+}
+
+// After a change of language the texts are listed again, in the new one;
+// the artwork, the same in every language, is not painted again.
+TEST_F(ScreensWarmUp, ANewLanguageListsTheTextsAgainAndLeavesTheArtworkAlone) {
+    Launch(720, 1280);
+    auto renderer = scene_render::CreateOffscreen(720, 1280);
+    ASSERT_TRUE(renderer);
+    renderer->Draw(*host->Scene().canvas, true);
+    scene_render::WarmScreens(*host);
+    while (scene_render::MakeTextsAhead(*renderer, 2000)) {
+    }
+    ASSERT_TRUE(scene_render::Warmup().WaitIdle(kPatience));
+    const int painted = scene_render::Warmup().GetCounts().painted;
+    renderer->Draw(*host->Scene().canvas, true);
+    const int inEnglish = renderer->Stats().textTextures;
+    I18NManager::Instance().SetLanguage("German");
+    scene_render::ListScreenTexts(*host);
+    ASSERT_TRUE(scene_render::TextsAheadLeft());
+    while (scene_render::MakeTextsAhead(*renderer, 2000)) {
+    }
+    renderer->Draw(*host->Scene().canvas, true);
+    EXPECT_GT(renderer->Stats().textTextures, inEnglish + 20);
+    ASSERT_TRUE(scene_render::Warmup().WaitIdle(kPatience));
+    EXPECT_EQ(scene_render::Warmup().GetCounts().painted, painted);
     scene_render::Warmup().Cancel();
 }
 
