@@ -39,6 +39,11 @@ void WarmScreens(AppHost& host) {
                 continue;
             pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
         }
+    // The table as it would look under the theme most likely put on next:
+    // its felt takes tens of milliseconds to paint, its cards a few.
+    for (const ui::ScreenPicture& p : ui::NextThemePictures(canvas))
+        if (art.Has(p.sprite) && (p.fill || std::fabs(p.angle - std::lround(p.angle / 90) * 90.f) <= 0.01f))
+            pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
     Warmup().Cancel();
     Warmup().Prepaint(pictures);
 }
