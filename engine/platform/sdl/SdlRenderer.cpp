@@ -975,9 +975,29 @@ struct SdlRenderer::Impl {
 
     // Multiplies the colour in, as SDL's colour and alpha modulation would on
     // every draw; SDL blits modulated textures through a slow generic path.
+    // A table per channel: a division per byte costs more than the rest of the loop.
+    struct TintTable {
+        std::uint8_t of[4][256];
+        explicit TintTable(const Uint8 mod[4]) {
+            for (int k = 0; k < 4; ++k)
+                for (int v = 0; v < 256; ++v) of[k][v] = static_cast<std::uint8_t>(v * mod[k] / 255);
+        }
+    };
     static void Tint(Bitmap& b, const Uint8 mod[4]) {
+        const TintTable t(mod);
         for (size_t i = 0; i < b.rgba.size(); i += 4)
-            for (int k = 0; k < 4; ++k) b.rgba[i + k] = static_cast<std::uint8_t>(b.rgba[i + k] * mod[k] / 255);
+            for (int k = 0; k < 4; ++k) b.rgba[i + k] = t.of[k][b.rgba[i + k]];
+    }
+    // The same tint written straight as the texels ToArgb makes, in one pass
+    // and without a copy of the picture.
+    static void TintToArgb(const Bitmap& b, const Uint8 mod[4], std::vector<std::uint32_t>& out) {
+        const TintTable t(mod);
+        const size_t n = static_cast<size_t>(b.width) * b.height;
+        out.resize(n);
+        const std::uint8_t* p = b.rgba.data();
+        for (size_t i = 0; i < n; ++i, p += 4)
+            out[i] = std::uint32_t{t.of[3][p[3]]} << 24 | std::uint32_t{t.of[0][p[0]]} << 16 | std::uint32_t{t.of[1][p[1]]} << 8 |
+                     t.of[2][p[2]];
     }
 
     // The sprite painted at w x h in its own orientation, then mirrored and
@@ -1036,6 +1056,17 @@ struct SdlRenderer::Impl {
                     p = painted.emplace(base, std::move(fresh)).first;
                 }
                 p->second.used = frame;
+                if (direct && !(src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen)) {
+                    Cached c;
+                    c.used = frame;
+                    c.w = p->second.bitmap.width;
+                    c.h = p->second.bitmap.height;
+                    TintToArgb(p->second.bitmap, mod, c.pixels);
+                    c.opaque = OpaqueBlockOf(c.w, c.h, c.pixels.data());
+                    FindFlatSpans(c);
+                    it = sprites.emplace(std::move(key), std::move(c)).first;
+                    return &it->second;
+                }
                 scratch = p->second.bitmap;
                 Tint(scratch, mod);
             } else if (!paint(scratch)) {
