@@ -99,6 +99,8 @@ public:
             const auto w = Clock::now();
             const double cpu = CpuMs();
             scene_render::WarmScreens(*host_);
+            scene_render::ThemeWarmth theme;
+            scene_render::WarmNextTheme(*host_, theme);
             rehearseMs_ = CpuMs() - cpu;
             warmedInTime_ = scene_render::Warmup().WaitIdle(std::chrono::milliseconds(1000));
             warmMs_ = Ms(w, Clock::now());

@@ -10,6 +10,8 @@
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Image.h"
 #include "flow/GameManager.h"
+#include "player/PlayerManager.h"
+#include "rules/ShareData.h"
 #include "ui/art/ArtSprites.h"
 #include "ui/views/ScreenRehearsal.h"
 
@@ -39,12 +41,24 @@ void WarmScreens(AppHost& host) {
                 continue;
             pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
         }
-    // The table as it would look under the theme most likely put on next:
-    // its felt takes tens of milliseconds to paint, its cards a few.
+    Warmup().Cancel();
+    Warmup().Prepaint(pictures);
+}
+
+void WarmNextTheme(AppHost& host, ThemeWarmth& last) {
+    const engine::Canvas& canvas = *host.Scene().canvas;
+    if (!GameManager::HasInstance() || !GameManager::Instance().IsStarted() || GameManager::Instance().IsInitializing() ||
+        ShareData::cards.empty() || !PlayerManager::HasInstance())
+        return;
+    const ThemeWarmth now{canvas.ScreenWidth(), canvas.ScreenHeight(), PlayerManager::Instance().GetThemeList().GetSelectId()};
+    if (now.width == last.width && now.height == last.height && now.theme == last.theme) return;
+    last = now;
+    // Its felt takes tens of milliseconds to paint, its cards a few.
+    const art::ArtSprites& art = art::ArtSprites::Instance();
+    std::vector<WarmSprites::Picture> pictures;
     for (const ui::ScreenPicture& p : ui::NextThemePictures(canvas))
         if (art.Has(p.sprite) && (p.fill || std::fabs(p.angle - std::lround(p.angle / 90) * 90.f) <= 0.01f))
             pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
-    Warmup().Cancel();
     Warmup().Prepaint(pictures);
 }
 

@@ -241,6 +241,7 @@ int main(int argc, char** argv) {
     bool changed = true;    // the last frame drew something new
     int pendingW = 0, pendingH = 0;  // a resize not yet laid out
     int warmedW = 0, warmedH = 0;    // the size the screens' artwork was painted ahead for
+    scene_render::ThemeWarmth themeWarmth;  // what the table of the next theme was painted ahead for
     auto& engineNow = engine::Engine::Current();
     std::int64_t last = engine::sdl::SdlWindow::NowMicros();
     IdleBench idle(bench.idleSeconds, last);
@@ -328,7 +329,9 @@ int main(int argc, char** argv) {
                 warmedW = host->Scene().canvas->ScreenWidth();
                 warmedH = host->Scene().canvas->ScreenHeight();
                 scene_render::WarmScreens(*host);
+                themeWarmth = {};
             }
+            scene_render::WarmNextTheme(*host, themeWarmth);
         }
         if (idle.Frame(drew, now)) break;
         // Sleep until the next frame is due, waking early for input.

@@ -228,6 +228,8 @@ TEST_F(ScreensWarmUp, TheNextThemesTableIsPaintedAheadAlike) {
     renderer->Draw(*host->Scene().canvas, true);
     WarmSprites& warm = scene_render::Warmup();
     scene_render::WarmScreens(*host);
+    scene_render::ThemeWarmth asked;
+    scene_render::WarmNextTheme(*host, asked);
     ASSERT_TRUE(warm.WaitIdle(kPatience));
     DataThemeList& themes = PlayerManager::Instance().GetThemeList();
     const std::optional<DataTheme> next = themes.NextAvailable();
