@@ -1039,7 +1039,12 @@ struct SdlRenderer::Impl {
         }
         if (it == sprites.end()) {
             auto paint = [&](Bitmap& out) {
-                if (!src.Render(name, w, h, out)) return false;
+                // Turned or mirrored: from the upright picture where one is
+                // kept (a pair of arrows, one the other turned).
+                auto upright = quarterTurns != 0 || flipY ? painted.find(name + '#' + std::to_string(w) + 'x' + std::to_string(h) + "r0n")
+                                                          : painted.end();
+                if (upright != painted.end()) out = upright->second.bitmap;
+                else if (!src.Render(name, w, h, out)) return false;
                 if (flipY)
                     for (int y = 0; y < out.height / 2; ++y)
                         std::swap_ranges(out.rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4,

@@ -104,6 +104,45 @@ TEST(SdlRendererTest, TintsSpritesAndBlendsTheirAlpha) {
     EXPECT_TRUE(Near(At(px, 280, 150), 0, 0, 128, 4)) << Show(At(px, 280, 150));
 }
 
+// A sprite turned by quarters, or mirrored, beside its upright self (a pair
+// of arrows): the same pixels as when it is drawn alone.
+TEST(SdlRendererTest, ATurnedSpriteBesideItsUprightSelfLooksAsAlone) {
+    struct Turn {
+        float degrees;
+        bool flip;
+    };
+    for (const Turn t : {Turn{180, false}, Turn{90, false}, Turn{0, true}, Turn{270, true}}) {
+        SCOPED_TRACE(std::to_string(t.degrees) + (t.flip ? " mirrored" : ""));
+        auto build = [&](Scene& s, bool withUpright) {
+            s.Flat(&s.canvas, {0.9f, 0.9f, 0.85f, 1}, 0, 0, 400, 300);
+            if (withUpright) {
+                auto* up = s.canvas.CreateChild<Image>("up", "icon_back");
+                up->size = {70, 70};
+                up->localPosition = {-100, 0, 0};
+                up->color = {0.18f, 0.49f, 0.2f, 1};
+            }
+            auto* turned = s.canvas.CreateChild<Image>("turned", "icon_back");
+            turned->size = {70, 70};
+            turned->localPosition = {100, 0, 0};
+            turned->localRotation = t.degrees;
+            if (t.flip) turned->localScale = {1, -1, 1};
+            turned->color = {0.18f, 0.49f, 0.2f, 0.3f};
+        };
+        Scene pair, alone;
+        build(pair, true);
+        build(alone, false);
+        const engine::Bitmap& a = pair.Draw();
+        const engine::Bitmap& b = alone.Draw();
+        long differ = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 200; x < 400; ++x) {
+                const Pixel p = At(a, x, y), q = At(b, x, y);
+                differ += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 // A dimming veil over part of the table: the colours beneath darkened by its
 // alpha, the picture left opaque, and nothing outside the veil touched.
 TEST(SdlRendererTest, BlendsATranslucentFlatVeilOverWhatLiesBeneath) {
