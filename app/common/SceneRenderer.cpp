@@ -56,8 +56,13 @@ void WarmNextTheme(AppHost& host, ThemeWarmth& last) {
     // Its felt takes tens of milliseconds to paint, its cards a few.
     const art::ArtSprites& art = art::ArtSprites::Instance();
     std::vector<WarmSprites::Picture> pictures;
+    // A felt does not pack (its grain differs texel by texel): held as it
+    // is, it is left out on screens so large that it would weigh more than
+    // the rest of the warm-up together.
+    constexpr double kLargestFeltBytes = 16e6;
     for (const ui::ScreenPicture& p : ui::NextThemePictures(canvas))
-        if (art.Has(p.sprite) && (p.fill || std::fabs(p.angle - std::lround(p.angle / 90) * 90.f) <= 0.01f))
+        if (art.Has(p.sprite) && (p.fill ? static_cast<double>(p.width) * p.height * 4 <= kLargestFeltBytes
+                                         : std::fabs(p.angle - std::lround(p.angle / 90) * 90.f) <= 0.01f))
             pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
     Warmup().Prepaint(pictures);
 }
