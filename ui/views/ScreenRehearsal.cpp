@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 
 #include "engine/resources/Resources.h"
 #include "engine/scene/DrawList.h"
@@ -87,11 +89,14 @@ std::vector<ScreenPicture> NextThemePictures(const engine::Canvas& live) {
     std::multimap<std::string, const engine::DrawItem*> drawn;
     for (const engine::DrawItem& it : items)
         if (it.kind == engine::DrawItem::Kind::Image && !it.sprite.empty()) drawn.emplace(it.sprite, &it);
+    // Each size once, however many cards show the picture.
+    std::set<std::tuple<std::string, float, float, float>> listed;
     auto instead = [&](const std::string& now, const std::string& then) {
         if (now.empty() || then.empty() || now == then) return;
         auto [from, to] = drawn.equal_range(now);
-        for (auto it = from; it != to; ++it) out.push_back({then, it->second->w, it->second->h, it->second->angle});
-        drawn.erase(from, to);  // listed once, however many cards show it
+        for (auto it = from; it != to; ++it)
+            if (listed.emplace(then, it->second->w, it->second->h, it->second->angle).second)
+                out.push_back({then, it->second->w, it->second->h, it->second->angle});
     };
     instead(current->cardBg, next->cardBg);
     if (next->cardStyle != current->cardStyle)
