@@ -1027,13 +1027,17 @@ struct SdlRenderer::Impl {
             // a large panel's are not even allocated and written here.
             const bool opaque = src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen;
             Cached c;
-            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888) && src.TakeTexels(name, w, h, c.pixels) &&
+            const bool xrgb = opaque && opaqueFormat == SDL_PIXELFORMAT_RGB888;
+            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888 || xrgb) && src.TakeTexels(name, w, h, c.pixels) &&
                 c.pixels.size() == static_cast<size_t>(w) * h) {
                 c.w = w;
                 c.h = h;
-                c.format = SDL_PIXELFORMAT_ARGB8888;
+                c.format = opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
                 c.blend = !opaque;
                 c.opaque = OpaqueBlockOf(w, h, c.pixels.data());
+                // As SDL converts into the window's format: its unused top byte cleared.
+                if (xrgb)
+                    for (std::uint32_t& v : c.pixels) v &= 0x00FFFFFFu;
                 it = sprites.emplace(key, std::move(c)).first;
             }
         }

@@ -2,7 +2,10 @@
 // order, with the game's artwork.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <tuple>
@@ -10,6 +13,7 @@
 
 #include "support/AppRun.h"
 #include "engine/scene/DrawList.h"
+#include "engine/scene/SpriteSource.h"
 #include "rules/Card.h"
 #include "rules/Stack.h"
 #include "ui/art/ArtSprites.h"
@@ -102,6 +106,21 @@ TEST(SdlRendererTest, TintsSpritesAndBlendsTheirAlpha) {
     const auto& px = s.Draw();
     EXPECT_TRUE(Near(At(px, 120, 150), 0xDC, 0x1E, 0x3C)) << Show(At(px, 120, 150));
     EXPECT_TRUE(Near(At(px, 280, 150), 0, 0, 128, 4)) << Show(At(px, 280, 150));
+}
+
+// The renderer takes a felt painted ahead as its texels, clearing their top
+// byte for a window of 32-bit pixels without alpha: as SDL converts into it.
+TEST(SdlRendererTest, SdlConvertsOpaqueTexelsIntoTheWindowsFormatByClearingTheirTopByte) {
+    engine::Bitmap felt;
+    ASSERT_TRUE(art::ArtSprites::Instance().Render("table_bg_3", 64, 48, felt));
+    std::vector<std::uint32_t> argb, converted(64 * 48);
+    engine::ToArgb(felt, argb);
+    ASSERT_EQ(SDL_ConvertPixels(64, 48, SDL_PIXELFORMAT_RGBA32, felt.rgba.data(), 64 * 4, SDL_PIXELFORMAT_RGB888, converted.data(),
+                                64 * 4),
+              0);
+    long differ = 0;
+    for (size_t k = 0; k < argb.size(); ++k) differ += converted[k] != (argb[k] & 0x00FFFFFFu);
+    EXPECT_EQ(differ, 0);
 }
 
 // A sprite turned by quarters, or mirrored, beside its upright self (a pair
