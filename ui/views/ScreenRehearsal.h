@@ -18,6 +18,7 @@ struct ScreenPicture {
     std::string sprite;
     float width = 0, height = 0;
     float angle = 0;
+    bool fill = false;  // fills the screen whatever its rectangle
 };
 
 // One text of a screen as a renderer makes its picture: the words, their
@@ -39,5 +40,12 @@ const std::vector<std::string>& RehearsedScreens();
 // may differ then).
 std::vector<ScreenPicture> RehearseScreen(const std::string& className, const engine::Canvas& like, bool landscape,
                                           std::vector<ScreenText>* texts = nullptr);
+
+// What the live table `live` would draw anew once the theme a player most
+// likely puts on next is applied: its felt filling the screen (`fill` set,
+// at the screen's size), and for the cards shown its back and, in its face
+// style, the court cards' figures, at the sizes the table draws them now.
+// Empty when no other theme is available. Touches nothing.
+std::vector<ScreenPicture> NextThemePictures(const engine::Canvas& live);
 
 }  // namespace ui

@@ -1053,9 +1053,29 @@ struct SdlRenderer::Impl {
 
     // Multiplies the colour in, as SDL's colour and alpha modulation would on
     // every draw; SDL blits modulated textures through a slow generic path.
+    // A table per channel: a division per byte costs more than the rest of the loop.
+    struct TintTable {
+        std::uint8_t of[4][256];
+        explicit TintTable(const Uint8 mod[4]) {
+            for (int k = 0; k < 4; ++k)
+                for (int v = 0; v < 256; ++v) of[k][v] = static_cast<std::uint8_t>(v * mod[k] / 255);
+        }
+    };
     static void Tint(Bitmap& b, const Uint8 mod[4]) {
+        const TintTable t(mod);
         for (size_t i = 0; i < b.rgba.size(); i += 4)
-            for (int k = 0; k < 4; ++k) b.rgba[i + k] = static_cast<std::uint8_t>(b.rgba[i + k] * mod[k] / 255);
+            for (int k = 0; k < 4; ++k) b.rgba[i + k] = t.of[k][b.rgba[i + k]];
+    }
+    // The same tint written straight as the texels ToArgb makes, in one pass
+    // and without a copy of the picture.
+    static void TintToArgb(const Bitmap& b, const Uint8 mod[4], std::vector<std::uint32_t>& out) {
+        const TintTable t(mod);
+        const size_t n = static_cast<size_t>(b.width) * b.height;
+        out.resize(n);
+        const std::uint8_t* p = b.rgba.data();
+        for (size_t i = 0; i < n; ++i, p += 4)
+            out[i] = std::uint32_t{t.of[3][p[3]]} << 24 | std::uint32_t{t.of[0][p[0]]} << 16 | std::uint32_t{t.of[1][p[1]]} << 8 |
+                     t.of[2][p[2]];
     }
 
     // The sprite painted at w x h in its own orientation, then mirrored and
@@ -1085,19 +1105,28 @@ struct SdlRenderer::Impl {
             // a large panel's are not even allocated and written here.
             const bool opaque = src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen;
             Cached c;
-            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888) && src.TakeTexels(name, w, h, c.pixels) &&
+            const bool xrgb = opaque && opaqueFormat == SDL_PIXELFORMAT_RGB888;
+            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888 || xrgb) && src.TakeTexels(name, w, h, c.pixels) &&
                 c.pixels.size() == static_cast<size_t>(w) * h) {
                 c.w = w;
                 c.h = h;
-                c.format = SDL_PIXELFORMAT_ARGB8888;
+                c.format = opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
                 c.blend = !opaque;
                 c.opaque = OpaqueBlockOf(w, h, c.pixels.data());
+                // As SDL converts into the window's format: its unused top byte cleared.
+                if (xrgb)
+                    for (std::uint32_t& v : c.pixels) v &= 0x00FFFFFFu;
                 it = sprites.emplace(key, std::move(c)).first;
             }
         }
         if (it == sprites.end()) {
             auto paint = [&](Bitmap& out) {
-                if (!src.Render(name, w, h, out)) return false;
+                // Turned or mirrored: from the upright picture where one is
+                // kept (a pair of arrows, one the other turned).
+                auto upright = quarterTurns != 0 || flipY ? painted.find(name + '#' + std::to_string(w) + 'x' + std::to_string(h) + "r0n")
+                                                          : painted.end();
+                if (upright != painted.end()) out = upright->second.bitmap;
+                else if (!src.Render(name, w, h, out)) return false;
                 if (flipY)
                     for (int y = 0; y < out.height / 2; ++y)
                         std::swap_ranges(out.rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4,
@@ -1114,6 +1143,17 @@ struct SdlRenderer::Impl {
                     p = painted.emplace(base, std::move(fresh)).first;
                 }
                 p->second.used = frame;
+                if (direct && !(src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen)) {
+                    Cached c;
+                    c.used = frame;
+                    c.w = p->second.bitmap.width;
+                    c.h = p->second.bitmap.height;
+                    TintToArgb(p->second.bitmap, mod, c.pixels);
+                    c.opaque = OpaqueBlockOf(c.w, c.h, c.pixels.data());
+                    FindFlatSpans(c);
+                    it = sprites.emplace(std::move(key), std::move(c)).first;
+                    return &it->second;
+                }
                 scratch = p->second.bitmap;
                 Tint(scratch, mod);
             } else if (!paint(scratch)) {
