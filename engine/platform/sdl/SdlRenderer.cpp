@@ -504,7 +504,8 @@ struct SdlRenderer::Impl {
     void Clear() {
         for (auto& [k, c] : sprites)
             if (c.texture) SDL_DestroyTexture(c.texture);
-        for (auto& [k, c] : texts) SDL_DestroyTexture(c.texture);
+        for (auto& [k, c] : texts)
+            if (c.texture) SDL_DestroyTexture(c.texture);
         for (auto& [k, g] : moving)
             if (g.picture.texture) SDL_DestroyTexture(g.picture.texture);
         moving.clear();
@@ -1501,21 +1502,24 @@ struct SdlRenderer::Impl {
             SDL_FreeSurface(s);
             if (!argb) return nullptr;
             Cached c;
-            c.texture = SDL_CreateTextureFromSurface(renderer, argb);
             c.w = argb->w;
             c.h = argb->h;
             c.used = frame;
             c.ahead = ahead;
-            // Kept for the pictures painted here (see BlitText).
+            // Kept for the pictures painted here (see BlitText); the texture
+            // is then made from them when first drawn through SDL (a text
+            // made ahead, or only ever painted into pictures, holds no second copy).
             if (direct && argb->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(argb)) {
                 c.pixels.resize(static_cast<size_t>(c.w) * c.h);
                 for (int y = 0; y < c.h; ++y)
                     std::memcpy(c.pixels.data() + static_cast<size_t>(y) * c.w, static_cast<const Uint8*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
                                 static_cast<size_t>(c.w) * 4);
+            } else {
+                c.texture = SDL_CreateTextureFromSurface(renderer, argb);
+                if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
             }
             SDL_FreeSurface(argb);
-            if (!c.texture) return nullptr;
-            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            if (!c.texture && c.pixels.empty()) return nullptr;
             it = texts.emplace(key, std::move(c)).first;
         } else if (ahead) {
             return nullptr;  // made already
@@ -1648,7 +1652,8 @@ bool SdlRenderer::ResizeOffscreen(int width, int height) {
 
 void SdlRenderer::SetFontPicker(FontPicker picker) {
     impl_->fontPicker = picker ? std::move(picker) : FontPicker(DefaultFont);
-    for (auto& [k, c] : impl_->texts) SDL_DestroyTexture(c.texture);
+    for (auto& [k, c] : impl_->texts)
+        if (c.texture) SDL_DestroyTexture(c.texture);
     impl_->texts.clear();
     impl_->beneath = {};
     Invalidate();
@@ -2011,7 +2016,8 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     continue;
                 }
                 SDL_Renderer* r = m.renderer;
-                SDL_Texture* t = c->texture;
+                SDL_Texture* t = m.Texture(*c);
+                if (!t) continue;
                 const double angle = it.angle;
                 const SDL_Point pivot{static_cast<int>(std::lround(it.cx)) - dst.x, static_cast<int>(std::lround(it.cy)) - dst.y};
                 m.Sdl([=] {
