@@ -41,6 +41,8 @@ void WarmScreens(AppHost& host) {
         }
     Warmup().Cancel();
     Warmup().Prepaint(pictures);
+    // A dialog's picture and the table beneath it take up to the screen's size each.
+    Warmup().KeepRoom(static_cast<size_t>(std::max(0, canvas.ScreenWidth())) * static_cast<size_t>(std::max(0, canvas.ScreenHeight())));
 }
 
 void Configure(engine::sdl::SdlRenderer& renderer) {

@@ -108,6 +108,11 @@ bool WarmSprites::TakeReady(const std::string& key, Slot& out) const {
         out = std::move(it->second);
         slots_.erase(it);
         ++counts_.taken;
+        if (out.aheadBytes > 0) {
+            // Room for the next largest to be unpacked ahead.
+            aheadBytes_ -= out.aheadBytes;
+            wake_.notify_one();
+        }
         return true;
     }
     // Not begun (its queued entry is then passed over) or under way: painted
@@ -142,6 +147,78 @@ bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std
     return TakeReady(KeyOf(name, width, height), ready) && Texels(ready, out);
 }
 
+bool WarmSprites::TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Not for a small picture: the block would stay with it, mostly unused.
+    if (texels == 0 || room_.size() < texels || texels * 4 < room_.size()) return false;
+    out = std::move(room_);
+    room_ = {};
+    wake_.notify_one();  // made again for the next one
+    return true;
+}
+
+void WarmSprites::KeepRoom(size_t texels) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_ || texels == roomTexels_) return;
+        roomTexels_ = texels;
+        room_ = {};
+        if (workers_.empty() && ChoreDue()) workers_.emplace_back([this] { Work(); });
+    }
+    wake_.notify_all();
+}
+
+std::map<std::string, WarmSprites::Slot>::iterator WarmSprites::NextToUnpack() const {
+    const size_t budget = 3 * roomTexels_ * sizeof(std::uint32_t);
+    auto best = slots_.end();
+    size_t bestBytes = 0;
+    for (auto it = slots_.begin(); it != slots_.end(); ++it) {
+        const Slot& s = it->second;
+        if (s.state != State::Ready || !s.ok || s.raw || s.aheadTried) continue;
+        const size_t bytes = static_cast<size_t>(s.width) * s.height * sizeof(std::uint32_t);
+        if (bytes > bestBytes && aheadBytes_ + bytes <= budget) best = it, bestBytes = bytes;
+    }
+    return best;
+}
+
+bool WarmSprites::ChoreDue() const {
+    if (choring_ || stop_ || roomTexels_ == 0) return false;
+    return room_.empty() || NextToUnpack() != slots_.end();
+}
+
+void WarmSprites::Chore(std::unique_lock<std::mutex>& lock) {
+    choring_ = true;
+    ++busy_;
+    if (room_.empty()) {
+        const size_t texels = roomTexels_;
+        lock.unlock();
+        std::vector<std::uint32_t> block(texels);  // every page written, so mapped
+        lock.lock();
+        if (texels == roomTexels_ && room_.empty()) room_ = std::move(block);
+    } else {
+        auto it = NextToUnpack();
+        Slot& s = it->second;
+        s.aheadTried = true;
+        const std::string key = it->first;
+        const std::vector<std::uint32_t> packed = s.packed;  // a few words: the slot may be taken meanwhile
+        const size_t count = static_cast<size_t>(s.width) * s.height;
+        lock.unlock();
+        std::vector<std::uint32_t> texels;
+        const bool ok = Unpack(packed, count, texels);
+        lock.lock();
+        it = slots_.find(key);
+        if (ok && it != slots_.end() && it->second.state == State::Ready && !it->second.raw) {
+            it->second.packed = std::move(texels);
+            it->second.raw = true;
+            it->second.aheadBytes = count * sizeof(std::uint32_t);
+            aheadBytes_ += it->second.aheadBytes;
+        }
+    }
+    --busy_;
+    choring_ = false;
+    done_.notify_all();
+}
+
 void WarmSprites::Prepaint(const std::vector<Picture>& pictures) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -164,6 +241,7 @@ void WarmSprites::Prepaint(const std::vector<Picture>& pictures) {
 void WarmSprites::Cancel() {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
+    aheadBytes_ = 0;
     for (auto it = slots_.begin(); it != slots_.end();) {
         if (it->second.state != State::Painting) {
             it = slots_.erase(it);
@@ -176,14 +254,14 @@ void WarmSprites::Cancel() {
 
 bool WarmSprites::WaitIdle(std::chrono::milliseconds limit) const {
     std::unique_lock<std::mutex> lock(mutex_);
-    return done_.wait_for(lock, limit, [this] { return queue_.empty() && busy_ == 0; });
+    return done_.wait_for(lock, limit, [this] { return queue_.empty() && busy_ == 0 && !ChoreDue(); });
 }
 
 size_t WarmSprites::HeldBytes() const {
     std::lock_guard<std::mutex> lock(mutex_);
     size_t bytes = 0;
     for (const auto& [key, slot] : slots_) bytes += slot.packed.capacity() * sizeof(std::uint32_t);
-    return bytes;
+    return bytes + room_.capacity() * sizeof(std::uint32_t);
 }
 
 WarmSprites::Counts WarmSprites::GetCounts() const {
@@ -196,8 +274,12 @@ void WarmSprites::Work() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty() || ChoreDue(); });
         if (stop_) return;
+        if (queue_.empty()) {
+            Chore(lock);
+            continue;
+        }
         auto [key, picture] = std::move(queue_.front());
         queue_.pop_front();
         auto it = slots_.find(key);

@@ -44,6 +44,18 @@ public:
     // The texels of a picture painted ahead, handed over; false for any other.
     bool TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const override;
 
+    // The storage of a block of about `texels` (the screen's size; 0: none),
+    // made and touched ahead, see TakeStorage.
+    bool TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const override;
+
+    // The frame thread's coming large needs, in texels (about the screen's
+    // size; 0: none). Once nothing is queued, the workers keep one block of
+    // storage that large made and touched (handed to a dialog's picture, made
+    // again when taken), and keep the largest pictures painted ahead
+    // unpacked, up to three times that in all, so that taking one costs
+    // neither a copy nor freshly mapped memory on the frame thread.
+    void KeepRoom(size_t texels);
+
     struct Picture {
         std::string name;
         int width = 0, height = 0;
@@ -62,7 +74,7 @@ public:
         int missed = 0;   // asked ahead but painted by the frame thread (not ready in time)
     };
     Counts GetCounts() const;
-    // Bytes held by the pictures painted and not taken.
+    // Bytes held by the pictures painted and not taken, and by the storage made ahead.
     size_t HeldBytes() const;
 
     // The bitmap's texels (as engine::ToArgb makes them) packed as runs: a
@@ -86,6 +98,8 @@ private:
         std::vector<std::uint32_t> packed;
         bool raw = false;  // `packed` holds the texels as they are
         int width = 0, height = 0;
+        size_t aheadBytes = 0;  // unpacked ahead: the bytes that took
+        bool aheadTried = false;
     };
     // The texels of a slot taken, unpacked where they are packed.
     static bool Texels(Slot& ready, std::vector<std::uint32_t>& out);
@@ -93,6 +107,11 @@ private:
     // it queued or under way is left to the frame thread (counted as missed).
     bool TakeReady(const std::string& key, Slot& out) const;
     static std::string KeyOf(const std::string& name, int width, int height);
+    // A chore for an idle worker: the block of storage, or the largest packed
+    // picture that fits in what may be kept unpacked. Called locked.
+    bool ChoreDue() const;
+    std::map<std::string, Slot>::iterator NextToUnpack() const;
+    void Chore(std::unique_lock<std::mutex>& lock);
     void Work();
 
     const engine::SpriteSource& source_;
@@ -104,6 +123,10 @@ private:
     mutable std::map<std::string, Slot> slots_;
     int busy_ = 0;
     bool stop_ = false;
+    size_t roomTexels_ = 0;
+    mutable std::vector<std::uint32_t> room_;  // the block made ahead
+    mutable size_t aheadBytes_ = 0;            // held by the pictures unpacked ahead
+    bool choring_ = false;
     mutable Counts counts_;
     std::vector<std::thread> workers_;
 };

@@ -269,6 +269,64 @@ void FillRow(std::uint32_t px, std::uint32_t* dst, int n) {
     std::fill(dst + i, dst + n, px);
 }
 
+// A picture painted premultiplied (blended into clear pixels) brought back
+// to straight alpha, as every texture here is drawn. Most pixels are opaque
+// or clear, four a step; the few translucent ones are divided out.
+void StraightenRow(std::uint32_t* px, size_t n) {
+    auto one = [](std::uint32_t& p) {
+        const std::uint32_t a = p >> 24;
+        // SDL's blend rounds the alpha of what it blends onto an opaque
+        // pixel down to 254 or so: opaque it is.
+        if (a >= 252) {
+            p |= 0xFF000000u;
+            return;
+        }
+        if (a == 0) {
+            p = 0;
+            return;
+        }
+        auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        p = a << 24 | straight((p >> 16) & 255) << 16 | straight((p >> 8) & 255) << 8 | straight(p & 255);
+    };
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u)), nearly = _mm_set1_epi32(251), none = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(px + i);
+        const __m128i v = _mm_loadu_si128(at);
+        const __m128i a = _mm_srli_epi32(v, 24);
+        const __m128i opaque = _mm_cmpgt_epi32(a, nearly);
+        if (_mm_movemask_epi8(_mm_or_si128(opaque, _mm_cmpeq_epi32(a, none))) == 0xFFFF) {
+            _mm_storeu_si128(at, _mm_and_si128(_mm_or_si128(v, top), opaque));
+            continue;
+        }
+        for (size_t k = i; k < i + 4; ++k) one(px[k]);
+    }
+#endif
+    for (; i < n; ++i) one(px[i]);
+}
+
+// Every pixel of the row opaque (alpha 255), four a step.
+bool RowOpaque(const std::uint32_t* px, int n) {
+    int i = 0;
+    std::uint32_t all = 0xFFFFFFFFu;
+#ifdef __SSE2__
+    __m128i acc = _mm_set1_epi32(-1);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i + 4)));
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i + 8)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i + 12)));
+        acc = _mm_and_si128(acc, _mm_and_si128(a, b));
+    }
+    acc = _mm_and_si128(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)));
+    acc = _mm_and_si128(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(2, 3, 0, 1)));
+    all = static_cast<std::uint32_t>(_mm_cvtsi128_si32(acc));
+#endif
+    for (; i < n; ++i) all &= px[i];
+    return (all >> 24) == 255;
+}
+
 // Threads kept for drawing one frame's bands of rows together: started when
 // first needed, each waits for a job, runs its share, and is joined when the
 // pool goes. The caller runs share 0 itself and returns once every share is done.
@@ -436,6 +494,33 @@ struct SdlRenderer::Impl {
     };
     std::unordered_map<const Node*, Moving> moving;
     std::vector<std::uint32_t> pictureScratch;  // a picture's pixels read back, while it is painted
+    // The storage of the last large picture that went (a dialog's, the one
+    // beneath it), kept for the next: freshly mapped memory costs a page
+    // fault for every few thousand pixels, more than painting them.
+    std::vector<std::uint32_t> spare;
+    const SpriteSource* source = nullptr;
+    // Kept as the spare where it is larger than the spare; `v` is left empty.
+    void KeepStorage(std::vector<std::uint32_t>& v) {
+        if (v.capacity() > spare.capacity()) {
+            v.resize(v.capacity());  // sized to all of it, so taking it never writes
+            spare.swap(v);
+        }
+        std::vector<std::uint32_t>().swap(v);
+    }
+    // `v` sized `n` texels, its contents unspecified: in the spare where that
+    // is large enough, else in storage the sprite source made ahead, else new.
+    void Storage(std::vector<std::uint32_t>& v, size_t n) {
+        if (v.size() >= n) {
+            v.resize(n);
+            return;
+        }
+        std::vector<std::uint32_t> room;
+        if (spare.size() >= n) room.swap(spare);
+        else if (!(source && source->TakeStorage(n, room))) room.reserve(n);
+        KeepStorage(v);
+        room.resize(n);  // no writes into storage that has them (the spare, the source's)
+        v.swap(room);
+    }
 
     // Everything beneath a dialog (the table and the dialog's veil) as one
     // picture, taken from the target during a full repaint: while nothing
@@ -466,6 +551,7 @@ struct SdlRenderer::Impl {
             if (g.picture.texture) SDL_DestroyTexture(g.picture.texture);
         moving.clear();
         beneath = {};
+        spare = {};
         fillsScreen.clear();
         sprites.clear();
         texts.clear();
@@ -937,12 +1023,7 @@ struct SdlRenderer::Impl {
     static SDL_Rect OpaqueBlockOf(int width, int height, const std::uint32_t* pixels) {
         auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
         return OpaqueBlockOf(width, height, [&](int x, int y) { return (row(y)[x] >> 24) == 255; },
-                             [&](int x0, int x1, int y) {
-                                 const std::uint32_t* r = row(y);
-                                 std::uint32_t all = 0xFFFFFFFFu;
-                                 for (int x = x0; x < x1; ++x) all &= r[x];
-                                 return (all >> 24) == 255;
-                             });
+                             [&](int x0, int x1, int y) { return RowOpaque(row(y) + x0, x1 - x0); });
     }
     // `rowRangeOpaque(x0, x1, y)`: every texel of the row from x0 to x1 is;
     // a row is tested whole, without stopping at its first translucent
@@ -1099,7 +1180,8 @@ struct SdlRenderer::Impl {
     // texture, so what it drew lands nowhere.
     template <typename Draw>
     bool PaintOwnPicture(const SDL_Rect& box, Draw&& draw) {
-        pictureScratch.assign(static_cast<size_t>(box.w) * box.h, 0);
+        Storage(pictureScratch, static_cast<size_t>(box.w) * box.h);
+        std::memset(pictureScratch.data(), 0, pictureScratch.size() * sizeof(std::uint32_t));
         SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(pictureScratch.data(), box.w, box.h, 32, box.w * 4,
                                                                SDL_PIXELFORMAT_ARGB8888);
         SDL_Texture* sink = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
@@ -1132,6 +1214,11 @@ struct SdlRenderer::Impl {
         // screen's pixels meanwhile.
         const Target screen = target;
         target = {};
+        // The picture it had goes first: its storage may take the new one.
+        if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
+        KeepStorage(st.picture.pixels);
+        st.picture = Cached{};
+        st.pictureContent = 0;
         struct Back {
             Target& to;
             Target from;
@@ -1148,28 +1235,17 @@ struct SdlRenderer::Impl {
                 SDL_RenderClear(renderer);
                 SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
                 draw();
-                pictureScratch.resize(static_cast<size_t>(box.w) * box.h);
+                Storage(pictureScratch, static_cast<size_t>(box.w) * box.h);
                 ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
             }
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_DestroyTexture(picture);
-            if (!ok) return false;
-        }
-        for (std::uint32_t& px : pictureScratch) {
-            const std::uint32_t a = px >> 24;
-            // SDL's blend rounds the alpha of what it blends onto an opaque
-            // pixel down to 254 or so: opaque it is.
-            if (a >= 252) {
-                px |= 0xFF000000u;
-                continue;
+            if (!ok) {
+                KeepStorage(pictureScratch);
+                return false;
             }
-            if (a == 0) {
-                px = 0;
-                continue;
-            }
-            auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-            px = a << 24 | straight((px >> 16) & 255) << 16 | straight((px >> 8) & 255) << 8 | straight(px & 255);
         }
+        StraightenRow(pictureScratch.data(), pictureScratch.size());
         // Where sprites are blended here, so is the picture: it keeps its
         // texels, and a texture is made of them only if SDL ever draws it.
         // Elsewhere pictures are painted seldom and their pixels are not kept
@@ -1177,14 +1253,15 @@ struct SdlRenderer::Impl {
         SDL_Texture* t = nullptr;
         if (!direct) {
             t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
-            if (!t) return false;
+            if (!t) {
+                KeepStorage(pictureScratch);
+                return false;
+            }
             SDL_UpdateTexture(t, nullptr, pictureScratch.data(), box.w * 4);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         }
         const int w = box.w;
         const SDL_Rect opaque = OpaqueBlockOf(w, box.h, pictureScratch.data());
-        if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
-        st.picture = Cached{};
         st.picture.texture = t;
         st.picture.w = box.w;
         st.picture.h = box.h;
@@ -1193,8 +1270,8 @@ struct SdlRenderer::Impl {
         st.pictureContent = content;
         st.relX = box.x - originX;
         st.relY = box.y - originY;
-        if (direct) st.picture.pixels = std::move(pictureScratch);
-        std::vector<std::uint32_t>().swap(pictureScratch);
+        if (direct) st.picture.pixels.swap(pictureScratch);
+        KeepStorage(pictureScratch);
         return true;
     }
 
@@ -1450,6 +1527,7 @@ bool SdlRenderer::KeepsPicture() const { return impl_->keepsPicture; }
 
 void SdlRenderer::SetSprites(const SpriteSource* sprites) {
     sprites_ = sprites;
+    impl_->source = sprites;
     impl_->fillsScreen.clear();
 }
 
@@ -2049,6 +2127,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         auto it = oldest(true);
         if (pictures <= 3 || it->second.used == m.frame) break;  // this frame's are drawn below
         if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+        m.KeepStorage(it->second.picture.pixels);
         it->second.picture = {};
         it->second.pictureContent = 0;
     }
@@ -2056,6 +2135,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         auto it = oldest(false);
         if (it->second.used == m.frame) break;
         if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+        m.KeepStorage(it->second.picture.pixels);
         m.moving.erase(it);
     }
 
@@ -2097,14 +2177,17 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     Impl::Beneath& beneath = m.beneath;
     const bool steady = below > 0 && belowKey == beneath.lastKey;
     beneath.lastKey = belowKey;
-    if (below == 0 && !beneath.pixels.empty()) beneath = {};  // no dialog: its memory goes
+    if (below == 0 && !beneath.pixels.empty()) {  // no dialog: its memory goes, kept for the next picture
+        m.KeepStorage(beneath.pixels);
+        beneath = {};
+    }
     const bool fromBeneath = steady && m.target.pixels && beneath.key == belowKey && beneath.w == outW && beneath.h == outH;
     const bool takeBeneath = steady && m.target.pixels && !fromBeneath && !partial;
     if (takeBeneath) {
         beneath.key = 0;
         beneath.w = outW;
         beneath.h = outH;
-        beneath.pixels.resize(static_cast<size_t>(outW) * outH);
+        m.Storage(beneath.pixels, static_cast<size_t>(outW) * outH);
     }
     // The opaque blocks of what is drawn over an opaque background, each as
     // the pass below places it, for the background to leave out. Beneath a

@@ -505,6 +505,89 @@ TEST(SdlRendererTest, APanelsOwnPictureGivesSdlsPixels) {
     }
 }
 
+// Storage for a large picture may come with anything in it (made ahead by
+// the sprite source, or kept from the picture that went before): a panel
+// painted into such storage as it slides, painted again when what it holds
+// changes, and the table kept beneath its veil all look as SDL paints them.
+TEST(SdlRendererTest, PicturesPaintedIntoStorageUsedBeforeLookTheSame) {
+    struct Junk : engine::SpriteSource {
+        const engine::SpriteSource& art = art::ArtSprites::Instance();
+        mutable int handed = 0;
+        bool Has(const std::string& n) const override { return art.Has(n); }
+        engine::SpriteFit Fit(const std::string& n) const override { return art.Fit(n); }
+        bool IsOpaque(const std::string& n) const override { return art.IsOpaque(n); }
+        bool Render(const std::string& n, int w, int h, engine::Bitmap& out) const override { return art.Render(n, w, h, out); }
+        bool TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const override {
+            out.assign(texels + 77, 0x5AC3E7F1u);
+            ++handed;
+            return true;
+        }
+    } junk;
+    struct Built {
+        engine::Node* veil;
+        engine::Node* panel;
+        engine::Node* star;
+    };
+    auto build = [&](Scene& s) {
+        s.canvas.CreateChild<Image>("bg", "table_bg_1");
+        auto* card = s.canvas.CreateChild<Image>("card", "card_front");
+        card->size = {60, 84};
+        card->localPosition = {-150, 80, 0};
+        Built b;
+        b.veil = s.Flat(&s.canvas, {0, 0, 0, 0.5f}, 0, 0, 400, 300);
+        auto* panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
+        panel->size = {260, 200};
+        panel->movesAsOne = true;
+        s.Flat(panel, {0, 0, 0, 0.45f}, 50, -20, 80, 50);
+        auto* star = panel->CreateChild<Image>("star", "icon_star");
+        star->size = {36, 36};
+        star->color = {1, 0.8f, 0, 0.9f};
+        b.panel = panel, b.star = star;
+        return b;
+    };
+    Scene own(400, 300), sdl(400, 300);
+    own.renderer->SetSprites(&junk);
+    sdl.renderer->SetOwnBlitting(false);
+    const Built a = build(own), b = build(sdl);
+    const struct {
+        const char* what;
+        std::function<void(const Built&)> change;
+        bool beneath = false;  // drawn from the table kept beneath
+    } steps[] = {
+        {"slides in", [](const Built& x) { x.panel->localPosition.x = -150; }},
+        {"slides on", [](const Built& x) { x.panel->localPosition.x = -100; }},
+        {"slides on", [](const Built& x) { x.panel->localPosition.x = -60.5f; }},
+        {"changes as it slides", [](const Built& x) { x.panel->localPosition.x = -40, x.star->localPosition.x = 30; }},
+        {"slides on, painted anew", [](const Built& x) { x.panel->localPosition.x = -20; }},
+        {"slides on", [](const Built& x) { x.panel->localPosition.x = 0; }},
+        {"at rest, the table kept beneath", [](const Built&) {}},
+        {"drawn from the table kept", [](const Built&) {}, true},
+        {"drawn from it again", [](const Built&) {}, true},
+        {"gone", [](const Built& x) { x.veil->SetActive(false), x.panel->SetActive(false); }},
+        {"back", [](const Built& x) { x.veil->SetActive(true), x.panel->SetActive(true), x.panel->localPosition.x = -150; }},
+        {"slides in again", [](const Built& x) { x.panel->localPosition.x = -90; }},
+        {"slides on again", [](const Built& x) { x.panel->localPosition.x = -30; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(a);
+        step.change(b);
+        // Whole repaints, as a large move makes.
+        own.renderer->Invalidate();
+        sdl.renderer->Invalidate();
+        ASSERT_TRUE(own.renderer->Draw(own.canvas));
+        ASSERT_TRUE(sdl.renderer->Draw(sdl.canvas));
+        EXPECT_EQ(own.renderer->Stats().beneath > 0, step.beneath);
+        own.renderer->ReadPixels(own.pixels);
+        sdl.renderer->ReadPixels(sdl.pixels);
+        ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
+        long differ = 0;
+        for (size_t k = 0; k < own.pixels.rgba.size(); ++k) differ += own.pixels.rgba[k] != sdl.pixels.rgba[k];
+        EXPECT_EQ(differ, 0);
+    }
+    EXPECT_GT(junk.handed, 0);
+}
+
 }  // namespace
 
 // Beneath a dialog the table is drawn from one kept picture while nothing
