@@ -673,19 +673,33 @@ struct SdlRenderer::Impl {
     }
     // A text into the picture painted here, by SDL's blitter with the
     // colour and alpha modulation its renderer would use on the text's texture.
+    // Painted in bands, it is one of the stops the frame thread makes in its
+    // place (SDL's blitter is not ours to run on several threads).
     bool BlitText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
         if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h) return false;
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
-        if (!from) return false;
-        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceColorMod(from, r, g, b);
-        SDL_SetSurfaceAlphaMod(from, a);
-        SDL_SetClipRect(ownPicture, &target.clip);
-        SDL_Rect to = dst;
-        const bool ok = SDL_BlitSurface(from, nullptr, ownPicture, &to) == 0;
-        SDL_FreeSurface(from);
-        return ok;
+        const SDL_Rect clip = target.clip;
+        auto blit = [this, &c, dst, clip, r, g, b, a] {
+            SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32,
+                                                                   c.w * 4, SDL_PIXELFORMAT_ARGB8888);
+            bool ok = from != nullptr;
+            if (ok) {
+                SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+                SDL_SetSurfaceColorMod(from, r, g, b);
+                SDL_SetSurfaceAlphaMod(from, a);
+                SDL_SetClipRect(ownPicture, &clip);
+                SDL_Rect to = dst;
+                ok = SDL_BlitSurface(from, nullptr, ownPicture, &to) == 0;
+                SDL_FreeSurface(from);
+            }
+            if (!ok) ownPictureSpoiled = true;  // painted by SDL instead
+        };
+        if (recording) {
+            Record(Op::kSdl).value = static_cast<std::uint32_t>(sdlCalls.size());
+            sdlCalls.emplace_back(blit);
+            return true;
+        }
+        blit();
+        return true;
     }
     bool BeginDirect(int outW, int outH) {
         target = {};
@@ -725,7 +739,7 @@ struct SdlRenderer::Impl {
     // their place in their band. Every step stays inside its band's rows, so
     // the pixels are the same as drawn by one thread.
     struct Op {
-        enum Kind : std::uint8_t { kBlit, kStretch, kFill, kBeneath, kAround, kVeil, kSdl };
+        enum Kind : std::uint8_t { kBlit, kStretch, kFill, kBeneath, kAround, kVeil, kStraighten, kSdl };
         Kind kind = kBlit;
         bool flag = false;  // kBlit: blended; kBeneath: taken from the target
         const Cached* c = nullptr;
@@ -734,6 +748,11 @@ struct SdlRenderer::Impl {
         Uint8 rgba[4] = {0, 0, 0, 0};
     };
     std::vector<Op>* recording = nullptr;  // the band being gone through
+    // A band's size at most: its rows stay in the processor's cache while everything on them is drawn.
+    static constexpr int kBandBytes = 1 << 20;
+    // Pictures of this many pixels or more are painted in bands.
+    static constexpr long long kPictureBandPixels = 1 << 18;
+    int pictureThreads = 1;  // this frame's most threads painting a picture
     std::vector<std::vector<Op>> bandOps;
     std::vector<std::function<void()>> sdlCalls;
     int bandThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
@@ -796,6 +815,7 @@ struct SdlRenderer::Impl {
             case Op::kBeneath: BeneathRows(t, op.dst, op.flag, op.hole); break;
             case Op::kAround: AroundRows(t, s, *op.c, op.src, op.dst, op.hole, covers); break;
             case Op::kVeil: VeilRows(reinterpret_cast<Uint8*>(t.pixels), t.pitch * 4, op.dst, op.rgba); break;
+            case Op::kStraighten: StraightenRows(t, op.dst); break;
             case Op::kSdl: break;
             }
         }
@@ -809,6 +829,7 @@ struct SdlRenderer::Impl {
     template <typename F>
     void Sdl(F&& draw) {
         if (recording) {
+            if (ownPicture) ownPictureSpoiled = true;  // SDL draws into its own target, not the picture
             Record(Op::kSdl).value = static_cast<std::uint32_t>(sdlCalls.size());
             sdlCalls.emplace_back(std::forward<F>(draw));
             return;
@@ -923,6 +944,21 @@ struct SdlRenderer::Impl {
         Flush();
         FillRows(target, r, px);
         return true;
+    }
+    // A flat rectangle into a picture painted here, as SDL fills it: the
+    // colour written, no blending.
+    void FillOwn(const SDL_Rect& r, std::uint32_t px) {
+        if (recording) {
+            Op& op = Record(Op::kFill);
+            op.dst = r, op.value = px;
+            return;
+        }
+        FillRows(target, r, px);
+    }
+    static void StraightenRows(const Target& target, const SDL_Rect& r) {
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&r, &target.clip, &to)) return;
+        for (int y = to.y; y < to.y + to.h; ++y) StraightenRow(target.pixels + static_cast<size_t>(y) * target.pitch + to.x, static_cast<size_t>(to.w));
     }
     static void FillRows(const Target& target, const SDL_Rect& r, std::uint32_t px) {
         SDL_Rect to;
@@ -1178,10 +1214,14 @@ struct SdlRenderer::Impl {
     // texels. False where an item needs SDL's own drawing (the picture is
     // then painted by SDL): SDL's render target meanwhile is a one-pixel
     // texture, so what it drew lands nowhere.
+    // A large one is painted in bands of rows by several threads, as a large
+    // full repaint is (see Op): each band cleared, painted and brought back
+    // to straight alpha while its rows are in the processor's cache.
     template <typename Draw>
     bool PaintOwnPicture(const SDL_Rect& box, Draw&& draw) {
         Storage(pictureScratch, static_cast<size_t>(box.w) * box.h);
-        std::memset(pictureScratch.data(), 0, pictureScratch.size() * sizeof(std::uint32_t));
+        const bool inBands = bandThreads > 1 && 1LL * box.w * box.h >= kPictureBandPixels;
+        if (!inBands) std::memset(pictureScratch.data(), 0, pictureScratch.size() * sizeof(std::uint32_t));
         SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(pictureScratch.data(), box.w, box.h, 32, box.w * 4,
                                                                SDL_PIXELFORMAT_ARGB8888);
         SDL_Texture* sink = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
@@ -1190,7 +1230,27 @@ struct SdlRenderer::Impl {
             target = {into, pictureScratch.data(), box.w, SDL_Rect{0, 0, box.w, box.h}};
             ownPicture = into;
             ownPictureSpoiled = false;
-            draw();
+            if (inBands) {
+                // Several bands for each thread, each of a cache's size at most.
+                const int band = std::max(16, std::min(kBandBytes / (4 * box.w), (box.h + 7) / 8));
+                std::vector<SDL_Rect> parts;
+                sdlCalls.clear();
+                for (int y = 0; y < box.h; y += band) {
+                    const SDL_Rect part{0, y, box.w, std::min(band, box.h - y)};
+                    parts.push_back(part);
+                    if (bandOps.size() < parts.size()) bandOps.resize(parts.size());
+                    recording = &bandOps[parts.size() - 1];
+                    recording->clear();
+                    FillOwn(part, 0);
+                    draw(&part);
+                    Record(Op::kStraighten).dst = part;
+                }
+                recording = nullptr;
+                pictureThreads = std::max(pictureThreads, DrawBands(parts));
+            } else {
+                draw(nullptr);
+                StraightenRow(pictureScratch.data(), pictureScratch.size());
+            }
             ok = !ownPictureSpoiled;
             ownPicture = nullptr;
             target = {};
@@ -1234,9 +1294,10 @@ struct SdlRenderer::Impl {
                 SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
                 SDL_RenderClear(renderer);
                 SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-                draw();
+                draw(nullptr);
                 Storage(pictureScratch, static_cast<size_t>(box.w) * box.h);
                 ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
+                if (ok) StraightenRow(pictureScratch.data(), pictureScratch.size());
             }
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_DestroyTexture(picture);
@@ -1245,7 +1306,6 @@ struct SdlRenderer::Impl {
                 return false;
             }
         }
-        StraightenRow(pictureScratch.data(), pictureScratch.size());
         // Where sprites are blended here, so is the picture: it keeps its
         // texels, and a texture is made of them only if SDL ever draws it.
         // Elsewhere pictures are painted seldom and their pixels are not kept
@@ -1614,6 +1674,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         return natural > 0 && w < natural - std::max(2, natural / 33);
     };
     stats_ = {};
+    m.pictureThreads = 1;
     placements_.clear();
     stats_.items = static_cast<int>(m.items.size());
     const size_t n = m.items.size();
@@ -1847,6 +1908,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     std::vector<int> pictureAt(n, -1);
     // The size of what is drawn into: the output, or a picture being painted.
     int limW = outW, limH = outH;
+    SDL_Point pictureAtScreen{0, 0};  // the corner of a picture being painted, on screen
     const SDL_Rect noHole{0, 0, 0, 0};
     auto place = [&](size_t i, const SDL_Rect& dst) {
         if (placed[i]) return;
@@ -1879,7 +1941,11 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 i = r.end - 1;
                 continue;
             }
-            if (clip && !SDL_HasIntersection(&m.bounds[i], clip)) continue;
+            if (clip) {
+                const SDL_Rect& f = m.fullBounds[i];
+                const SDL_Rect b = intoPicture ? SDL_Rect{f.x - pictureAtScreen.x, f.y - pictureAtScreen.y, f.w, f.h} : m.bounds[i];
+                if (!SDL_HasIntersection(&b, clip)) continue;
+            }
             if (m.skip[i]) {
                 count(i, stats_.hidden);
                 continue;
@@ -1980,12 +2046,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                             m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, (intoPicture ? noHole : m.holes[i]));
                         }
                 } else if (quarterTurn && m.ownPicture && ca == 255) {
-                    // As SDL fills it: the colour written, no blending.
-                    SDL_Rect part;
-                    if (SDL_IntersectRect(&shown, &m.target.clip, &part))
-                        for (int y = part.y; y < part.y + part.h; ++y)
-                            std::fill_n(m.target.pixels + static_cast<size_t>(y) * m.target.pitch + part.x, part.w,
-                                        0xFF000000u | Uint32{cr} << 16 | Uint32{cg} << 8 | cb);
+                    m.FillOwn(shown, 0xFF000000u | Uint32{cr} << 16 | Uint32{cg} << 8 | cb);
                 } else if (quarterTurn) {
                     SDL_Renderer* r = m.renderer;
                     m.Sdl([=] {
@@ -2080,11 +2141,13 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         const bool worth = fits && box.w > 0 && box.h > 0 && box.w <= 4096 && box.h <= 4096 &&
                            1LL * box.w * box.h <= 2LL * outW * outH;
         // Painted item by item into its picture, placed from the box's corner.
-        auto paint = [&] {
+        auto paint = [&](const SDL_Rect* clip) {
             for (size_t k = i; k < e; ++k) m.items[k].cx -= box.x, m.items[k].cy -= box.y;
             limW = box.w;
             limH = box.h;
-            pass(nullptr, i, e, true);
+            pictureAtScreen = {box.x, box.y};
+            pass(clip, i, e, true);
+            pictureAtScreen = {0, 0};
             limW = outW;
             limH = outH;
             for (size_t k = i; k < e; ++k) m.items[k].cx += box.x, m.items[k].cy += box.y;
@@ -2238,8 +2301,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // Drawn here, a large region goes in bands of rows that stay in the
     // processor's cache while everything on them is drawn: what is blended
     // over the background is then read from the cache, not from memory.
-    constexpr int kBandBytes = 1 << 20;
-    const int band = m.target.pixels ? std::max(16, kBandBytes / (4 * std::max(1, outW))) : outH;
+    const int band = m.target.pixels ? std::max(16, Impl::kBandBytes / (4 * std::max(1, outW))) : outH;
     // A large full repaint drawn here goes to several threads, band by band
     // (see Impl::Op); small frames and partial repaints stay on this one.
     const SDL_Surface* veiled = m.DirectTarget();
@@ -2273,6 +2335,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     }
     m.recording = nullptr;
     if (together) stats_.threads = m.DrawBands(parts);
+    stats_.threads = std::max(stats_.threads, m.pictureThreads);
     m.EndDirect();
     if (takeBeneath) beneath.key = belowKey;
     for (size_t i = 0; i < n; ++i)

@@ -658,7 +658,8 @@ TEST(SdlRendererTest, TheTableBeneathADialogIsKeptAsOnePictureAndChangesShow) {
 // A large full repaint is drawn by several threads, each its own bands of
 // rows, and gives the very pixels one thread gives: a 4K table with cards,
 // texts, a turned and a scaled box, then a dialog over it (veil, panel, the
-// kept picture beneath) and a card carried across (a partial repaint).
+// kept picture beneath), the dialog sliding (its large picture painted in
+// bands too) and a card carried across (a partial repaint).
 TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
     constexpr int W = 3840, H = 2160;
     struct Built {
@@ -704,12 +705,24 @@ TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
         b.veil->SetActive(false);
         b.panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
         b.panel->size = {1600, 1100};
+        b.panel->movesAsOne = true;
         b.panel->SetActive(false);
         auto* title = b.panel->CreateChild<engine::Text>("title", "Well done");
         title->fontSize = 90;
         title->size = {1200, 140};
         title->localPosition = {0, 350, 0};
         title->color = {0.2f, 0.2f, 0.2f, 1};
+        s.Flat(b.panel, {0.2f, 0.6f, 0.3f, 1}, -400, -200, 500, 260);   // solid, across bands
+        s.Flat(b.panel, {0, 0, 0, 0.35f}, 300, -150, 600, 500);         // translucent
+        auto* star = b.panel->CreateChild<Image>("star", "icon_star");
+        star->size = {240, 240};
+        star->localPosition = {-500, 150, 0};
+        star->color = {1, 0.8f, 0, 0.85f};
+        auto* line = b.panel->CreateChild<engine::Text>("line", "Moves 123  Time 4:56");
+        line->fontSize = 70;
+        line->size = {1400, 110};
+        line->localPosition = {0, -420, 0};
+        line->color = {0.1f, 0.3f, 0.6f, 0.9f};
         return b;
     };
     Scene one(W, H), many(W, H);
@@ -727,6 +740,8 @@ TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
         {"a dialog opens", [](const Built& x) { x.veil->SetActive(true), x.panel->SetActive(true); }, true, true, false},
         {"the dialog at rest", [](const Built&) {}, true, true, false},
         {"drawn from the picture beneath", [](const Built&) {}, true, true, true},
+        {"the dialog slides", [](const Built& x) { x.panel->localPosition.x += 60; }, false, true, false},
+        {"slides on, from its picture", [](const Built& x) { x.panel->localPosition.x += 47.5f; }, false, false, false},
         {"the dialog closes", [](const Built& x) { x.veil->SetActive(false), x.panel->SetActive(false); }, true, true, false},
         {"a card carried", [](const Built& x) { x.card->localPosition.x += 140, x.card->localPosition.y -= 60; }, false, false, false},
         {"carried further", [](const Built& x) { x.card->localPosition.x += 90, x.card->localPosition.y -= 45; }, false, false, false},
