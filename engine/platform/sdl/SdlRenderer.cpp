@@ -673,33 +673,29 @@ struct SdlRenderer::Impl {
     }
     // A text into the picture painted here, by SDL's blitter with the
     // colour and alpha modulation its renderer would use on the text's texture.
-    // Painted in bands, it is one of the stops the frame thread makes in its
-    // place (SDL's blitter is not ours to run on several threads).
+    // Painted in bands, it is a step of the band, blitted into the band's own
+    // surface: a blit clipped to some rows gives those rows' pixels of the
+    // whole blit.
     bool BlitText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
-        if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h) return false;
-        const SDL_Rect clip = target.clip;
-        auto blit = [this, &c, dst, clip, r, g, b, a] {
-            SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32,
-                                                                   c.w * 4, SDL_PIXELFORMAT_ARGB8888);
-            bool ok = from != nullptr;
-            if (ok) {
-                SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
-                SDL_SetSurfaceColorMod(from, r, g, b);
-                SDL_SetSurfaceAlphaMod(from, a);
-                SDL_SetClipRect(ownPicture, &clip);
-                SDL_Rect to = dst;
-                ok = SDL_BlitSurface(from, nullptr, ownPicture, &to) == 0;
-                SDL_FreeSurface(from);
-            }
-            if (!ok) ownPictureSpoiled = true;  // painted by SDL instead
-        };
+        if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h || (recording && !bandSurface)) return false;
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (!from) return false;
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(from, r, g, b);
+        SDL_SetSurfaceAlphaMod(from, a);
         if (recording) {
-            Record(Op::kSdl).value = static_cast<std::uint32_t>(sdlCalls.size());
-            sdlCalls.emplace_back(blit);
+            bandSurfaces.push_back(from);
+            Op& op = Record(Op::kText);
+            op.from = from, op.into = bandSurface;
+            op.dst = {dst.x, dst.y - bandSurfaceY, dst.w, dst.h};
             return true;
         }
-        blit();
-        return true;
+        SDL_SetClipRect(ownPicture, &target.clip);
+        SDL_Rect to = dst;
+        const bool ok = SDL_BlitSurface(from, nullptr, ownPicture, &to) == 0;
+        SDL_FreeSurface(from);
+        return ok;
     }
     bool BeginDirect(int outW, int outH) {
         target = {};
@@ -739,8 +735,13 @@ struct SdlRenderer::Impl {
     // their place in their band. Every step stays inside its band's rows, so
     // the pixels are the same as drawn by one thread.
     struct Op {
-        enum Kind : std::uint8_t { kBlit, kStretch, kFill, kBeneath, kAround, kVeil, kStraighten, kSdl };
+        enum Kind : std::uint8_t { kBlit, kStretch, kFill, kBeneath, kAround, kVeil, kStraighten, kText, kSdl };
         Kind kind = kBlit;
+        // kText: a text's surface blitted by SDL into the band's own
+        // surface over its rows, both made for this band alone, so that no
+        // two threads ever touch one surface.
+        SDL_Surface* from = nullptr;
+        SDL_Surface* into = nullptr;
         bool flag = false;  // kBlit: blended; kBeneath: taken from the target
         const Cached* c = nullptr;
         SDL_Rect src{0, 0, 0, 0}, dst{0, 0, 0, 0}, hole{0, 0, 0, 0};
@@ -753,6 +754,12 @@ struct SdlRenderer::Impl {
     // Pictures of this many pixels or more are painted in bands.
     static constexpr long long kPictureBandPixels = 1 << 18;
     int pictureThreads = 1;  // this frame's most threads painting a picture
+    // While a picture is painted in bands: the band's own surface over its
+    // rows (see Op::kText), and the surfaces made for its texts.
+    SDL_Surface* bandSurface = nullptr;
+    int bandSurfaceY = 0;
+    std::vector<SDL_Surface*> bandSurfaces;
+    std::atomic<bool> textFailed{false};
     std::vector<std::vector<Op>> bandOps;
     std::vector<std::function<void()>> sdlCalls;
     int bandThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
@@ -816,6 +823,11 @@ struct SdlRenderer::Impl {
             case Op::kAround: AroundRows(t, s, *op.c, op.src, op.dst, op.hole, covers); break;
             case Op::kVeil: VeilRows(reinterpret_cast<Uint8*>(t.pixels), t.pitch * 4, op.dst, op.rgba); break;
             case Op::kStraighten: StraightenRows(t, op.dst); break;
+            case Op::kText: {
+                SDL_Rect to = op.dst;
+                if (SDL_BlitSurface(op.from, nullptr, op.into, &to) != 0) textFailed.store(true, std::memory_order_relaxed);
+                break;
+            }
             case Op::kSdl: break;
             }
         }
@@ -1235,18 +1247,28 @@ struct SdlRenderer::Impl {
                 const int band = std::max(16, std::min(kBandBytes / (4 * box.w), (box.h + 7) / 8));
                 std::vector<SDL_Rect> parts;
                 sdlCalls.clear();
+                textFailed = false;
                 for (int y = 0; y < box.h; y += band) {
                     const SDL_Rect part{0, y, box.w, std::min(band, box.h - y)};
                     parts.push_back(part);
                     if (bandOps.size() < parts.size()) bandOps.resize(parts.size());
                     recording = &bandOps[parts.size() - 1];
                     recording->clear();
+                    bandSurface = SDL_CreateRGBSurfaceWithFormatFrom(pictureScratch.data() + static_cast<size_t>(y) * box.w, box.w,
+                                                                     part.h, 32, box.w * 4, SDL_PIXELFORMAT_ARGB8888);
+                    bandSurfaceY = y;
+                    if (bandSurface) bandSurfaces.push_back(bandSurface);
                     FillOwn(part, 0);
                     draw(&part);
                     Record(Op::kStraighten).dst = part;
                 }
                 recording = nullptr;
+                bandSurface = nullptr;
                 pictureThreads = std::max(pictureThreads, DrawBands(parts));
+                if (textFailed) ownPictureSpoiled = true;
+                // The texts' surfaces first: each holds a reference to its band's.
+                for (auto s = bandSurfaces.rbegin(); s != bandSurfaces.rend(); ++s) SDL_FreeSurface(*s);
+                bandSurfaces.clear();
             } else {
                 draw(nullptr);
                 StraightenRow(pictureScratch.data(), pictureScratch.size());
