@@ -1,5 +1,6 @@
 #include "app/common/WarmSprites.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -108,11 +109,6 @@ bool WarmSprites::TakeReady(const std::string& key, Slot& out) const {
         out = std::move(it->second);
         slots_.erase(it);
         ++counts_.taken;
-        if (out.aheadBytes > 0) {
-            // Room for the next largest to be unpacked ahead.
-            aheadBytes_ -= out.aheadBytes;
-            wake_.notify_one();
-        }
         return true;
     }
     // Not begun (its queued entry is then passed over) or under way: painted
@@ -144,15 +140,34 @@ bool WarmSprites::Render(const std::string& name, int width, int height, engine:
 
 bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const {
     Slot ready;
-    return TakeReady(KeyOf(name, width, height), ready) && Texels(ready, out);
+    if (!TakeReady(KeyOf(name, width, height), ready)) return false;
+    const size_t count = static_cast<size_t>(ready.width) * ready.height;
+    // A large one is unpacked into a block made ahead: writing it is then
+    // a fill and a copy, with no page of it mapped now.
+    std::vector<std::uint32_t> block;
+    if (ready.ok && !ready.raw && TakeStorage(count, block)) out.swap(block);
+    if (!Texels(ready, out)) return false;
+    ReleaseTail(out);
+    return true;
+}
+
+void WarmSprites::ReleaseTail(std::vector<std::uint32_t>& v) {
+    // The pages past its texels go back to the system: the picture stays as
+    // long as the renderer keeps it, and is never made larger.
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    const auto p = static_cast<std::uintptr_t>(page);
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(v.data() + v.size()) + p - 1) / p * p;
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(v.data() + v.capacity()) / p * p;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 bool WarmSprites::TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const {
     std::lock_guard<std::mutex> lock(mutex_);
     // Not for a small picture: the block would stay with it, mostly unused.
-    if (texels == 0 || room_.size() < texels || texels * 4 < room_.size()) return false;
-    out = std::move(room_);
-    room_ = {};
+    if (texels == 0 || room_.empty() || room_.back().size() < texels || texels * 4 < room_.back().size()) return false;
+    out = std::move(room_.back());
+    room_.pop_back();
     wake_.notify_one();  // made again for the next one
     return true;
 }
@@ -162,58 +177,26 @@ void WarmSprites::KeepRoom(size_t texels) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_ || texels == roomTexels_) return;
         roomTexels_ = texels;
-        room_ = {};
+        room_.clear();
         if (workers_.empty() && ChoreDue()) workers_.emplace_back([this] { Work(); });
     }
     wake_.notify_all();
 }
 
-std::map<std::string, WarmSprites::Slot>::iterator WarmSprites::NextToUnpack() const {
-    const size_t budget = 3 * roomTexels_ * sizeof(std::uint32_t);
-    auto best = slots_.end();
-    size_t bestBytes = 0;
-    for (auto it = slots_.begin(); it != slots_.end(); ++it) {
-        const Slot& s = it->second;
-        if (s.state != State::Ready || !s.ok || s.raw || s.aheadTried) continue;
-        const size_t bytes = static_cast<size_t>(s.width) * s.height * sizeof(std::uint32_t);
-        if (bytes > bestBytes && aheadBytes_ + bytes <= budget) best = it, bestBytes = bytes;
-    }
-    return best;
-}
-
 bool WarmSprites::ChoreDue() const {
-    if (choring_ || stop_ || roomTexels_ == 0) return false;
-    return room_.empty() || NextToUnpack() != slots_.end();
+    // Only once every picture is painted: the memory a painting takes for a
+    // while is not held on top of the blocks.
+    return !choring_ && !stop_ && roomTexels_ > 0 && room_.size() < kRoomBlocks && busy_ == 0 && queue_.empty();
 }
 
 void WarmSprites::Chore(std::unique_lock<std::mutex>& lock) {
     choring_ = true;
     ++busy_;
-    if (room_.empty()) {
-        const size_t texels = roomTexels_;
-        lock.unlock();
-        std::vector<std::uint32_t> block(texels);  // every page written, so mapped
-        lock.lock();
-        if (texels == roomTexels_ && room_.empty()) room_ = std::move(block);
-    } else {
-        auto it = NextToUnpack();
-        Slot& s = it->second;
-        s.aheadTried = true;
-        const std::string key = it->first;
-        const std::vector<std::uint32_t> packed = s.packed;  // a few words: the slot may be taken meanwhile
-        const size_t count = static_cast<size_t>(s.width) * s.height;
-        lock.unlock();
-        std::vector<std::uint32_t> texels;
-        const bool ok = Unpack(packed, count, texels);
-        lock.lock();
-        it = slots_.find(key);
-        if (ok && it != slots_.end() && it->second.state == State::Ready && !it->second.raw) {
-            it->second.packed = std::move(texels);
-            it->second.raw = true;
-            it->second.aheadBytes = count * sizeof(std::uint32_t);
-            aheadBytes_ += it->second.aheadBytes;
-        }
-    }
+    const size_t texels = roomTexels_;
+    lock.unlock();
+    std::vector<std::uint32_t> block(texels);  // every page written, so mapped
+    lock.lock();
+    if (texels == roomTexels_ && room_.size() < kRoomBlocks) room_.push_back(std::move(block));
     --busy_;
     choring_ = false;
     done_.notify_all();
@@ -241,7 +224,6 @@ void WarmSprites::Prepaint(const std::vector<Picture>& pictures) {
 void WarmSprites::Cancel() {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
-    aheadBytes_ = 0;
     for (auto it = slots_.begin(); it != slots_.end();) {
         if (it->second.state != State::Painting) {
             it = slots_.erase(it);
@@ -261,7 +243,8 @@ size_t WarmSprites::HeldBytes() const {
     std::lock_guard<std::mutex> lock(mutex_);
     size_t bytes = 0;
     for (const auto& [key, slot] : slots_) bytes += slot.packed.capacity() * sizeof(std::uint32_t);
-    return bytes + room_.capacity() * sizeof(std::uint32_t);
+    for (const auto& block : room_) bytes += block.capacity() * sizeof(std::uint32_t);
+    return bytes;
 }
 
 WarmSprites::Counts WarmSprites::GetCounts() const {

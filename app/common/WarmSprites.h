@@ -44,16 +44,16 @@ public:
     // The texels of a picture painted ahead, handed over; false for any other.
     bool TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const override;
 
-    // The storage of a block of about `texels` (the screen's size; 0: none),
-    // made and touched ahead, see TakeStorage.
+    // One of the blocks made ahead (see KeepRoom), for a picture of at least a
+    // quarter of its size.
     bool TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const override;
 
     // The frame thread's coming large needs, in texels (about the screen's
-    // size; 0: none). Once nothing is queued, the workers keep one block of
-    // storage that large made and touched (handed to a dialog's picture, made
-    // again when taken), and keep the largest pictures painted ahead
-    // unpacked, up to three times that in all, so that taking one costs
-    // neither a copy nor freshly mapped memory on the frame thread.
+    // size; 0: none). Once every picture asked for is painted, the workers
+    // keep two blocks of storage that large made and touched, each made again
+    // when taken: a dialog's first opening takes one for its panel, unpacked
+    // into it (the pages it leaves unused go back to the system), and one for
+    // its picture (see TakeStorage).
     void KeepRoom(size_t texels);
 
     struct Picture {
@@ -98,8 +98,6 @@ private:
         std::vector<std::uint32_t> packed;
         bool raw = false;  // `packed` holds the texels as they are
         int width = 0, height = 0;
-        size_t aheadBytes = 0;  // unpacked ahead: the bytes that took
-        bool aheadTried = false;
     };
     // The texels of a slot taken, unpacked where they are packed.
     static bool Texels(Slot& ready, std::vector<std::uint32_t>& out);
@@ -107,11 +105,11 @@ private:
     // it queued or under way is left to the frame thread (counted as missed).
     bool TakeReady(const std::string& key, Slot& out) const;
     static std::string KeyOf(const std::string& name, int width, int height);
-    // A chore for an idle worker: the block of storage, or the largest packed
-    // picture that fits in what may be kept unpacked. Called locked.
+    // A chore for an idle worker: a block of storage to make. Called locked.
     bool ChoreDue() const;
-    std::map<std::string, Slot>::iterator NextToUnpack() const;
     void Chore(std::unique_lock<std::mutex>& lock);
+    static void ReleaseTail(std::vector<std::uint32_t>& v);
+    static constexpr size_t kRoomBlocks = 2;
     void Work();
 
     const engine::SpriteSource& source_;
@@ -124,8 +122,7 @@ private:
     int busy_ = 0;
     bool stop_ = false;
     size_t roomTexels_ = 0;
-    mutable std::vector<std::uint32_t> room_;  // the block made ahead
-    mutable size_t aheadBytes_ = 0;            // held by the pictures unpacked ahead
+    mutable std::vector<std::vector<std::uint32_t>> room_;  // the blocks made ahead
     bool choring_ = false;
     mutable Counts counts_;
     std::vector<std::thread> workers_;

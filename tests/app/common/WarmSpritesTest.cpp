@@ -113,48 +113,42 @@ TEST(WarmSprites, GoingAwayWithALongQueueStopsTheWorkers) {
     }
 }
 
-// With room kept for the frame thread's large needs, a block of storage is
-// made ahead, handed to a request of about its size only and made again once
-// taken; the largest pictures wait unpacked while they fit in three blocks'
-// size, and every picture still comes out as the frame thread paints it.
+// With room kept for the frame thread's large needs, two blocks of storage
+// are made ahead, each handed to a request of about its size only and made
+// again once taken; a large picture painted ahead is unpacked into one, and
+// every picture still comes out as the frame thread paints it.
 TEST(WarmSprites, KeepsRoomAheadForLargePictures) {
-    const size_t panelBytes = 1716 * 1073 * sizeof(std::uint32_t);  // the largest of kPictures
-    const struct {
-        size_t room;
-        bool panelUnpacked;
-    } cases[] = {{1000 * 1000, true}, {400 * 400, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.room);
-        WarmSprites warm(Art(), 2);
-        warm.Prepaint(kPictures);
-        warm.KeepRoom(c.room);
-        ASSERT_TRUE(warm.WaitIdle(kPatience));
-        const size_t held = warm.HeldBytes();
-        EXPECT_GE(held, c.room * sizeof(std::uint32_t));
-        EXPECT_EQ(held >= c.room * sizeof(std::uint32_t) + panelBytes, c.panelUnpacked);
-        std::vector<std::uint32_t> block;
-        EXPECT_FALSE(warm.TakeStorage(c.room + 1, block));
-        EXPECT_FALSE(warm.TakeStorage(c.room / 5, block));
-        ASSERT_TRUE(warm.TakeStorage(c.room / 2, block));
-        EXPECT_GE(block.size(), c.room / 2);
-        // Made again for the next picture.
-        ASSERT_TRUE(warm.WaitIdle(kPatience));
-        EXPECT_TRUE(warm.TakeStorage(c.room, block));
-        EXPECT_GE(block.size(), c.room);
-        for (size_t k = 0; k < kPictures.size(); ++k) {
-            const auto& p = kPictures[k];
-            SCOPED_TRACE(p.name);
-            engine::Bitmap now;
-            std::vector<std::uint32_t> expected, taken;
-            ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
-            engine::ToArgb(now, expected);
-            ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken));
-            EXPECT_TRUE(taken == expected);
-        }
-        // No room wanted: none is kept.
-        warm.KeepRoom(0);
-        EXPECT_FALSE(warm.TakeStorage(c.room, block));
+    constexpr size_t kRoom = 2'000'000;  // the largest of kPictures fits; the others are too small for a block
+    constexpr size_t kBlocksBytes = 2 * kRoom * sizeof(std::uint32_t);
+    WarmSprites warm(Art(), 2);
+    warm.Prepaint(kPictures);
+    warm.KeepRoom(kRoom);
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    EXPECT_GE(warm.HeldBytes(), kBlocksBytes);
+    std::vector<std::uint32_t> block;
+    EXPECT_FALSE(warm.TakeStorage(kRoom + 1, block));
+    EXPECT_FALSE(warm.TakeStorage(kRoom / 5, block));
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(warm.TakeStorage(kRoom / 2, block));
+        EXPECT_GE(block.size(), kRoom / 2);
     }
+    ASSERT_TRUE(warm.WaitIdle(kPatience));  // made again
+    EXPECT_GE(warm.HeldBytes(), kBlocksBytes);
+    for (const auto& p : kPictures) {
+        SCOPED_TRACE(p.name + " " + std::to_string(p.width) + "x" + std::to_string(p.height));
+        engine::Bitmap now;
+        std::vector<std::uint32_t> expected, taken;
+        ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
+        engine::ToArgb(now, expected);
+        ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken));
+        EXPECT_TRUE(taken == expected);
+        const bool large = static_cast<size_t>(p.width) * p.height * 4 >= kRoom;
+        EXPECT_EQ(taken.capacity(), large ? kRoom : taken.size());
+    }
+    // No room wanted: none is kept.
+    warm.KeepRoom(0);
+    EXPECT_FALSE(warm.TakeStorage(kRoom, block));
+    EXPECT_LT(warm.HeldBytes(), kBlocksBytes);
 }
 
 // The packed form of a kept picture gives back its texels exactly: runs at
