@@ -1108,6 +1108,18 @@ struct SdlRenderer::Impl {
         for (size_t i = 0; i < b.rgba.size(); i += 4)
             for (int k = 0; k < 4; ++k) b.rgba[i + k] = static_cast<std::uint8_t>(b.rgba[i + k] * mod[k] / 255);
     }
+    // The same multiplied into texels as ToArgb makes them, in one pass: a
+    // table per channel, each value already in its place in a texel.
+    static void TintToArgb(const Bitmap& b, const Uint8 mod[4], std::vector<std::uint32_t>& out) {
+        static constexpr int kShift[4] = {16, 8, 0, 24};  // red, green, blue, alpha
+        std::uint32_t table[4][256];
+        for (int k = 0; k < 4; ++k)
+            for (std::uint32_t v = 0; v < 256; ++v) table[k][v] = (v * mod[k] / 255) << kShift[k];
+        out.resize(static_cast<size_t>(b.width) * b.height);
+        const std::uint8_t* from = b.rgba.data();
+        for (size_t i = 0, n = out.size(); i < n; ++i, from += 4)
+            out[i] = table[0][from[0]] | table[1][from[1]] | table[2][from[2]] | table[3][from[3]];
+    }
 
     // The sprite painted at w x h in its own orientation, then mirrored and
     // turned clockwise by quarter turns here: SDL's software renderer turns a
@@ -1165,6 +1177,19 @@ struct SdlRenderer::Impl {
                     p = painted.emplace(base, std::move(fresh)).first;
                 }
                 p->second.used = frame;
+                if (direct && !(src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen)) {
+                    // Kept as texels in the target's format: tinted straight into them.
+                    Cached c;
+                    c.used = frame;
+                    c.w = p->second.bitmap.width;
+                    c.h = p->second.bitmap.height;
+                    TintToArgb(p->second.bitmap, mod, c.pixels);
+                    c.opaque = OpaqueBlockOf(c.w, c.h, c.pixels.data());
+                    FindFlatSpans(c);
+                    it = sprites.emplace(std::move(key), std::move(c)).first;
+                    it->second.used = frame;
+                    return &it->second;
+                }
                 scratch = p->second.bitmap;
                 Tint(scratch, mod);
             } else if (!paint(scratch)) {
