@@ -515,7 +515,8 @@ struct SdlRenderer::Impl {
             return;
         }
         std::vector<std::uint32_t> room;
-        if (spare.size() >= n) room.swap(spare);
+        // Not the spare for a picture of a small part of it: it would stay with it, mostly unused.
+        if (spare.size() >= n && n * 4 >= spare.size()) room.swap(spare);
         else if (!(source && source->TakeStorage(n, room))) room.reserve(n);
         KeepStorage(v);
         room.resize(n);  // no writes into storage that has them (the spare, the source's)
