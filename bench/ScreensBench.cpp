@@ -1,6 +1,7 @@
 // Opening and closing the screens (win screen, calendar, themes, new-theme
 // tip, developer panel, options, languages, mode select, statistics, a
-// message box, the rate question, a toast) in the headless software renderer,
+// message box, the rate question, a toast) and changing the theme (to the
+// next available one and back, as "open" and "close") in the headless software renderer,
 // at 1920x1080 and 720x1280: for each, the frames until the game is quiet
 // again and the worst frame's cost (the game's frame and its drawing), for
 // the first opening (which includes painting its artwork at that size) and
@@ -42,6 +43,8 @@
 #include "app/common/SceneRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
+#include "player/EventManager.h"
+#include "player/MsgType.h"
 #include "player/DataTheme.h"
 #include "player/PlayerManager.h"
 #include "player/SettingManager.h"
@@ -99,6 +102,8 @@ public:
             const auto w = Clock::now();
             const double cpu = CpuMs();
             scene_render::WarmScreens(*host_);
+            scene_render::ThemeWarmth theme;
+            scene_render::WarmNextTheme(*host_, theme);
             rehearseMs_ = CpuMs() - cpu;
             warmedInTime_ = scene_render::Warmup().WaitIdle(std::chrono::milliseconds(1000));
             warmMs_ = Ms(w, Clock::now());
@@ -149,7 +154,15 @@ private:
 struct Screen {
     const char* name;
     std::function<void()> open;
+    std::function<void()> close = [] { UIManager::Instance().Close(); };
 };
+
+// The theme put on by the theme change and the one it takes off.
+int gThemeBefore = 0;
+void PutOnTheme(int id) {
+    PlayerManager::Instance().GetThemeList().Selected(id);
+    EventManager::Instance().PostMessage(MsgType::UI_Theme);
+}
 
 std::vector<Screen> Screens() {
     return {
@@ -170,6 +183,14 @@ std::vector<Screen> Screens() {
         {"UIMessageBoxYN", [] { UIManager::Instance().Show("UIMessageBoxYN", std::string()); }},
         {"UIRate", [] { UIManager::Instance().Show("UIRate"); }},
         {"UIToast", [] { UIManager::Instance().Show("UIToast", std::string("A short tip")); }},
+        // As the themes' screen applies one, the next available theme and back.
+        {"ThemeChange",
+         [] {
+             DataThemeList& themes = PlayerManager::Instance().GetThemeList();
+             gThemeBefore = themes.GetSelectId();
+             if (auto next = themes.NextAvailable()) PutOnTheme(next->id);
+         },
+         [] { PutOnTheme(gThemeBefore); }},
     };
 }
 
@@ -198,7 +219,7 @@ void RunOnce(int width, int height, int reopen, const std::vector<std::string>& 
             const std::string base = gShotDir + "/" + std::to_string(width) + "x" + std::to_string(height) + "-" + s.name;
             Figures open = b.Measure(s.open, shoot ? base + "-open.png" : "");
             if (gEachFrame) std::fprintf(stderr, "\n%s %d close:", s.name, round);
-            Figures close = b.Measure([] { UIManager::Instance().Close(); }, shoot ? base + "-close.png" : "");
+            Figures close = b.Measure(s.close, shoot ? base + "-close.png" : "");
             if (gEachFrame) std::fprintf(stderr, "\n");
             if (round == 0) {
                 m.firstOpen = open;

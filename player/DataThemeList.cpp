@@ -117,6 +117,18 @@ std::optional<DataTheme> DataThemeList::GetTheme(int id) const {
     return std::nullopt;
 }
 
+std::optional<DataTheme> DataThemeList::NextAvailable() const {
+    const std::optional<DataTheme> current = GetCurrentTheme();
+    if (!current) return std::nullopt;
+    const auto at = std::find_if(themeList.begin(), themeList.end(), [&](const DataTheme& t) { return t.id == current->id; });
+    const size_t from = static_cast<size_t>(at - themeList.begin());
+    for (size_t k = 1; k < themeList.size(); ++k) {
+        const DataTheme& t = themeList[(from + k) % themeList.size()];
+        if (t.IsAvailable() && t.id != current->id) return t;
+    }
+    return std::nullopt;
+}
+
 int DataThemeList::GetCardStyle() const {
     std::optional<DataTheme> t = GetCurrentTheme();
     return t ? t->cardStyle : 1;

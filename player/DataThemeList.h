@@ -34,6 +34,10 @@ public:
     // The theme in use, else the first of the list; nothing when the list is empty.
     std::optional<DataTheme> GetCurrentTheme() const;
     std::optional<DataTheme> GetTheme(int id) const;
+    // The theme a player changing themes most likely puts on next: the first
+    // available one after the theme in use in list order, round to the start;
+    // nothing when no other theme is available.
+    std::optional<DataTheme> NextAvailable() const;
     // Of the current theme; with no theme at all: style 1 and empty names
     // (the table then shows its plain look).
     int GetCardStyle() const;

@@ -185,11 +185,16 @@ void Card::SetCardImage() {
     colorBigPattern->SetActive(false);
     if (Rank >= 11) {
         colorBigPattern->SetActive(true);
-        colorBigPattern->sprite = FormatPattern(cardColorPattern, {Style == 2 ? 2 : 1, Color, Rank}) + (four ? "_4c" : "");
+        colorBigPattern->sprite = CourtSprite(Style);
     } else {
         colorBigImage->SetActive(true);
         colorBigImage->sprite = FormatPattern(cardColorBig, {1, Color});
     }
+}
+
+std::string Card::CourtSprite(int style) const {
+    if (Rank < 11) return {};
+    return FormatPattern(cardColorPattern, {style == 2 ? 2 : 1, Color, Rank}) + (SettingManager::Instance().IsFourColour() ? "_4c" : "");
 }
 
 void Card::SetCardBackStyle(const std::string& sprite) {

@@ -99,6 +99,9 @@ public:
     void Load(int saveState);
     std::string ToString() const;
     const char* KindName() const override { return "Card"; }
+    // The figure of a court card in face style `style`, as the four-colour
+    // setting has it now; empty below the Jack.
+    std::string CourtSprite(int style) const;
 
     // Face parts, visible for tests and renderers.
     bool isUp = false;

@@ -10,6 +10,8 @@
 #include "engine/scene/Canvas.h"
 #include "engine/scene/Image.h"
 #include "flow/GameManager.h"
+#include "player/PlayerManager.h"
+#include "rules/ShareData.h"
 #include "ui/art/ArtSprites.h"
 #include "ui/views/ScreenRehearsal.h"
 
@@ -41,8 +43,30 @@ void WarmScreens(AppHost& host) {
         }
     Warmup().Cancel();
     Warmup().Prepaint(pictures);
-    // A dialog's picture and the table beneath it take up to the screen's size each.
+    // A dialog's first opening takes up to the screen's size twice: its panel and its sliding picture.
     Warmup().KeepRoom(static_cast<size_t>(std::max(0, canvas.ScreenWidth())) * static_cast<size_t>(std::max(0, canvas.ScreenHeight())));
+}
+
+void WarmNextTheme(AppHost& host, ThemeWarmth& last) {
+    const engine::Canvas& canvas = *host.Scene().canvas;
+    if (!GameManager::HasInstance() || !GameManager::Instance().IsStarted() || GameManager::Instance().IsInitializing() ||
+        ShareData::cards.empty() || !PlayerManager::HasInstance())
+        return;
+    const ThemeWarmth now{canvas.ScreenWidth(), canvas.ScreenHeight(), PlayerManager::Instance().GetThemeList().GetSelectId()};
+    if (now.width == last.width && now.height == last.height && now.theme == last.theme) return;
+    last = now;
+    // Its felt takes tens of milliseconds to paint, its cards a few.
+    const art::ArtSprites& art = art::ArtSprites::Instance();
+    std::vector<WarmSprites::Picture> pictures;
+    // A felt does not pack (its grain differs texel by texel): held as it
+    // is, it is left out on screens so large that it would weigh more than
+    // the rest of the warm-up together.
+    constexpr double kLargestFeltBytes = 16e6;
+    for (const ui::ScreenPicture& p : ui::NextThemePictures(canvas))
+        if (art.Has(p.sprite) && (p.fill ? static_cast<double>(p.width) * p.height * 4 <= kLargestFeltBytes
+                                         : std::fabs(p.angle - std::lround(p.angle / 90) * 90.f) <= 0.01f))
+            pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
+    Warmup().Prepaint(pictures);
 }
 
 void Configure(engine::sdl::SdlRenderer& renderer) {

@@ -23,6 +23,16 @@ std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height,
 // Call after the start-up's first frame and after every change of size; the
 // headless driver does not (its frames stay on one thread).
 void WarmScreens(AppHost& host);
+// What WarmNextTheme last asked for: the screen's size and the theme on.
+struct ThemeWarmth {
+    int width = 0, height = 0, theme = -1;
+};
+// Paints ahead, on the same threads, the table as it would look under the
+// theme most likely put on next (its felt, card back and court figures),
+// once the table shows its cards and when the size or the theme on differs
+// from `last` (then updated). WarmScreens drops what this asked for: call
+// this after it, with `last` cleared.
+void WarmNextTheme(AppHost& host, ThemeWarmth& last);
 // The sprites every renderer configured here draws from.
 WarmSprites& Warmup();
 

@@ -216,6 +216,9 @@ void WarmSprites::Prepaint(const std::vector<Picture>& pictures) {
             }
             queue_.emplace_back(std::move(key), p);
         }
+        // The blocks wait until the new pictures are painted: a painting
+        // holds its picture twice for a while, not on top of them.
+        if (!queue_.empty()) room_.clear();
         while (static_cast<int>(workers_.size()) < threads_ && !queue_.empty()) workers_.emplace_back([this] { Work(); });
     }
     wake_.notify_all();

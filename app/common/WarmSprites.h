@@ -61,6 +61,7 @@ public:
         int width = 0, height = 0;
     };
     // Queued after what is queued already; one asked for again is left out.
+    // The blocks of storage made ahead (see KeepRoom) are made again after them.
     void Prepaint(const std::vector<Picture>& pictures);
     // Drops what is queued and the pictures painted and not taken (the
     // window took another size): the worker busy with one drops it when done.

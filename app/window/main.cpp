@@ -29,6 +29,7 @@
 #include "player/SettingManager.h"
 #if __has_include("present/i18n/I18NManager.h")
 #include "present/i18n/I18NManager.h"
+#include "present/sound/SoundManager.h"
 #include "services/notify/NotificationManager.h"
 #define SPIDER_HAS_LANG_OPTION 1
 #endif
@@ -210,7 +211,13 @@ int main(int argc, char** argv) {
     engine::sdl::SdlRenderer& renderer = window->Renderer();
     scene_render::Configure(renderer);
 #ifdef SPIDER_HAS_SDL_AUDIO
-    engine::Audio::SetDevice(std::make_unique<engine::SdlAudio>(AppPaths::AssetsDir()));
+    {
+        // The effects are read on a thread of their own while the table
+        // comes up: a first play (the win's fanfare) then reads no file in its frame.
+        auto audio = std::make_unique<engine::SdlAudio>(AppPaths::AssetsDir());
+        audio->PreloadAhead({SoundRes::audioFileList.begin(), SoundRes::audioFileList.end()});
+        engine::Audio::SetDevice(std::move(audio));
+    }
 #endif
     // When the game forces an orientation the window turns to that shape,
     // except in Auto, where the window's own shape decides the layout.
@@ -241,6 +248,7 @@ int main(int argc, char** argv) {
     bool changed = true;    // the last frame drew something new
     int pendingW = 0, pendingH = 0;  // a resize not yet laid out
     int warmedW = 0, warmedH = 0;    // the size the screens' artwork was painted ahead for
+    scene_render::ThemeWarmth themeWarmth;  // what the table of the next theme was painted ahead for
     auto& engineNow = engine::Engine::Current();
     std::int64_t last = engine::sdl::SdlWindow::NowMicros();
     IdleBench idle(bench.idleSeconds, last);
@@ -328,7 +336,9 @@ int main(int argc, char** argv) {
                 warmedW = host->Scene().canvas->ScreenWidth();
                 warmedH = host->Scene().canvas->ScreenHeight();
                 scene_render::WarmScreens(*host);
+                themeWarmth = {};
             }
+            scene_render::WarmNextTheme(*host, themeWarmth);
         }
         if (idle.Frame(drew, now)) break;
         // Sleep until the next frame is due, waking early for input.

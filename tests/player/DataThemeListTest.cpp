@@ -136,6 +136,23 @@ TEST_F(DataThemeListTest, SelectingStoresTheIdAndEveryAvailableThemeInListOrder)
     EXPECT_EQ(StateOf(reloaded, 3), DataTheme::kStateAvailable) << "unlocked by wins, kept after a reset of statistics";
 }
 
+TEST_F(DataThemeListTest, TheNextAvailableThemeFollowsTheOneInUseRoundToTheStartPassingLockedOnes) {
+    const std::string onlyOne = "[" + ThemeJson(1, 0, 0, 1) + "," + ThemeJson(3, 2, 10, 2) + "]";
+    struct Case {
+        const std::string* resource;
+        int totalWin, selected, next;  // 0: none
+    } cases[] = {
+        {&kFive, 0, 1, 2}, {&kFive, 0, 2, 1}, {&kFive, 20, 3, 5}, {&kFive, 20, 5, 1}, {&kFive, 0, 42, 2}, {&onlyOne, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefsHelper::SetInt(PrefsKey::Setting_ThemeId, c.selected);
+        DataThemeList list = Loaded(*c.resource, c.totalWin);
+        std::optional<DataTheme> next = list.NextAvailable();
+        EXPECT_EQ(next ? next->id : 0, c.next) << "selected " << c.selected << ", wins " << c.totalWin;
+    }
+    EXPECT_FALSE(Loaded("[]").NextAvailable());
+}
+
 TEST_F(DataThemeListTest, AThemeUnlockedByAnAdvertisementStaysAvailableAfterRestart) {
     {
         DataThemeList list = Loaded(kFive, 0);

@@ -1,10 +1,15 @@
 #include "ui/views/ScreenRehearsal.h"
 
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 
 #include "engine/resources/Resources.h"
 #include "engine/scene/DrawList.h"
 #include "player/PlayerManager.h"
+#include "rules/Card.h"
+#include "rules/ShareData.h"
 #include "ui/views/UIDaily.h"
 #include "ui/views/UIDeveloper.h"
 #include "ui/views/UIGameComplete.h"
@@ -67,6 +72,36 @@ std::vector<ScreenPicture> RehearseScreen(const std::string& className, const en
         return out;
     }
     collect();
+    return out;
+}
+
+std::vector<ScreenPicture> NextThemePictures(const engine::Canvas& live) {
+    if (!PlayerManager::HasInstance()) return {};
+    const DataThemeList& themes = PlayerManager::Instance().GetThemeList();
+    const std::optional<DataTheme> current = themes.GetCurrentTheme(), next = themes.NextAvailable();
+    if (!current || !next) return {};
+    std::vector<ScreenPicture> out;
+    if (!next->gameBg.empty() && next->gameBg != current->gameBg)
+        out.push_back({next->gameBg, static_cast<float>(live.ScreenWidth()), static_cast<float>(live.ScreenHeight()), 0, true});
+    // Each picture drawn now, by the sizes it is drawn at.
+    std::vector<engine::DrawItem> items;
+    engine::BuildDrawList(live, items);
+    std::multimap<std::string, const engine::DrawItem*> drawn;
+    for (const engine::DrawItem& it : items)
+        if (it.kind == engine::DrawItem::Kind::Image && !it.sprite.empty()) drawn.emplace(it.sprite, &it);
+    // Each size once, however many cards show the picture.
+    std::set<std::tuple<std::string, float, float, float>> listed;
+    auto instead = [&](const std::string& now, const std::string& then) {
+        if (now.empty() || then.empty() || now == then) return;
+        auto [from, to] = drawn.equal_range(now);
+        for (auto it = from; it != to; ++it)
+            if (listed.emplace(then, it->second->w, it->second->h, it->second->angle).second)
+                out.push_back({then, it->second->w, it->second->h, it->second->angle});
+    };
+    instead(current->cardBg, next->cardBg);
+    if (next->cardStyle != current->cardStyle)
+        for (const Card* c : ShareData::cards)
+            if (c && c->colorBigPattern) instead(c->colorBigPattern->sprite, c->CourtSprite(next->cardStyle));
     return out;
 }
 

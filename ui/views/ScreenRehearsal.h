@@ -17,6 +17,7 @@ struct ScreenPicture {
     std::string sprite;
     float width = 0, height = 0;
     float angle = 0;
+    bool fill = false;  // fills the screen whatever its rectangle
 };
 
 // The screens whose first opening paints artwork worth painting ahead.
@@ -25,5 +26,12 @@ const std::vector<std::string>& RehearsedScreens();
 // The pictures of the screen of that class laid out on a canvas like `like`;
 // empty when there is no such screen.
 std::vector<ScreenPicture> RehearseScreen(const std::string& className, const engine::Canvas& like, bool landscape);
+
+// What the live table `live` would draw anew once the theme a player most
+// likely puts on next is applied: its felt filling the screen (`fill` set,
+// at the screen's size), and for the cards shown its back and, in its face
+// style, the court cards' figures, at the sizes the table draws them now.
+// Empty when no other theme is available. Touches nothing.
+std::vector<ScreenPicture> NextThemePictures(const engine::Canvas& live);
 
 }  // namespace ui

@@ -1,5 +1,9 @@
 #include "engine/platform/sdl/SdlAudio.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -36,6 +40,8 @@ SdlAudio::SdlAudio(std::string assetsDir, const std::vector<std::string>& preloa
 }
 
 SdlAudio::~SdlAudio() {
+    stopping_ = true;
+    if (loader_.joinable()) loader_.join();  // it may be reading one file
     if (!open_) return;
     Mix_HaltChannel(-1);  // no channel may still read a chunk freed below
     for (auto& [name, chunk] : chunks_)
@@ -45,16 +51,45 @@ SdlAudio::~SdlAudio() {
 }
 
 Mix_Chunk* SdlAudio::Chunk(const std::string& name) {
-    auto it = chunks_.find(name);
-    if (it != chunks_.end()) return it->second;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = chunks_.find(name);
+        if (it != chunks_.end()) return it->second;
+    }
     std::string path = soundDir_ + name + ".wav";
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) Log::Warning("Sound: cannot read ", path, " (", Mix_GetError(), ")");
-    chunks_.emplace(name, chunk);
+    const std::string error = chunk ? std::string() : Mix_GetError();
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [it, fresh] = chunks_.emplace(name, chunk);
+    if (!fresh) {
+        // Read meanwhile by the other thread: one copy is kept.
+        if (chunk) Mix_FreeChunk(chunk);
+        return it->second;
+    }
+    if (!chunk) Log::Warning("Sound: cannot read ", path, " (", error, ")");
     return chunk;
 }
 
 bool SdlAudio::Preload(const std::string& name) { return open_ && Chunk(name) != nullptr; }
+
+void SdlAudio::PreloadAhead(std::vector<std::string> names) {
+    if (!open_ || loader_.joinable()) return;
+    loader_ = std::thread([this, names = std::move(names)] {
+        // The lowest priority: the frames go first.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+        for (const std::string& name : names) {
+            if (stopping_) return;
+            Chunk(name);
+        }
+    });
+}
+
+int SdlAudio::Loaded() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int n = 0;
+    for (const auto& [name, chunk] : chunks_) n += chunk != nullptr;
+    return n;
+}
 
 void SdlAudio::Play(const std::string& name) {
     if (!open_) return;

@@ -4,7 +4,10 @@
 // server, CI) it opens nothing and every request is silent.
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +30,12 @@ public:
 
     // False when there is no device, or the file is missing or unreadable.
     bool Preload(const std::string& name);
+    // Reads those of `names` not read yet on a thread of its own, so that no
+    // effect's first request reads its file on the caller's thread (a frame).
+    // Once per device; a request meanwhile reads its effect itself.
+    void PreloadAhead(std::vector<std::string> names);
+    // Effects read and kept (not those that failed).
+    int Loaded() const;
     bool Available() const { return open_; }
     int Playing() const;  // effects sounding right now
 
@@ -36,7 +45,11 @@ private:
     std::string soundDir_;
     bool open_ = false;
     int channels_ = 0;
+    // Read outside the lock: a request never waits for the reading of another effect.
+    mutable std::mutex mutex_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: failed once, not retried
+    std::atomic<bool> stopping_{false};
+    std::thread loader_;
 };
 
 }  // namespace engine

@@ -1105,21 +1105,29 @@ struct SdlRenderer::Impl {
 
     // Multiplies the colour in, as SDL's colour and alpha modulation would on
     // every draw; SDL blits modulated textures through a slow generic path.
+    // A table per channel: a division per byte costs more than the rest of the loop.
+    struct TintTable {
+        std::uint8_t of[4][256];
+        explicit TintTable(const Uint8 mod[4]) {
+            for (int k = 0; k < 4; ++k)
+                for (int v = 0; v < 256; ++v) of[k][v] = static_cast<std::uint8_t>(v * mod[k] / 255);
+        }
+    };
     static void Tint(Bitmap& b, const Uint8 mod[4]) {
+        const TintTable t(mod);
         for (size_t i = 0; i < b.rgba.size(); i += 4)
-            for (int k = 0; k < 4; ++k) b.rgba[i + k] = static_cast<std::uint8_t>(b.rgba[i + k] * mod[k] / 255);
+            for (int k = 0; k < 4; ++k) b.rgba[i + k] = t.of[k][b.rgba[i + k]];
     }
-    // The same multiplied into texels as ToArgb makes them, in one pass: a
-    // table per channel, each value already in its place in a texel.
+    // The same tint written straight as the texels ToArgb makes, in one pass
+    // and without a copy of the picture.
     static void TintToArgb(const Bitmap& b, const Uint8 mod[4], std::vector<std::uint32_t>& out) {
-        static constexpr int kShift[4] = {16, 8, 0, 24};  // red, green, blue, alpha
-        std::uint32_t table[4][256];
-        for (int k = 0; k < 4; ++k)
-            for (std::uint32_t v = 0; v < 256; ++v) table[k][v] = (v * mod[k] / 255) << kShift[k];
-        out.resize(static_cast<size_t>(b.width) * b.height);
-        const std::uint8_t* from = b.rgba.data();
-        for (size_t i = 0, n = out.size(); i < n; ++i, from += 4)
-            out[i] = table[0][from[0]] | table[1][from[1]] | table[2][from[2]] | table[3][from[3]];
+        const TintTable t(mod);
+        const size_t n = static_cast<size_t>(b.width) * b.height;
+        out.resize(n);
+        const std::uint8_t* p = b.rgba.data();
+        for (size_t i = 0; i < n; ++i, p += 4)
+            out[i] = std::uint32_t{t.of[3][p[3]]} << 24 | std::uint32_t{t.of[0][p[0]]} << 16 | std::uint32_t{t.of[1][p[1]]} << 8 |
+                     t.of[2][p[2]];
     }
 
     // The sprite painted at w x h in its own orientation, then mirrored and
@@ -1149,19 +1157,28 @@ struct SdlRenderer::Impl {
             // a large panel's are not even allocated and written here.
             const bool opaque = src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen;
             Cached c;
-            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888) && src.TakeTexels(name, w, h, c.pixels) &&
+            const bool xrgb = opaque && opaqueFormat == SDL_PIXELFORMAT_RGB888;
+            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888 || xrgb) && src.TakeTexels(name, w, h, c.pixels) &&
                 c.pixels.size() == static_cast<size_t>(w) * h) {
                 c.w = w;
                 c.h = h;
-                c.format = SDL_PIXELFORMAT_ARGB8888;
+                c.format = opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
                 c.blend = !opaque;
                 c.opaque = OpaqueBlockOf(w, h, c.pixels.data());
+                // As SDL converts into the window's format: its unused top byte cleared.
+                if (xrgb)
+                    for (std::uint32_t& v : c.pixels) v &= 0x00FFFFFFu;
                 it = sprites.emplace(key, std::move(c)).first;
             }
         }
         if (it == sprites.end()) {
             auto paint = [&](Bitmap& out) {
-                if (!src.Render(name, w, h, out)) return false;
+                // Turned or mirrored: from the upright picture where one is
+                // kept (a pair of arrows, one the other turned).
+                auto upright = quarterTurns != 0 || flipY ? painted.find(name + '#' + std::to_string(w) + 'x' + std::to_string(h) + "r0n")
+                                                          : painted.end();
+                if (upright != painted.end()) out = upright->second.bitmap;
+                else if (!src.Render(name, w, h, out)) return false;
                 if (flipY)
                     for (int y = 0; y < out.height / 2; ++y)
                         std::swap_ranges(out.rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4,
@@ -1179,7 +1196,6 @@ struct SdlRenderer::Impl {
                 }
                 p->second.used = frame;
                 if (direct && !(src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen)) {
-                    // Kept as texels in the target's format: tinted straight into them.
                     Cached c;
                     c.used = frame;
                     c.w = p->second.bitmap.width;
@@ -1188,7 +1204,6 @@ struct SdlRenderer::Impl {
                     c.opaque = OpaqueBlockOf(c.w, c.h, c.pixels.data());
                     FindFlatSpans(c);
                     it = sprites.emplace(std::move(key), std::move(c)).first;
-                    it->second.used = frame;
                     return &it->second;
                 }
                 scratch = p->second.bitmap;

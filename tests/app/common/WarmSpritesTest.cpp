@@ -13,6 +13,9 @@
 #include "app/common/SceneRenderer.h"
 #include "engine/store/PrefStore.h"
 #include "player/DataTheme.h"
+#include "player/EventManager.h"
+#include "player/MsgType.h"
+#include "player/PlayerManager.h"
 #include "ui/art/ArtSprites.h"
 #include "support/ViewsFixture.h"
 
@@ -244,6 +247,39 @@ TEST_P(ScreenPixels, AreTheSameWhoeverPaintedTheArtwork) {
     Quiet();
     ASSERT_TRUE(renderer->Draw(*host->Scene().canvas, true));
     EXPECT_GT(warm.GetCounts().taken, takenBefore);
+    engine::Bitmap ahead, now;
+    ASSERT_TRUE(renderer->ReadPixels(ahead));
+    warm.Cancel();
+    renderer->ClearCaches();
+    renderer->Draw(*host->Scene().canvas, true);
+    ASSERT_TRUE(renderer->ReadPixels(now));
+    ASSERT_EQ(ahead.rgba.size(), now.rgba.size());
+    EXPECT_TRUE(ahead.rgba == now.rgba);
+}
+
+// The felt and the cards of the theme put on next come from the warm-up,
+// with the pixels the frame thread paints.
+TEST_F(ScreensWarmUp, TheNextThemesTableIsPaintedAheadAlike) {
+    Launch(720, 1280);
+    auto renderer = scene_render::CreateOffscreen(720, 1280);
+    ASSERT_TRUE(renderer);
+    renderer->Draw(*host->Scene().canvas, true);
+    WarmSprites& warm = scene_render::Warmup();
+    scene_render::WarmScreens(*host);
+    scene_render::ThemeWarmth asked;
+    scene_render::WarmNextTheme(*host, asked);
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    DataThemeList& themes = PlayerManager::Instance().GetThemeList();
+    const std::optional<DataTheme> next = themes.NextAvailable();
+    ASSERT_TRUE(next);
+    ASSERT_NE(next->gameBg, themes.GetGameBg());
+    const WarmSprites::Counts before = warm.GetCounts();
+    themes.Selected(next->id);
+    EventManager::Instance().PostMessage(MsgType::UI_Theme);
+    Quiet();
+    ASSERT_TRUE(renderer->Draw(*host->Scene().canvas, true));
+    EXPECT_GE(warm.GetCounts().taken, before.taken + 2) << "the felt and the card back";
+    EXPECT_EQ(warm.GetCounts().missed, before.missed);
     engine::Bitmap ahead, now;
     ASSERT_TRUE(renderer->ReadPixels(ahead));
     warm.Cancel();

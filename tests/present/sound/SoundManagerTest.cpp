@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -202,6 +204,36 @@ TEST_F(SoundManagerTest, EffectsOverlapEvenBeyondTheFirstChannels) {
     // A burst larger than the mixer's first allocation still sounds whole.
     for (int i = 0; i < 37; ++i) sdl.Play(SoundRes::victory);
     EXPECT_EQ(sdl.Playing(), 40);
+    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0);
+}
+
+// Read ahead on a thread of their own: every effect is there before its
+// first request, requests meanwhile still sound, and nothing is read twice.
+TEST_F(SoundManagerTest, EffectsReadAheadAreAllThereAndPlay) {
+    UseSilentDriver();
+    engine::SdlAudio sdl(AssetsDir().string());
+    ASSERT_TRUE(sdl.Available());
+    const std::vector<std::string> names = AllNames();
+    sdl.PreloadAhead(names);
+    sdl.Play(SoundRes::victory);  // perhaps read here, perhaps there: one copy kept
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (sdl.Loaded() < static_cast<int>(names.size()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(sdl.Loaded(), static_cast<int>(names.size()));
+    sdl.Play(SoundRes::undo);
+    EXPECT_GE(sdl.Playing(), 1);
+    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0);
+}
+
+// Gone while reading ahead: the reading stops first.
+TEST_F(SoundManagerTest, ADeviceGoneWhileReadingAheadStopsCleanly) {
+    UseSilentDriver();
+    std::vector<std::string> many;
+    for (int i = 0; i < 50; ++i)
+        for (const std::string& name : AllNames()) many.push_back(name);
+    auto sdl = std::make_unique<engine::SdlAudio>(AssetsDir().string());
+    sdl->PreloadAhead(many);
+    sdl.reset();
     EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0);
 }
 

@@ -2,7 +2,10 @@
 // order, with the game's artwork.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <tuple>
@@ -10,6 +13,7 @@
 
 #include "support/AppRun.h"
 #include "engine/scene/DrawList.h"
+#include "engine/scene/SpriteSource.h"
 #include "rules/Card.h"
 #include "rules/Stack.h"
 #include "ui/art/ArtSprites.h"
@@ -102,6 +106,60 @@ TEST(SdlRendererTest, TintsSpritesAndBlendsTheirAlpha) {
     const auto& px = s.Draw();
     EXPECT_TRUE(Near(At(px, 120, 150), 0xDC, 0x1E, 0x3C)) << Show(At(px, 120, 150));
     EXPECT_TRUE(Near(At(px, 280, 150), 0, 0, 128, 4)) << Show(At(px, 280, 150));
+}
+
+// The renderer takes a felt painted ahead as its texels, clearing their top
+// byte for a window of 32-bit pixels without alpha: as SDL converts into it.
+TEST(SdlRendererTest, SdlConvertsOpaqueTexelsIntoTheWindowsFormatByClearingTheirTopByte) {
+    engine::Bitmap felt;
+    ASSERT_TRUE(art::ArtSprites::Instance().Render("table_bg_3", 64, 48, felt));
+    std::vector<std::uint32_t> argb, converted(64 * 48);
+    engine::ToArgb(felt, argb);
+    ASSERT_EQ(SDL_ConvertPixels(64, 48, SDL_PIXELFORMAT_RGBA32, felt.rgba.data(), 64 * 4, SDL_PIXELFORMAT_RGB888, converted.data(),
+                                64 * 4),
+              0);
+    long differ = 0;
+    for (size_t k = 0; k < argb.size(); ++k) differ += converted[k] != (argb[k] & 0x00FFFFFFu);
+    EXPECT_EQ(differ, 0);
+}
+
+// A sprite turned by quarters, or mirrored, beside its upright self (a pair
+// of arrows): the same pixels as when it is drawn alone.
+TEST(SdlRendererTest, ATurnedSpriteBesideItsUprightSelfLooksAsAlone) {
+    struct Turn {
+        float degrees;
+        bool flip;
+    };
+    for (const Turn t : {Turn{180, false}, Turn{90, false}, Turn{0, true}, Turn{270, true}}) {
+        SCOPED_TRACE(std::to_string(t.degrees) + (t.flip ? " mirrored" : ""));
+        auto build = [&](Scene& s, bool withUpright) {
+            s.Flat(&s.canvas, {0.9f, 0.9f, 0.85f, 1}, 0, 0, 400, 300);
+            if (withUpright) {
+                auto* up = s.canvas.CreateChild<Image>("up", "icon_back");
+                up->size = {70, 70};
+                up->localPosition = {-100, 0, 0};
+                up->color = {0.18f, 0.49f, 0.2f, 1};
+            }
+            auto* turned = s.canvas.CreateChild<Image>("turned", "icon_back");
+            turned->size = {70, 70};
+            turned->localPosition = {100, 0, 0};
+            turned->localRotation = t.degrees;
+            if (t.flip) turned->localScale = {1, -1, 1};
+            turned->color = {0.18f, 0.49f, 0.2f, 0.3f};
+        };
+        Scene pair, alone;
+        build(pair, true);
+        build(alone, false);
+        const engine::Bitmap& a = pair.Draw();
+        const engine::Bitmap& b = alone.Draw();
+        long differ = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 200; x < 400; ++x) {
+                const Pixel p = At(a, x, y), q = At(b, x, y);
+                differ += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 // A dimming veil over part of the table: the colours beneath darkened by its
