@@ -148,6 +148,10 @@ TEST(WarmSprites, KeepsRoomAheadForLargePictures) {
         const bool large = static_cast<size_t>(p.width) * p.height * 4 >= kRoom;
         EXPECT_EQ(taken.capacity(), large ? kRoom : taken.size());
     }
+    // More pictures asked for: the blocks are there again once they are painted.
+    warm.Prepaint({{"ui_panel", 1000, 700}});
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    for (int k = 0; k < 2; ++k) EXPECT_TRUE(warm.TakeStorage(kRoom, block));
     // No room wanted: none is kept.
     warm.KeepRoom(0);
     EXPECT_FALSE(warm.TakeStorage(kRoom, block));
