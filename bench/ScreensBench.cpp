@@ -15,12 +15,15 @@
 // After the first frame the artwork of the screens is painted ahead on the
 // background threads and their texts are made in short slices on the frame
 // thread, as in the window; the run waits for both a second at most (a player
-// looking at the table) before opening anything.
+// looking at the table) before opening anything. Memory is handed out as the
+// window has it: a large block comes freshly mapped from the system, and goes
+// back to it when freed.
 //
 //   screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--cold] [--shots DIR] [SCREEN...]
 // (--frames: every frame's processor time on the standard error as well;
 // --cold: no warm-up, every first opening paints its own artwork;
 // --shots DIR: a frame from the middle of each second opening and closing)
+#include <malloc.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -341,6 +344,10 @@ void Report(int width, int height, int runs, int reopen, const std::vector<std::
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the window sets it at start-up: otherwise the threshold grows with
+    // the largest block freed, and a frame reuses memory that a player's
+    // window would map afresh.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     int runs = 5, reopen = 2;
     std::vector<std::pair<int, int>> sizes;
     std::vector<std::string> only;

@@ -94,6 +94,8 @@ void Rehearse(AppHost& host, bool paint) {
     if (paint) {
         Warmup().Cancel();
         Warmup().Prepaint(pictures);
+        // A dialog's first opening takes up to the screen's size twice: its panel and its sliding picture.
+        Warmup().KeepRoom(static_cast<size_t>(std::max(0, canvas.ScreenWidth())) * static_cast<size_t>(std::max(0, canvas.ScreenHeight())));
     }
     TextsAhead& a = Ahead();
     a.list = std::move(texts);

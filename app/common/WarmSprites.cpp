@@ -1,5 +1,6 @@
 #include "app/common/WarmSprites.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -139,7 +140,66 @@ bool WarmSprites::Render(const std::string& name, int width, int height, engine:
 
 bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const {
     Slot ready;
-    return TakeReady(KeyOf(name, width, height), ready) && Texels(ready, out);
+    if (!TakeReady(KeyOf(name, width, height), ready)) return false;
+    const size_t count = static_cast<size_t>(ready.width) * ready.height;
+    // A large one is unpacked into a block made ahead: writing it is then
+    // a fill and a copy, with no page of it mapped now.
+    std::vector<std::uint32_t> block;
+    if (ready.ok && !ready.raw && TakeStorage(count, block)) out.swap(block);
+    if (!Texels(ready, out)) return false;
+    ReleaseTail(out);
+    return true;
+}
+
+void WarmSprites::ReleaseTail(std::vector<std::uint32_t>& v) {
+    // The pages past its texels go back to the system: the picture stays as
+    // long as the renderer keeps it, and is never made larger.
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) return;
+    const auto p = static_cast<std::uintptr_t>(page);
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(v.data() + v.size()) + p - 1) / p * p;
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(v.data() + v.capacity()) / p * p;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+bool WarmSprites::TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Not for a small picture: the block would stay with it, mostly unused.
+    if (texels == 0 || room_.empty() || room_.back().size() < texels || texels * 4 < room_.back().size()) return false;
+    out = std::move(room_.back());
+    room_.pop_back();
+    wake_.notify_one();  // made again for the next one
+    return true;
+}
+
+void WarmSprites::KeepRoom(size_t texels) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_ || texels == roomTexels_) return;
+        roomTexels_ = texels;
+        room_.clear();
+        if (workers_.empty() && ChoreDue()) workers_.emplace_back([this] { Work(); });
+    }
+    wake_.notify_all();
+}
+
+bool WarmSprites::ChoreDue() const {
+    // Only once every picture is painted: the memory a painting takes for a
+    // while is not held on top of the blocks.
+    return !choring_ && !stop_ && roomTexels_ > 0 && room_.size() < kRoomBlocks && busy_ == 0 && queue_.empty();
+}
+
+void WarmSprites::Chore(std::unique_lock<std::mutex>& lock) {
+    choring_ = true;
+    ++busy_;
+    const size_t texels = roomTexels_;
+    lock.unlock();
+    std::vector<std::uint32_t> block(texels);  // every page written, so mapped
+    lock.lock();
+    if (texels == roomTexels_ && room_.size() < kRoomBlocks) room_.push_back(std::move(block));
+    --busy_;
+    choring_ = false;
+    done_.notify_all();
 }
 
 void WarmSprites::Prepaint(const std::vector<Picture>& pictures) {
@@ -156,6 +216,9 @@ void WarmSprites::Prepaint(const std::vector<Picture>& pictures) {
             }
             queue_.emplace_back(std::move(key), p);
         }
+        // The blocks wait until the new pictures are painted: a painting
+        // holds its picture twice for a while, not on top of them.
+        if (!queue_.empty()) room_.clear();
         while (static_cast<int>(workers_.size()) < threads_ && !queue_.empty()) workers_.emplace_back([this] { Work(); });
     }
     wake_.notify_all();
@@ -176,13 +239,14 @@ void WarmSprites::Cancel() {
 
 bool WarmSprites::WaitIdle(std::chrono::milliseconds limit) const {
     std::unique_lock<std::mutex> lock(mutex_);
-    return done_.wait_for(lock, limit, [this] { return queue_.empty() && busy_ == 0; });
+    return done_.wait_for(lock, limit, [this] { return queue_.empty() && busy_ == 0 && !ChoreDue(); });
 }
 
 size_t WarmSprites::HeldBytes() const {
     std::lock_guard<std::mutex> lock(mutex_);
     size_t bytes = 0;
     for (const auto& [key, slot] : slots_) bytes += slot.packed.capacity() * sizeof(std::uint32_t);
+    for (const auto& block : room_) bytes += block.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 
@@ -196,8 +260,12 @@ void WarmSprites::Work() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty() || ChoreDue(); });
         if (stop_) return;
+        if (queue_.empty()) {
+            Chore(lock);
+            continue;
+        }
         auto [key, picture] = std::move(queue_.front());
         queue_.pop_front();
         auto it = slots_.find(key);

@@ -44,11 +44,24 @@ public:
     // The texels of a picture painted ahead, handed over; false for any other.
     bool TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const override;
 
+    // One of the blocks made ahead (see KeepRoom), for a picture of at least a
+    // quarter of its size.
+    bool TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const override;
+
+    // The frame thread's coming large needs, in texels (about the screen's
+    // size; 0: none). Once every picture asked for is painted, the workers
+    // keep two blocks of storage that large made and touched, each made again
+    // when taken: a dialog's first opening takes one for its panel, unpacked
+    // into it (the pages it leaves unused go back to the system), and one for
+    // its picture (see TakeStorage).
+    void KeepRoom(size_t texels);
+
     struct Picture {
         std::string name;
         int width = 0, height = 0;
     };
     // Queued after what is queued already; one asked for again is left out.
+    // The blocks of storage made ahead (see KeepRoom) are made again after them.
     void Prepaint(const std::vector<Picture>& pictures);
     // Drops what is queued and the pictures painted and not taken (the
     // window took another size): the worker busy with one drops it when done.
@@ -62,7 +75,7 @@ public:
         int missed = 0;   // asked ahead but painted by the frame thread (not ready in time)
     };
     Counts GetCounts() const;
-    // Bytes held by the pictures painted and not taken.
+    // Bytes held by the pictures painted and not taken, and by the storage made ahead.
     size_t HeldBytes() const;
 
     // The bitmap's texels (as engine::ToArgb makes them) packed as runs: a
@@ -93,6 +106,11 @@ private:
     // it queued or under way is left to the frame thread (counted as missed).
     bool TakeReady(const std::string& key, Slot& out) const;
     static std::string KeyOf(const std::string& name, int width, int height);
+    // A chore for an idle worker: a block of storage to make. Called locked.
+    bool ChoreDue() const;
+    void Chore(std::unique_lock<std::mutex>& lock);
+    static void ReleaseTail(std::vector<std::uint32_t>& v);
+    static constexpr size_t kRoomBlocks = 2;
     void Work();
 
     const engine::SpriteSource& source_;
@@ -104,6 +122,9 @@ private:
     mutable std::map<std::string, Slot> slots_;
     int busy_ = 0;
     bool stop_ = false;
+    size_t roomTexels_ = 0;
+    mutable std::vector<std::vector<std::uint32_t>> room_;  // the blocks made ahead
+    bool choring_ = false;
     mutable Counts counts_;
     std::vector<std::thread> workers_;
 };

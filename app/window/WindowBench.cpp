@@ -287,7 +287,7 @@ int IdleBench::Report(engine::sdl::SdlWindow& window) const {
                 window.Renderer().BackendName().c_str(), GameLogic::Current() ? static_cast<int>(GameLogic::Current()->state) : -1);
     std::printf("  %.1f s left alone: processor %.3f s (%.2f%% of a core), %ld rounds of the loop, %ld frames drawn\n", span,
                 cpu, 100 * cpu / span, rounds_, drawn_);
-    std::printf("  peak memory: %.1f MB (%.1f MB of it screens' pictures painted ahead and kept packed)\n", PeakKb() / 1024.0,
+    std::printf("  peak memory: %.1f MB (%.1f MB of it kept ahead for the screens: pictures painted, packed, and blocks made)\n", PeakKb() / 1024.0,
                 scene_render::Warmup().HeldBytes() / 1048576.0);
     std::printf("  the screens' texts made ahead: %s\n", scene_render::TextsAheadLeft() ? "some left" : "all");
     std::fflush(stdout);

@@ -60,6 +60,11 @@ public:
     virtual bool TakeTexels(const std::string& /*name*/, int /*width*/, int /*height*/, std::vector<std::uint32_t>& /*out*/) const {
         return false;
     }
+    // Storage for at least `texels` texels that the source made and touched
+    // ahead of need, off the frame thread (a large picture's pixels land
+    // there without the cost of freshly mapped memory), handed over with its
+    // contents unspecified; false when it has none for that size.
+    virtual bool TakeStorage(size_t /*texels*/, std::vector<std::uint32_t>& /*out*/) const { return false; }
 };
 
 }  // namespace engine

@@ -302,6 +302,64 @@ void FillRow(std::uint32_t px, std::uint32_t* dst, int n) {
     std::fill(dst + i, dst + n, px);
 }
 
+// A picture painted premultiplied (blended into clear pixels) brought back
+// to straight alpha, as every texture here is drawn. Most pixels are opaque
+// or clear, four a step; the few translucent ones are divided out.
+void StraightenRow(std::uint32_t* px, size_t n) {
+    auto one = [](std::uint32_t& p) {
+        const std::uint32_t a = p >> 24;
+        // SDL's blend rounds the alpha of what it blends onto an opaque
+        // pixel down to 254 or so: opaque it is.
+        if (a >= 252) {
+            p |= 0xFF000000u;
+            return;
+        }
+        if (a == 0) {
+            p = 0;
+            return;
+        }
+        auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+        p = a << 24 | straight((p >> 16) & 255) << 16 | straight((p >> 8) & 255) << 8 | straight(p & 255);
+    };
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u)), nearly = _mm_set1_epi32(251), none = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(px + i);
+        const __m128i v = _mm_loadu_si128(at);
+        const __m128i a = _mm_srli_epi32(v, 24);
+        const __m128i opaque = _mm_cmpgt_epi32(a, nearly);
+        if (_mm_movemask_epi8(_mm_or_si128(opaque, _mm_cmpeq_epi32(a, none))) == 0xFFFF) {
+            _mm_storeu_si128(at, _mm_and_si128(_mm_or_si128(v, top), opaque));
+            continue;
+        }
+        for (size_t k = i; k < i + 4; ++k) one(px[k]);
+    }
+#endif
+    for (; i < n; ++i) one(px[i]);
+}
+
+// Every pixel of the row opaque (alpha 255), four a step.
+bool RowOpaque(const std::uint32_t* px, int n) {
+    int i = 0;
+    std::uint32_t all = 0xFFFFFFFFu;
+#ifdef __SSE2__
+    __m128i acc = _mm_set1_epi32(-1);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i + 4)));
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i + 8)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i + 12)));
+        acc = _mm_and_si128(acc, _mm_and_si128(a, b));
+    }
+    acc = _mm_and_si128(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)));
+    acc = _mm_and_si128(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(2, 3, 0, 1)));
+    all = static_cast<std::uint32_t>(_mm_cvtsi128_si32(acc));
+#endif
+    for (; i < n; ++i) all &= px[i];
+    return (all >> 24) == 255;
+}
+
 // Threads kept for drawing one frame's bands of rows together: started when
 // first needed, each waits for a job, runs its share, and is joined when the
 // pool goes. The caller runs share 0 itself and returns once every share is done.
@@ -397,6 +455,53 @@ bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
     return false;
 }
 
+// A text's texels (straight alpha, ARGB) blended into ARGB pixels as SDL's
+// blitter blends them with the colour and alpha modulation of the text:
+// unmodulated, as the sprites are blended (BlendRow); modulated, by SDL's
+// general formula, every product divided by 255. SDL takes that path one
+// pixel at a time, and most of a text's pixels are clear.
+void BlendTextRow(const std::uint32_t* from, std::uint32_t* into, int n, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    if (r == 255 && g == 255 && b == 255 && a == 255) {
+        BlendRow(from, into, n);
+        return;
+    }
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t t = from[x];
+        if ((t >> 24) == 0) continue;  // leaves the pixel as it is
+        std::uint32_t sa = t >> 24, sr = (t >> 16) & 255, sg = (t >> 8) & 255, sb = t & 255;
+        sr = sr * r / 255, sg = sg * g / 255, sb = sb * b / 255;
+        sa = sa * a / 255;
+        if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+        const std::uint32_t d = into[x], keep = 255 - sa;
+        into[x] = (sa + keep * (d >> 24) / 255) << 24 | (sr + keep * ((d >> 16) & 255) / 255) << 16 |
+                  (sg + keep * ((d >> 8) & 255) / 255) << 8 | (sb + keep * (d & 255) / 255);
+    }
+}
+
+// A text's surface (its modulation and blending set) blitted into `into` at
+// `dst`, clipped as SDL clips a blit; by SDL itself unless both are ARGB.
+bool BlitTextSurface(SDL_Surface* from, SDL_Surface* into, const SDL_Rect& dst) {
+    if (from->format->format != SDL_PIXELFORMAT_ARGB8888 || into->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_MUSTLOCK(from) || SDL_MUSTLOCK(into) || from->pitch % 4 != 0 || into->pitch % 4 != 0 || dst.w != from->w ||
+        dst.h != from->h) {
+        SDL_Rect to = dst;
+        return SDL_BlitSurface(from, nullptr, into, &to) == 0;
+    }
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetSurfaceColorMod(from, &r, &g, &b);
+    SDL_GetSurfaceAlphaMod(from, &a);
+    const SDL_Rect whole{0, 0, into->w, into->h};
+    SDL_Rect clip, to;
+    if (!SDL_IntersectRect(&into->clip_rect, &whole, &clip) || !SDL_IntersectRect(&dst, &clip, &to)) return true;
+    const int fromPitch = from->pitch / 4, intoPitch = into->pitch / 4;
+    const auto* texels = static_cast<const std::uint32_t*>(from->pixels);
+    auto* pixels = static_cast<std::uint32_t*>(into->pixels);
+    for (int y = to.y; y < to.y + to.h; ++y)
+        BlendTextRow(texels + static_cast<size_t>(y - dst.y) * fromPitch + (to.x - dst.x), pixels + static_cast<size_t>(y) * intoPitch + to.x,
+                     to.w, r, g, b, a);
+    return true;
+}
+
 }  // namespace
 
 struct SdlRenderer::Impl {
@@ -478,6 +583,34 @@ struct SdlRenderer::Impl {
     };
     std::unordered_map<const Node*, Moving> moving;
     std::vector<std::uint32_t> pictureScratch;  // a picture's pixels read back, while it is painted
+    // The storage of the last large picture that went (a dialog's, the one
+    // beneath it), kept for the next: freshly mapped memory costs a page
+    // fault for every few thousand pixels, more than painting them.
+    std::vector<std::uint32_t> spare;
+    const SpriteSource* source = nullptr;
+    // Kept as the spare where it is larger than the spare; `v` is left empty.
+    void KeepStorage(std::vector<std::uint32_t>& v) {
+        if (v.capacity() > spare.capacity()) {
+            v.resize(v.capacity());  // sized to all of it, so taking it never writes
+            spare.swap(v);
+        }
+        std::vector<std::uint32_t>().swap(v);
+    }
+    // `v` sized `n` texels, its contents unspecified: in the spare where that
+    // is large enough, else in storage the sprite source made ahead, else new.
+    void Storage(std::vector<std::uint32_t>& v, size_t n) {
+        if (v.size() >= n) {
+            v.resize(n);
+            return;
+        }
+        std::vector<std::uint32_t> room;
+        // Not the spare for a picture of a small part of it: it would stay with it, mostly unused.
+        if (spare.size() >= n && n * 4 >= spare.size()) room.swap(spare);
+        else if (!(source && source->TakeStorage(n, room))) room.reserve(n);
+        KeepStorage(v);
+        room.resize(n);  // no writes into storage that has them (the spare, the source's)
+        v.swap(room);
+    }
 
     // Everything beneath a dialog (the table and the dialog's veil) as one
     // picture, taken from the target during a full repaint: while nothing
@@ -510,6 +643,7 @@ struct SdlRenderer::Impl {
             if (g.picture.texture) SDL_DestroyTexture(g.picture.texture);
         moving.clear();
         beneath = {};
+        spare = {};
         fillsScreen.clear();
         sprites.clear();
         texts.clear();
@@ -635,48 +769,28 @@ struct SdlRenderer::Impl {
         sdlQueued = true;
         if (ownPicture) ownPictureSpoiled = true;
     }
-    // A text into the picture painted here, as SDL's blitter draws it with
-    // the colour and alpha modulation its renderer would use on the text's
-    // texture: unmodulated, by the blend of the sprites; modulated, by SDL's
-    // general formula, every product divided by 255 (SDL takes that path one
-    // pixel at a time, and a text's pixels are mostly clear).
+    // A text into the picture painted here, by SDL's blitter with the
+    // colour and alpha modulation its renderer would use on the text's texture.
+    // Painted in bands, it is a step of the band, blitted into the band's own
+    // surface: a blit clipped to some rows gives those rows' pixels of the
+    // whole blit.
     bool BlitText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
-        if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h) return false;
-        if (ownPicture->format->format == SDL_PIXELFORMAT_ARGB8888 && target.pixels == ownPicture->pixels) {
-            const SDL_Rect whole{0, 0, ownPicture->w, ownPicture->h};
-            SDL_Rect clip, to;
-            if (!SDL_IntersectRect(&target.clip, &whole, &clip) || !SDL_IntersectRect(&dst, &clip, &to)) return true;
-            const bool plain = r == 255 && g == 255 && b == 255 && a == 255;
-            for (int y = to.y; y < to.y + to.h; ++y) {
-                const std::uint32_t* from = c.pixels.data() + static_cast<size_t>(y - dst.y) * c.w + (to.x - dst.x);
-                std::uint32_t* into = target.pixels + static_cast<size_t>(y) * target.pitch + to.x;
-                if (plain) {
-                    BlendRow(from, into, to.w);
-                    continue;
-                }
-                for (int x = 0; x < to.w; ++x) {
-                    const std::uint32_t t = from[x];
-                    if ((t >> 24) == 0) continue;  // leaves the pixel as it is
-                    std::uint32_t sa = t >> 24, sr = (t >> 16) & 255, sg = (t >> 8) & 255, sb = t & 255;
-                    sr = sr * r / 255, sg = sg * g / 255, sb = sb * b / 255;
-                    sa = sa * a / 255;
-                    if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
-                    const std::uint32_t d = into[x], keep = 255 - sa;
-                    into[x] = (sa + keep * (d >> 24) / 255) << 24 | (sr + keep * ((d >> 16) & 255) / 255) << 16 |
-                              (sg + keep * ((d >> 8) & 255) / 255) << 8 | (sb + keep * (d & 255) / 255);
-                }
-            }
-            return true;
-        }
+        if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h || (recording && !bandSurface)) return false;
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
                                                                SDL_PIXELFORMAT_ARGB8888);
         if (!from) return false;
         SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceColorMod(from, r, g, b);
         SDL_SetSurfaceAlphaMod(from, a);
+        if (recording) {
+            bandSurfaces.push_back(from);
+            Op& op = Record(Op::kText);
+            op.from = from, op.into = bandSurface;
+            op.dst = {dst.x, dst.y - bandSurfaceY, dst.w, dst.h};
+            return true;
+        }
         SDL_SetClipRect(ownPicture, &target.clip);
-        SDL_Rect to = dst;
-        const bool ok = SDL_BlitSurface(from, nullptr, ownPicture, &to) == 0;
+        const bool ok = BlitTextSurface(from, ownPicture, dst);
         SDL_FreeSurface(from);
         return ok;
     }
@@ -718,8 +832,13 @@ struct SdlRenderer::Impl {
     // their place in their band. Every step stays inside its band's rows, so
     // the pixels are the same as drawn by one thread.
     struct Op {
-        enum Kind : std::uint8_t { kBlit, kStretch, kFill, kBeneath, kAround, kVeil, kSdl };
+        enum Kind : std::uint8_t { kBlit, kStretch, kFill, kBeneath, kAround, kVeil, kStraighten, kText, kSdl };
         Kind kind = kBlit;
+        // kText: a text's surface blitted by SDL into the band's own
+        // surface over its rows, both made for this band alone, so that no
+        // two threads ever touch one surface.
+        SDL_Surface* from = nullptr;
+        SDL_Surface* into = nullptr;
         bool flag = false;  // kBlit: blended; kBeneath: taken from the target
         const Cached* c = nullptr;
         SDL_Rect src{0, 0, 0, 0}, dst{0, 0, 0, 0}, hole{0, 0, 0, 0};
@@ -727,6 +846,17 @@ struct SdlRenderer::Impl {
         Uint8 rgba[4] = {0, 0, 0, 0};
     };
     std::vector<Op>* recording = nullptr;  // the band being gone through
+    // A band's size at most: its rows stay in the processor's cache while everything on them is drawn.
+    static constexpr int kBandBytes = 1 << 20;
+    // Pictures of this many pixels or more are painted in bands.
+    static constexpr long long kPictureBandPixels = 1 << 18;
+    int pictureThreads = 1;  // this frame's most threads painting a picture
+    // While a picture is painted in bands: the band's own surface over its
+    // rows (see Op::kText), and the surfaces made for its texts.
+    SDL_Surface* bandSurface = nullptr;
+    int bandSurfaceY = 0;
+    std::vector<SDL_Surface*> bandSurfaces;
+    std::atomic<bool> textFailed{false};
     std::vector<std::vector<Op>> bandOps;
     std::vector<std::function<void()>> sdlCalls;
     int bandThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
@@ -789,6 +919,11 @@ struct SdlRenderer::Impl {
             case Op::kBeneath: BeneathRows(t, op.dst, op.flag, op.hole); break;
             case Op::kAround: AroundRows(t, s, *op.c, op.src, op.dst, op.hole, covers); break;
             case Op::kVeil: VeilRows(reinterpret_cast<Uint8*>(t.pixels), t.pitch * 4, op.dst, op.rgba); break;
+            case Op::kStraighten: StraightenRows(t, op.dst); break;
+            case Op::kText: {
+                if (!BlitTextSurface(op.from, op.into, op.dst)) textFailed.store(true, std::memory_order_relaxed);
+                break;
+            }
             case Op::kSdl: break;
             }
         }
@@ -802,6 +937,7 @@ struct SdlRenderer::Impl {
     template <typename F>
     void Sdl(F&& draw) {
         if (recording) {
+            if (ownPicture) ownPictureSpoiled = true;  // SDL draws into its own target, not the picture
             Record(Op::kSdl).value = static_cast<std::uint32_t>(sdlCalls.size());
             sdlCalls.emplace_back(std::forward<F>(draw));
             return;
@@ -917,6 +1053,21 @@ struct SdlRenderer::Impl {
         FillRows(target, r, px);
         return true;
     }
+    // A flat rectangle into a picture painted here, as SDL fills it: the
+    // colour written, no blending.
+    void FillOwn(const SDL_Rect& r, std::uint32_t px) {
+        if (recording) {
+            Op& op = Record(Op::kFill);
+            op.dst = r, op.value = px;
+            return;
+        }
+        FillRows(target, r, px);
+    }
+    static void StraightenRows(const Target& target, const SDL_Rect& r) {
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&r, &target.clip, &to)) return;
+        for (int y = to.y; y < to.y + to.h; ++y) StraightenRow(target.pixels + static_cast<size_t>(y) * target.pitch + to.x, static_cast<size_t>(to.w));
+    }
     static void FillRows(const Target& target, const SDL_Rect& r, std::uint32_t px) {
         SDL_Rect to;
         if (!SDL_IntersectRect(&r, &target.clip, &to)) return;
@@ -1016,12 +1167,7 @@ struct SdlRenderer::Impl {
     static SDL_Rect OpaqueBlockOf(int width, int height, const std::uint32_t* pixels) {
         auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
         return OpaqueBlockOf(width, height, [&](int x, int y) { return (row(y)[x] >> 24) == 255; },
-                             [&](int x0, int x1, int y) {
-                                 const std::uint32_t* r = row(y);
-                                 std::uint32_t all = 0xFFFFFFFFu;
-                                 for (int x = x0; x < x1; ++x) all &= r[x];
-                                 return (all >> 24) == 255;
-                             });
+                             [&](int x0, int x1, int y) { return RowOpaque(row(y) + x0, x1 - x0); });
     }
     // `rowRangeOpaque(x0, x1, y)`: every texel of the row from x0 to x1 is;
     // a row is tested whole, without stopping at its first translucent
@@ -1216,9 +1362,14 @@ struct SdlRenderer::Impl {
     // texels. False where an item needs SDL's own drawing (the picture is
     // then painted by SDL): SDL's render target meanwhile is a one-pixel
     // texture, so what it drew lands nowhere.
+    // A large one is painted in bands of rows by several threads, as a large
+    // full repaint is (see Op): each band cleared, painted and brought back
+    // to straight alpha while its rows are in the processor's cache.
     template <typename Draw>
     bool PaintOwnPicture(const SDL_Rect& box, Draw&& draw) {
-        pictureScratch.assign(static_cast<size_t>(box.w) * box.h, 0);
+        Storage(pictureScratch, static_cast<size_t>(box.w) * box.h);
+        const bool inBands = bandThreads > 1 && 1LL * box.w * box.h >= kPictureBandPixels;
+        if (!inBands) std::memset(pictureScratch.data(), 0, pictureScratch.size() * sizeof(std::uint32_t));
         SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(pictureScratch.data(), box.w, box.h, 32, box.w * 4,
                                                                SDL_PIXELFORMAT_ARGB8888);
         SDL_Texture* sink = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
@@ -1227,7 +1378,37 @@ struct SdlRenderer::Impl {
             target = {into, pictureScratch.data(), box.w, SDL_Rect{0, 0, box.w, box.h}};
             ownPicture = into;
             ownPictureSpoiled = false;
-            draw();
+            if (inBands) {
+                // Several bands for each thread, each of a cache's size at most.
+                const int band = std::max(16, std::min(kBandBytes / (4 * box.w), (box.h + 7) / 8));
+                std::vector<SDL_Rect> parts;
+                sdlCalls.clear();
+                textFailed = false;
+                for (int y = 0; y < box.h; y += band) {
+                    const SDL_Rect part{0, y, box.w, std::min(band, box.h - y)};
+                    parts.push_back(part);
+                    if (bandOps.size() < parts.size()) bandOps.resize(parts.size());
+                    recording = &bandOps[parts.size() - 1];
+                    recording->clear();
+                    bandSurface = SDL_CreateRGBSurfaceWithFormatFrom(pictureScratch.data() + static_cast<size_t>(y) * box.w, box.w,
+                                                                     part.h, 32, box.w * 4, SDL_PIXELFORMAT_ARGB8888);
+                    bandSurfaceY = y;
+                    if (bandSurface) bandSurfaces.push_back(bandSurface);
+                    FillOwn(part, 0);
+                    draw(&part);
+                    Record(Op::kStraighten).dst = part;
+                }
+                recording = nullptr;
+                bandSurface = nullptr;
+                pictureThreads = std::max(pictureThreads, DrawBands(parts));
+                if (textFailed) ownPictureSpoiled = true;
+                // The texts' surfaces first: each holds a reference to its band's.
+                for (auto s = bandSurfaces.rbegin(); s != bandSurfaces.rend(); ++s) SDL_FreeSurface(*s);
+                bandSurfaces.clear();
+            } else {
+                draw(nullptr);
+                StraightenRow(pictureScratch.data(), pictureScratch.size());
+            }
             ok = !ownPictureSpoiled;
             ownPicture = nullptr;
             target = {};
@@ -1251,6 +1432,11 @@ struct SdlRenderer::Impl {
         // screen's pixels meanwhile.
         const Target screen = target;
         target = {};
+        // The picture it had goes first: its storage may take the new one.
+        if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
+        KeepStorage(st.picture.pixels);
+        st.picture = Cached{};
+        st.pictureContent = 0;
         struct Back {
             Target& to;
             Target from;
@@ -1266,28 +1452,17 @@ struct SdlRenderer::Impl {
                 SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
                 SDL_RenderClear(renderer);
                 SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-                draw();
-                pictureScratch.resize(static_cast<size_t>(box.w) * box.h);
+                draw(nullptr);
+                Storage(pictureScratch, static_cast<size_t>(box.w) * box.h);
                 ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pictureScratch.data(), box.w * 4) == 0;
+                if (ok) StraightenRow(pictureScratch.data(), pictureScratch.size());
             }
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_DestroyTexture(picture);
-            if (!ok) return false;
-        }
-        for (std::uint32_t& px : pictureScratch) {
-            const std::uint32_t a = px >> 24;
-            // SDL's blend rounds the alpha of what it blends onto an opaque
-            // pixel down to 254 or so: opaque it is.
-            if (a >= 252) {
-                px |= 0xFF000000u;
-                continue;
+            if (!ok) {
+                KeepStorage(pictureScratch);
+                return false;
             }
-            if (a == 0) {
-                px = 0;
-                continue;
-            }
-            auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-            px = a << 24 | straight((px >> 16) & 255) << 16 | straight((px >> 8) & 255) << 8 | straight(px & 255);
         }
         // Where sprites are blended here, so is the picture: it keeps its
         // texels, and a texture is made of them only if SDL ever draws it.
@@ -1296,14 +1471,15 @@ struct SdlRenderer::Impl {
         SDL_Texture* t = nullptr;
         if (!direct) {
             t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
-            if (!t) return false;
+            if (!t) {
+                KeepStorage(pictureScratch);
+                return false;
+            }
             SDL_UpdateTexture(t, nullptr, pictureScratch.data(), box.w * 4);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         }
         const int w = box.w;
         const SDL_Rect opaque = OpaqueBlockOf(w, box.h, pictureScratch.data());
-        if (st.picture.texture) SDL_DestroyTexture(st.picture.texture);
-        st.picture = Cached{};
         st.picture.texture = t;
         st.picture.w = box.w;
         st.picture.h = box.h;
@@ -1312,8 +1488,8 @@ struct SdlRenderer::Impl {
         st.pictureContent = content;
         st.relX = box.x - originX;
         st.relY = box.y - originY;
-        if (direct) st.picture.pixels = std::move(pictureScratch);
-        std::vector<std::uint32_t>().swap(pictureScratch);
+        if (direct) st.picture.pixels.swap(pictureScratch);
+        KeepStorage(pictureScratch);
         return true;
     }
 
@@ -1625,6 +1801,7 @@ bool SdlRenderer::KeepsPicture() const { return impl_->keepsPicture; }
 
 void SdlRenderer::SetSprites(const SpriteSource* sprites) {
     sprites_ = sprites;
+    impl_->source = sprites;
     impl_->fillsScreen.clear();
 }
 
@@ -1729,6 +1906,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         return natural > 0 && w < natural - std::max(2, natural / 33);
     };
     stats_ = {};
+    m.pictureThreads = 1;
     placements_.clear();
     const long long textsMadeBefore = m.textsMade;
     stats_.items = static_cast<int>(m.items.size());
@@ -1964,6 +2142,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     std::vector<int> pictureAt(n, -1);
     // The size of what is drawn into: the output, or a picture being painted.
     int limW = outW, limH = outH;
+    SDL_Point pictureAtScreen{0, 0};  // the corner of a picture being painted, on screen
     const SDL_Rect noHole{0, 0, 0, 0};
     auto place = [&](size_t i, const SDL_Rect& dst) {
         if (placed[i]) return;
@@ -1996,7 +2175,11 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 i = r.end - 1;
                 continue;
             }
-            if (clip && !SDL_HasIntersection(&m.bounds[i], clip)) continue;
+            if (clip) {
+                const SDL_Rect& f = m.fullBounds[i];
+                const SDL_Rect b = intoPicture ? SDL_Rect{f.x - pictureAtScreen.x, f.y - pictureAtScreen.y, f.w, f.h} : m.bounds[i];
+                if (!SDL_HasIntersection(&b, clip)) continue;
+            }
             if (m.skip[i]) {
                 count(i, stats_.hidden);
                 continue;
@@ -2098,12 +2281,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                             m.Copy(*flat, SDL_Rect{0, 0, part.w, part.h}, part, (intoPicture ? noHole : m.holes[i]));
                         }
                 } else if (quarterTurn && m.ownPicture && ca == 255) {
-                    // As SDL fills it: the colour written, no blending.
-                    SDL_Rect part;
-                    if (SDL_IntersectRect(&shown, &m.target.clip, &part))
-                        for (int y = part.y; y < part.y + part.h; ++y)
-                            std::fill_n(m.target.pixels + static_cast<size_t>(y) * m.target.pitch + part.x, part.w,
-                                        0xFF000000u | Uint32{cr} << 16 | Uint32{cg} << 8 | cb);
+                    m.FillOwn(shown, 0xFF000000u | Uint32{cr} << 16 | Uint32{cg} << 8 | cb);
                 } else if (quarterTurn) {
                     SDL_Renderer* r = m.renderer;
                     m.Sdl([=] {
@@ -2198,11 +2376,13 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         const bool worth = fits && box.w > 0 && box.h > 0 && box.w <= 4096 && box.h <= 4096 &&
                            1LL * box.w * box.h <= 2LL * outW * outH;
         // Painted item by item into its picture, placed from the box's corner.
-        auto paint = [&] {
+        auto paint = [&](const SDL_Rect* clip) {
             for (size_t k = i; k < e; ++k) m.items[k].cx -= box.x, m.items[k].cy -= box.y;
             limW = box.w;
             limH = box.h;
-            pass(nullptr, i, e, true);
+            pictureAtScreen = {box.x, box.y};
+            pass(clip, i, e, true);
+            pictureAtScreen = {0, 0};
             limW = outW;
             limH = outH;
             for (size_t k = i; k < e; ++k) m.items[k].cx += box.x, m.items[k].cy += box.y;
@@ -2245,6 +2425,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         auto it = oldest(true);
         if (pictures <= 3 || it->second.used == m.frame) break;  // this frame's are drawn below
         if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+        m.KeepStorage(it->second.picture.pixels);
         it->second.picture = {};
         it->second.pictureContent = 0;
     }
@@ -2252,6 +2433,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         auto it = oldest(false);
         if (it->second.used == m.frame) break;
         if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+        m.KeepStorage(it->second.picture.pixels);
         m.moving.erase(it);
     }
 
@@ -2293,14 +2475,17 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     Impl::Beneath& beneath = m.beneath;
     const bool steady = below > 0 && belowKey == beneath.lastKey;
     beneath.lastKey = belowKey;
-    if (below == 0 && !beneath.pixels.empty()) beneath = {};  // no dialog: its memory goes
+    if (below == 0 && !beneath.pixels.empty()) {  // no dialog: its memory goes, kept for the next picture
+        m.KeepStorage(beneath.pixels);
+        beneath = {};
+    }
     const bool fromBeneath = steady && m.target.pixels && beneath.key == belowKey && beneath.w == outW && beneath.h == outH;
     const bool takeBeneath = steady && m.target.pixels && !fromBeneath && !partial;
     if (takeBeneath) {
         beneath.key = 0;
         beneath.w = outW;
         beneath.h = outH;
-        beneath.pixels.resize(static_cast<size_t>(outW) * outH);
+        m.Storage(beneath.pixels, static_cast<size_t>(outW) * outH);
     }
     // The opaque blocks of what is drawn over an opaque background, each as
     // the pass below places it, for the background to leave out. Beneath a
@@ -2351,8 +2536,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // Drawn here, a large region goes in bands of rows that stay in the
     // processor's cache while everything on them is drawn: what is blended
     // over the background is then read from the cache, not from memory.
-    constexpr int kBandBytes = 1 << 20;
-    const int band = m.target.pixels ? std::max(16, kBandBytes / (4 * std::max(1, outW))) : outH;
+    const int band = m.target.pixels ? std::max(16, Impl::kBandBytes / (4 * std::max(1, outW))) : outH;
     // A large full repaint drawn here goes to several threads, band by band
     // (see Impl::Op); small frames and partial repaints stay on this one.
     const SDL_Surface* veiled = m.DirectTarget();
@@ -2386,6 +2570,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     }
     m.recording = nullptr;
     if (together) stats_.threads = m.DrawBands(parts);
+    stats_.threads = std::max(stats_.threads, m.pictureThreads);
     m.EndDirect();
     if (takeBeneath) beneath.key = belowKey;
     for (size_t i = 0; i < n; ++i)

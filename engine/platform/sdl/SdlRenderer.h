@@ -27,7 +27,7 @@ struct RenderStats {
     int regions = 0;                 // rectangles repainted (1 for the whole picture)
     long long repaintedPixels = 0;   // their area
     int beneath = 0;                 // items beneath a dialog drawn from their kept picture
-    int threads = 1;                 // threads that drew the frame's pixels
+    int threads = 1;                 // threads that drew the frame's pixels (a picture's too)
 };
 
 class SdlRenderer {

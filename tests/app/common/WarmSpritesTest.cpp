@@ -117,6 +117,48 @@ TEST(WarmSprites, GoingAwayWithALongQueueStopsTheWorkers) {
     }
 }
 
+// With room kept for the frame thread's large needs, two blocks of storage
+// are made ahead, each handed to a request of about its size only and made
+// again once taken; a large picture painted ahead is unpacked into one, and
+// every picture still comes out as the frame thread paints it.
+TEST(WarmSprites, KeepsRoomAheadForLargePictures) {
+    constexpr size_t kRoom = 2'000'000;  // the largest of kPictures fits; the others are too small for a block
+    constexpr size_t kBlocksBytes = 2 * kRoom * sizeof(std::uint32_t);
+    WarmSprites warm(Art(), 2);
+    warm.Prepaint(kPictures);
+    warm.KeepRoom(kRoom);
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    EXPECT_GE(warm.HeldBytes(), kBlocksBytes);
+    std::vector<std::uint32_t> block;
+    EXPECT_FALSE(warm.TakeStorage(kRoom + 1, block));
+    EXPECT_FALSE(warm.TakeStorage(kRoom / 5, block));
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(warm.TakeStorage(kRoom / 2, block));
+        EXPECT_GE(block.size(), kRoom / 2);
+    }
+    ASSERT_TRUE(warm.WaitIdle(kPatience));  // made again
+    EXPECT_GE(warm.HeldBytes(), kBlocksBytes);
+    for (const auto& p : kPictures) {
+        SCOPED_TRACE(p.name + " " + std::to_string(p.width) + "x" + std::to_string(p.height));
+        engine::Bitmap now;
+        std::vector<std::uint32_t> expected, taken;
+        ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
+        engine::ToArgb(now, expected);
+        ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken));
+        EXPECT_TRUE(taken == expected);
+        const bool large = static_cast<size_t>(p.width) * p.height * 4 >= kRoom;
+        EXPECT_EQ(taken.capacity(), large ? kRoom : taken.size());
+    }
+    // More pictures asked for: the blocks are there again once they are painted.
+    warm.Prepaint({{"ui_panel", 1000, 700}});
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    for (int k = 0; k < 2; ++k) EXPECT_TRUE(warm.TakeStorage(kRoom, block));
+    // No room wanted: none is kept.
+    warm.KeepRoom(0);
+    EXPECT_FALSE(warm.TakeStorage(kRoom, block));
+    EXPECT_LT(warm.HeldBytes(), kBlocksBytes);
+}
+
 // The packed form of a kept picture gives back its texels exactly: runs at
 // either end, runs too short to pack, a picture of one colour, none at all.
 TEST(WarmSprites, PackedTexelsUnpackToTheTexels) {

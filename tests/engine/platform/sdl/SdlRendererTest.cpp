@@ -662,6 +662,89 @@ TEST(SdlRendererTest, APanelsOwnPictureGivesSdlsPixels) {
     }
 }
 
+// Storage for a large picture may come with anything in it (made ahead by
+// the sprite source, or kept from the picture that went before): a panel
+// painted into such storage as it slides, painted again when what it holds
+// changes, and the table kept beneath its veil all look as SDL paints them.
+TEST(SdlRendererTest, PicturesPaintedIntoStorageUsedBeforeLookTheSame) {
+    struct Junk : engine::SpriteSource {
+        const engine::SpriteSource& art = art::ArtSprites::Instance();
+        mutable int handed = 0;
+        bool Has(const std::string& n) const override { return art.Has(n); }
+        engine::SpriteFit Fit(const std::string& n) const override { return art.Fit(n); }
+        bool IsOpaque(const std::string& n) const override { return art.IsOpaque(n); }
+        bool Render(const std::string& n, int w, int h, engine::Bitmap& out) const override { return art.Render(n, w, h, out); }
+        bool TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const override {
+            out.assign(texels + 77, 0x5AC3E7F1u);
+            ++handed;
+            return true;
+        }
+    } junk;
+    struct Built {
+        engine::Node* veil;
+        engine::Node* panel;
+        engine::Node* star;
+    };
+    auto build = [&](Scene& s) {
+        s.canvas.CreateChild<Image>("bg", "table_bg_1");
+        auto* card = s.canvas.CreateChild<Image>("card", "card_front");
+        card->size = {60, 84};
+        card->localPosition = {-150, 80, 0};
+        Built b;
+        b.veil = s.Flat(&s.canvas, {0, 0, 0, 0.5f}, 0, 0, 400, 300);
+        auto* panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
+        panel->size = {260, 200};
+        panel->movesAsOne = true;
+        s.Flat(panel, {0, 0, 0, 0.45f}, 50, -20, 80, 50);
+        auto* star = panel->CreateChild<Image>("star", "icon_star");
+        star->size = {36, 36};
+        star->color = {1, 0.8f, 0, 0.9f};
+        b.panel = panel, b.star = star;
+        return b;
+    };
+    Scene own(400, 300), sdl(400, 300);
+    own.renderer->SetSprites(&junk);
+    sdl.renderer->SetOwnBlitting(false);
+    const Built a = build(own), b = build(sdl);
+    const struct {
+        const char* what;
+        std::function<void(const Built&)> change;
+        bool beneath = false;  // drawn from the table kept beneath
+    } steps[] = {
+        {"slides in", [](const Built& x) { x.panel->localPosition.x = -150; }},
+        {"slides on", [](const Built& x) { x.panel->localPosition.x = -100; }},
+        {"slides on", [](const Built& x) { x.panel->localPosition.x = -60.5f; }},
+        {"changes as it slides", [](const Built& x) { x.panel->localPosition.x = -40, x.star->localPosition.x = 30; }},
+        {"slides on, painted anew", [](const Built& x) { x.panel->localPosition.x = -20; }},
+        {"slides on", [](const Built& x) { x.panel->localPosition.x = 0; }},
+        {"at rest, the table kept beneath", [](const Built&) {}},
+        {"drawn from the table kept", [](const Built&) {}, true},
+        {"drawn from it again", [](const Built&) {}, true},
+        {"gone", [](const Built& x) { x.veil->SetActive(false), x.panel->SetActive(false); }},
+        {"back", [](const Built& x) { x.veil->SetActive(true), x.panel->SetActive(true), x.panel->localPosition.x = -150; }},
+        {"slides in again", [](const Built& x) { x.panel->localPosition.x = -90; }},
+        {"slides on again", [](const Built& x) { x.panel->localPosition.x = -30; }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(a);
+        step.change(b);
+        // Whole repaints, as a large move makes.
+        own.renderer->Invalidate();
+        sdl.renderer->Invalidate();
+        ASSERT_TRUE(own.renderer->Draw(own.canvas));
+        ASSERT_TRUE(sdl.renderer->Draw(sdl.canvas));
+        EXPECT_EQ(own.renderer->Stats().beneath > 0, step.beneath);
+        own.renderer->ReadPixels(own.pixels);
+        sdl.renderer->ReadPixels(sdl.pixels);
+        ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
+        long differ = 0;
+        for (size_t k = 0; k < own.pixels.rgba.size(); ++k) differ += own.pixels.rgba[k] != sdl.pixels.rgba[k];
+        EXPECT_EQ(differ, 0);
+    }
+    EXPECT_GT(junk.handed, 0);
+}
+
 }  // namespace
 
 // Beneath a dialog the table is drawn from one kept picture while nothing
@@ -732,7 +815,8 @@ TEST(SdlRendererTest, TheTableBeneathADialogIsKeptAsOnePictureAndChangesShow) {
 // A large full repaint is drawn by several threads, each its own bands of
 // rows, and gives the very pixels one thread gives: a 4K table with cards,
 // texts, a turned and a scaled box, then a dialog over it (veil, panel, the
-// kept picture beneath) and a card carried across (a partial repaint).
+// kept picture beneath), the dialog sliding (its large picture painted in
+// bands too) and a card carried across (a partial repaint).
 TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
     constexpr int W = 3840, H = 2160;
     struct Built {
@@ -778,12 +862,24 @@ TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
         b.veil->SetActive(false);
         b.panel = s.canvas.CreateChild<Image>("panel", "ui_panel");
         b.panel->size = {1600, 1100};
+        b.panel->movesAsOne = true;
         b.panel->SetActive(false);
         auto* title = b.panel->CreateChild<engine::Text>("title", "Well done");
         title->fontSize = 90;
         title->size = {1200, 140};
         title->localPosition = {0, 350, 0};
         title->color = {0.2f, 0.2f, 0.2f, 1};
+        s.Flat(b.panel, {0.2f, 0.6f, 0.3f, 1}, -400, -200, 500, 260);   // solid, across bands
+        s.Flat(b.panel, {0, 0, 0, 0.35f}, 300, -150, 600, 500);         // translucent
+        auto* star = b.panel->CreateChild<Image>("star", "icon_star");
+        star->size = {240, 240};
+        star->localPosition = {-500, 150, 0};
+        star->color = {1, 0.8f, 0, 0.85f};
+        auto* line = b.panel->CreateChild<engine::Text>("line", "Moves 123  Time 4:56");
+        line->fontSize = 70;
+        line->size = {1400, 110};
+        line->localPosition = {0, -420, 0};
+        line->color = {0.1f, 0.3f, 0.6f, 0.9f};
         return b;
     };
     Scene one(W, H), many(W, H);
@@ -801,6 +897,8 @@ TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
         {"a dialog opens", [](const Built& x) { x.veil->SetActive(true), x.panel->SetActive(true); }, true, true, false},
         {"the dialog at rest", [](const Built&) {}, true, true, false},
         {"drawn from the picture beneath", [](const Built&) {}, true, true, true},
+        {"the dialog slides", [](const Built& x) { x.panel->localPosition.x += 60; }, false, true, false},
+        {"slides on, from its picture", [](const Built& x) { x.panel->localPosition.x += 47.5f; }, false, false, false},
         {"the dialog closes", [](const Built& x) { x.veil->SetActive(false), x.panel->SetActive(false); }, true, true, false},
         {"a card carried", [](const Built& x) { x.card->localPosition.x += 140, x.card->localPosition.y -= 60; }, false, false, false},
         {"carried further", [](const Built& x) { x.card->localPosition.x += 90, x.card->localPosition.y -= 45; }, false, false, false},
