@@ -17,6 +17,11 @@
 #include "rules/ShareData.h"
 #include "ui/art/ArtSprites.h"
 #include "ui/views/ScreenRehearsal.h"
+#if __has_include("present/i18n/FontFinder.h")
+#include "present/i18n/FontFinder.h"
+#include "present/i18n/I18NManager.h"
+#define SPIDER_HAS_FONT_FINDER 1
+#endif
 
 namespace scene_render {
 
@@ -64,6 +69,17 @@ bool MakeTextsAhead(engine::sdl::SdlRenderer& renderer, long long budgetMicros) 
 
 namespace {
 
+// A text in Chinese, Japanese or Korean where the language is none of them
+// (the languages list's own names): made as it opens, the face for those
+// scripts (megabytes of tables) is opened only if the player goes there.
+bool OtherScript(const std::string& text) {
+#ifdef SPIDER_HAS_FONT_FINDER
+    return engine::sdl::ContainsCjk(text) && I18NManager::HasInstance() && !FontFinder::NeedsCjkFont(I18NManager::Instance().GetLanguage());
+#else
+    return engine::sdl::ContainsCjk(text);
+#endif
+}
+
 // The screens rehearsed: their texts listed to be made ahead, and with
 // `paint` their artwork handed to the warm-up's threads.
 void Rehearse(AppHost& host, bool paint) {
@@ -88,7 +104,7 @@ void Rehearse(AppHost& host, bool paint) {
             pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
         }
         for (ui::ScreenText& t : screenTexts)
-            if (listed.emplace(t.text, t.bold, static_cast<int>(t.align), t.fontPx, t.width, t.height).second)
+            if (!OtherScript(t.text) && listed.emplace(t.text, t.bold, static_cast<int>(t.align), t.fontPx, t.width, t.height).second)
                 texts.push_back(std::move(t));
     }
     if (paint) {

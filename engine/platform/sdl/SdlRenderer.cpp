@@ -3,10 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -53,34 +49,6 @@ void ReleaseLibs() {
         IMG_Quit();
         if (TTF_WasInit()) TTF_Quit();
     }
-}
-
-// The font files, each mapped read-only once for the process: the font
-// library reads a face's tables and glyphs from memory instead of seeking and
-// reading the file for every glyph, and the pages stay the file's, shared and
-// given back under pressure (a collection of Chinese, Japanese and Korean
-// faces is tens of megabytes, of which a game touches little). Not game
-// state: the machine's files, outside the world like its fonts.
-struct MappedFile {
-    const void* data = nullptr;
-    size_t size = 0;
-};
-MappedFile MapFontFile(const std::string& path) {
-    static std::mutex mutex;
-    static std::unordered_map<std::string, MappedFile> files;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto [at, fresh] = files.try_emplace(path);
-    if (!fresh) return at->second;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    struct stat st{};
-    // The font library takes an int's worth of bytes.
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < 0x7fffffff) {
-        void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p != MAP_FAILED) at->second = {p, static_cast<size_t>(st.st_size)};
-    }
-    ::close(fd);
-    return at->second;
 }
 
 // One row of texels with straight alpha over 32-bit pixels, as SDL's own
@@ -527,6 +495,7 @@ struct SdlRenderer::Impl {
         bool blend = true;
         bool uniform = false;  // every texel pixels[0]
         bool ahead = false;    // a text made before its screen opened, kept until drawn
+        std::vector<std::uint8_t> alpha;  // such a text's texels, white: their alpha only, until drawn
         // Per row: the columns [first, second) around its middle whose
         // texels are all the same (a panel's body inside its rim, a veil's
         // rounded box), filled or blended as one colour instead of read
@@ -1614,10 +1583,7 @@ struct SdlRenderer::Impl {
         auto [it, fresh] = fonts.try_emplace(key);
         OpenFont& f = it->second;
         if (fresh && !face.file.empty()) {
-            const MappedFile file = MapFontFile(face.file);
-            SDL_RWops* rw = file.data ? SDL_RWFromConstMem(file.data, static_cast<int>(file.size)) : nullptr;
-            // The stream goes with the font (closed by it, or at once when it cannot be opened).
-            f.font = rw ? TTF_OpenFontIndexRW(rw, 1, px, face.index) : TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+            f.font = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
             f.px = px;
             if (!f.font) Log::Warning("[SdlRenderer] no font ", face.file, ": ", TTF_GetError());
         }
@@ -1696,11 +1662,25 @@ struct SdlRenderer::Impl {
             }
             SDL_FreeSurface(argb);
             if (!c.texture && c.pixels.empty()) return nullptr;
+            // Made ahead, a text in white ink keeps only its alpha until drawn: a
+            // quarter of the memory while the screens wait to be opened.
+            if (ahead && !c.pixels.empty() &&
+                std::all_of(c.pixels.begin(), c.pixels.end(), [](std::uint32_t v) { return (v & 0xFFFFFFu) == 0xFFFFFFu; })) {
+                c.alpha.resize(c.pixels.size());
+                for (size_t k = 0; k < c.pixels.size(); ++k) c.alpha[k] = static_cast<std::uint8_t>(c.pixels[k] >> 24);
+                c.pixels = {};
+            }
             it = texts.emplace(key, std::move(c)).first;
         } else if (ahead) {
             return nullptr;  // made already
         }
         if (!ahead) {
+            Cached& c = it->second;
+            if (!c.alpha.empty()) {
+                c.pixels.resize(c.alpha.size());
+                for (size_t k = 0; k < c.alpha.size(); ++k) c.pixels[k] = std::uint32_t{c.alpha[k]} << 24 | 0xFFFFFFu;
+                c.alpha = {};
+            }
             it->second.used = frame;
             it->second.ahead = false;
         }
