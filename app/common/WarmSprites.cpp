@@ -138,9 +138,11 @@ bool WarmSprites::Render(const std::string& name, int width, int height, engine:
     return true;
 }
 
-bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const {
+bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out,
+                             engine::PixelBlock& opaque) const {
     Slot ready;
     if (!TakeReady(KeyOf(name, width, height), ready)) return false;
+    opaque = ready.opaque;
     const size_t count = static_cast<size_t>(ready.width) * ready.height;
     // A large one is unpacked into a block made ahead: writing it is then
     // a fill and a copy, with no page of it mapped now.
@@ -281,6 +283,7 @@ void WarmSprites::Work() {
         // copy on the frame thread.
         std::vector<std::uint32_t> packed;
         bool raw = false;
+        const engine::PixelBlock opaque = ok ? engine::OpaqueBlockOf(bitmap) : engine::PixelBlock{};
         if (ok && !Pack(bitmap, packed, static_cast<size_t>(bitmap.width) * bitmap.height / 2)) {
             engine::ToArgb(bitmap, packed);
             raw = true;
@@ -296,6 +299,7 @@ void WarmSprites::Work() {
                 it->second.raw = raw;
                 it->second.width = bitmap.width;
                 it->second.height = bitmap.height;
+                it->second.opaque = opaque;
                 ++counts_.painted;
             } else {
                 slots_.erase(it);

@@ -41,8 +41,10 @@ public:
     }
     // A picture painted ahead is handed over (and forgotten here); any other is painted now.
     bool Render(const std::string& name, int width, int height, engine::Bitmap& out) const override;
-    // The texels of a picture painted ahead, handed over; false for any other.
-    bool TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out) const override;
+    // The texels of a picture painted ahead, handed over with its opaque
+    // block (found by the worker); false for any other.
+    bool TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out,
+                    engine::PixelBlock& opaque) const override;
 
     // One of the blocks made ahead (see KeepRoom), for a picture of at least a
     // quarter of its size.
@@ -99,6 +101,7 @@ private:
         std::vector<std::uint32_t> packed;
         bool raw = false;  // `packed` holds the texels as they are
         int width = 0, height = 0;
+        engine::PixelBlock opaque;
     };
     // The texels of a slot taken, unpacked where they are packed.
     static bool Texels(Slot& ready, std::vector<std::uint32_t>& out);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Bitmap.h"
+#include "engine/scene/OpaqueBlock.h"
 
 namespace engine {
 
@@ -56,8 +57,10 @@ public:
     virtual bool SqueezedOnlyInMotion(const std::string& /*name*/, int& /*width*/, int& /*height*/) const { return false; }
     // The sprite's texels (see ToArgb) at exactly width x height, where the
     // source has them ready (painted ahead of need), handed over; false when
-    // it has none, and Render paints it.
-    virtual bool TakeTexels(const std::string& /*name*/, int /*width*/, int /*height*/, std::vector<std::uint32_t>& /*out*/) const {
+    // it has none, and Render paints it. `opaque`: its block of opaque
+    // texels (see OpaqueBlockOf), found where it was painted.
+    virtual bool TakeTexels(const std::string& /*name*/, int /*width*/, int /*height*/, std::vector<std::uint32_t>& /*out*/,
+                            PixelBlock& /*opaque*/) const {
         return false;
     }
     // Storage for at least `texels` texels that the source made and touched

@@ -1120,51 +1120,14 @@ struct SdlRenderer::Impl {
     // is often XRGB, not ARGB).
     Uint32 opaqueFormat = SDL_PIXELFORMAT_ARGB8888;
 
-    // The largest block of fully opaque texels found by growing the widest
-    // opaque run of the middle row up and down; empty when it is too small
-    // to be worth splitting a draw for.
-    static SDL_Rect OpaqueBlock(const Bitmap& b) {
-        return OpaqueBlockOf(b.width, b.height, [&](int x, int y) { return b.At(x, y)[3] == 255; },
-                             [&](int x0, int x1, int y) {
-                                 const std::uint8_t* r = b.rgba.data() + static_cast<size_t>(y) * b.width * 4;
-                                 std::uint8_t all = 255;
-                                 for (int x = x0; x < x1; ++x) all &= r[x * 4 + 3];
-                                 return all == 255;
-                             });
-    }
+    static SDL_Rect ToSdl(const engine::PixelBlock& b) { return {b.x, b.y, b.w, b.h}; }
+    // See engine::OpaqueBlockOf.
+    static SDL_Rect OpaqueBlock(const Bitmap& b) { return ToSdl(engine::OpaqueBlockOf(b)); }
     // The same over rows of 32-bit pixels with the alpha in the top byte.
     static SDL_Rect OpaqueBlockOf(int width, int height, const std::uint32_t* pixels) {
         auto row = [&](int y) { return pixels + static_cast<size_t>(y) * width; };
-        return OpaqueBlockOf(width, height, [&](int x, int y) { return (row(y)[x] >> 24) == 255; },
-                             [&](int x0, int x1, int y) { return RowOpaque(row(y) + x0, x1 - x0); });
-    }
-    // `rowRangeOpaque(x0, x1, y)`: every texel of the row from x0 to x1 is;
-    // a row is tested whole, without stopping at its first translucent
-    // texel, which lets the compiler test several at a step.
-    template <typename Opaque, typename RowOpaque>
-    static SDL_Rect OpaqueBlockOf(int width, int height, Opaque&& opaque, RowOpaque&& rowRangeOpaque) {
-        if (width < 8 || height < 8) return {0, 0, 0, 0};
-        const struct {
-            int width, height;
-        } b{width, height};
-        int mid = b.height / 2, x0 = 0, x1 = 0;
-        for (int x = 0; x < b.width;) {
-            if (!opaque(x, mid)) {
-                ++x;
-                continue;
-            }
-            int e = x;
-            while (e < b.width && opaque(e, mid)) ++e;
-            if (e - x > x1 - x0) x0 = x, x1 = e;
-            x = e;
-        }
-        auto rowOpaque = [&](int y) { return rowRangeOpaque(x0, x1, y); };
-        int y0 = mid, y1 = mid + 1;
-        while (y0 > 0 && rowOpaque(y0 - 1)) --y0;
-        while (y1 < b.height && rowOpaque(y1)) ++y1;
-        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-        if (r.w < 8 || r.h < 8 || r.w * r.h * 4 < b.width * b.height) return {0, 0, 0, 0};
-        return r;
+        return ToSdl(engine::OpaqueBlockOf(width, height, [&](int x, int y) { return (row(y)[x] >> 24) == 255; },
+                                           [&](int x0, int x1, int y) { return RowOpaque(row(y) + x0, x1 - x0); }));
     }
 
     // Multiplies the colour in, as SDL's colour and alpha modulation would on
@@ -1222,13 +1185,14 @@ struct SdlRenderer::Impl {
             const bool opaque = src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen;
             Cached c;
             const bool xrgb = opaque && opaqueFormat == SDL_PIXELFORMAT_RGB888;
-            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888 || xrgb) && src.TakeTexels(name, w, h, c.pixels) &&
+            engine::PixelBlock block;
+            if ((!opaque || opaqueFormat == SDL_PIXELFORMAT_ARGB8888 || xrgb) && src.TakeTexels(name, w, h, c.pixels, block) &&
                 c.pixels.size() == static_cast<size_t>(w) * h) {
                 c.w = w;
                 c.h = h;
                 c.format = opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
                 c.blend = !opaque;
-                c.opaque = OpaqueBlockOf(w, h, c.pixels.data());
+                c.opaque = ToSdl(block);  // found where it was painted
                 // As SDL converts into the window's format: its unused top byte cleared.
                 if (xrgb)
                     for (std::uint32_t& v : c.pixels) v &= 0x00FFFFFFu;

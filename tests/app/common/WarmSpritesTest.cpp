@@ -61,9 +61,22 @@ TEST(WarmSprites, APicturePaintedAheadIsThePictureOfTheFrameThread) {
         std::vector<std::uint32_t> expected, taken;
         ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
         engine::ToArgb(now, expected);
-        ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken));
+        engine::PixelBlock block;
+        ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken, block));
         EXPECT_TRUE(taken == expected);
-        EXPECT_FALSE(warm.TakeTexels(p.name, p.width, p.height, taken));  // handed over once
+        // Its opaque block, found by the worker, is the one its texels give.
+        const engine::PixelBlock fromTexels = engine::OpaqueBlockOf(
+            p.width, p.height, [&](int x, int y) { return expected[static_cast<size_t>(y) * p.width + x] >> 24 == 255; },
+            [&](int x0, int x1, int y) {
+                for (int x = x0; x < x1; ++x)
+                    if (expected[static_cast<size_t>(y) * p.width + x] >> 24 != 255) return false;
+                return true;
+            });
+        EXPECT_EQ(block, fromTexels);
+        if (p.name == "ui_panel") {
+            EXPECT_GT(block.w * block.h, p.width * p.height / 2);
+        }
+        EXPECT_FALSE(warm.TakeTexels(p.name, p.width, p.height, taken, block));  // handed over once
     }
     EXPECT_EQ(warm.GetCounts().taken, static_cast<int>(kPictures.size()));
     // Handed over once: asked again, it is painted anew, alike.
@@ -144,7 +157,8 @@ TEST(WarmSprites, KeepsRoomAheadForLargePictures) {
         std::vector<std::uint32_t> expected, taken;
         ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
         engine::ToArgb(now, expected);
-        ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken));
+        engine::PixelBlock opaque;
+        ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken, opaque));
         EXPECT_TRUE(taken == expected);
         const bool large = static_cast<size_t>(p.width) * p.height * 4 >= kRoom;
         EXPECT_EQ(taken.capacity(), large ? kRoom : taken.size());
