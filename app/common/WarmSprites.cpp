@@ -1,6 +1,5 @@
 #include "app/common/WarmSprites.h"
 
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -148,20 +147,7 @@ bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std
     // a fill and a copy, with no page of it mapped now.
     std::vector<std::uint32_t> block;
     if (ready.ok && !ready.raw && TakeStorage(count, block)) out.swap(block);
-    if (!Texels(ready, out)) return false;
-    ReleaseTail(out);
-    return true;
-}
-
-void WarmSprites::ReleaseTail(std::vector<std::uint32_t>& v) {
-    // The pages past its texels go back to the system: the picture stays as
-    // long as the renderer keeps it, and is never made larger.
-    const long page = sysconf(_SC_PAGESIZE);
-    if (page <= 0) return;
-    const auto p = static_cast<std::uintptr_t>(page);
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(v.data() + v.size()) + p - 1) / p * p;
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(v.data() + v.capacity()) / p * p;
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    return Texels(ready, out);
 }
 
 bool WarmSprites::TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const {

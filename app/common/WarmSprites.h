@@ -42,7 +42,8 @@ public:
     // A picture painted ahead is handed over (and forgotten here); any other is painted now.
     bool Render(const std::string& name, int width, int height, engine::Bitmap& out) const override;
     // The texels of a picture painted ahead, handed over with its opaque
-    // block (found by the worker); false for any other.
+    // block (found by the worker); false for any other. A large one comes in
+    // a block made ahead (see KeepRoom), its pages past the texels still mapped.
     bool TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out,
                     engine::PixelBlock& opaque) const override;
 
@@ -54,7 +55,7 @@ public:
     // size; 0: none). Once every picture asked for is painted, the workers
     // keep two blocks of storage that large made and touched, each made again
     // when taken: a dialog's first opening takes one for its panel, unpacked
-    // into it (the pages it leaves unused go back to the system), and one for
+    // into it (the pages it leaves unused given back by the taker), and one for
     // its picture (see TakeStorage).
     void KeepRoom(size_t texels);
 
@@ -112,7 +113,6 @@ private:
     // A chore for an idle worker: a block of storage to make. Called locked.
     bool ChoreDue() const;
     void Chore(std::unique_lock<std::mutex>& lock);
-    static void ReleaseTail(std::vector<std::uint32_t>& v);
     static constexpr size_t kRoomBlocks = 2;
     void Work();
 

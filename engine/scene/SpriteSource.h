@@ -58,7 +58,9 @@ public:
     // The sprite's texels (see ToArgb) at exactly width x height, where the
     // source has them ready (painted ahead of need), handed over; false when
     // it has none, and Render paints it. `opaque`: its block of opaque
-    // texels (see OpaqueBlockOf), found where it was painted.
+    // texels (see OpaqueBlockOf), found where it was painted. `out` may have
+    // a larger capacity, its pages mapped: the taker gives back those past
+    // the texels when it has a moment.
     virtual bool TakeTexels(const std::string& /*name*/, int /*width*/, int /*height*/, std::vector<std::uint32_t>& /*out*/,
                             PixelBlock& /*opaque*/) const {
         return false;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -521,6 +523,25 @@ struct SdlRenderer::Impl {
     std::unordered_map<std::string, OpenFont> fonts;
     std::uint64_t frame = 0;
     long long textsMade = 0;  // by frames, not ahead
+    long long spritesMade = 0, picturesPainted = 0;
+    // Sprites whose texels were handed over in a larger block (see
+    // SpriteSource::TakeTexels), its pages past them still mapped: given back
+    // once a frame makes nothing new, the opening's heavy frames spared the cost.
+    std::vector<std::string> slack;
+    void ReleaseSlack() {
+        const long page = sysconf(_SC_PAGESIZE);
+        for (const std::string& key : slack) {
+            auto it = sprites.find(key);
+            if (it == sprites.end() || page <= 0) continue;
+            // A sprite is never made larger: the pages past its texels are not used again.
+            std::vector<std::uint32_t>& v = it->second.pixels;
+            const auto p = static_cast<std::uintptr_t>(page);
+            const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(v.data() + v.size()) + p - 1) / p * p;
+            const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(v.data() + v.capacity()) / p * p;
+            if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        }
+        slack.clear();
+    }
     std::vector<DrawItem> items;
     std::vector<char> skip;
     std::vector<float> visibleBottom;  // screen y below which an item is covered
@@ -1196,6 +1217,8 @@ struct SdlRenderer::Impl {
                 // As SDL converts into the window's format: its unused top byte cleared.
                 if (xrgb)
                     for (std::uint32_t& v : c.pixels) v &= 0x00FFFFFFu;
+                if (c.pixels.capacity() > c.pixels.size()) slack.push_back(key);
+                ++spritesMade;
                 it = sprites.emplace(key, std::move(c)).first;
             }
         }
@@ -1231,6 +1254,7 @@ struct SdlRenderer::Impl {
                     TintToArgb(p->second.bitmap, mod, c.pixels);
                     c.opaque = OpaqueBlockOf(c.w, c.h, c.pixels.data());
                     FindFlatSpans(c);
+                    ++spritesMade;
                     it = sprites.emplace(std::move(key), std::move(c)).first;
                     return &it->second;
                 }
@@ -1245,6 +1269,7 @@ struct SdlRenderer::Impl {
             c.opaque = OpaqueBlock(scratch);
             if (!Store(c, scratch, opaque ? opaqueFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}, !opaque)) return nullptr;
             FindFlatSpans(c);
+            ++spritesMade;
             it = sprites.emplace(std::move(key), std::move(c)).first;
         }
         it->second.used = frame;
@@ -1370,6 +1395,7 @@ struct SdlRenderer::Impl {
         KeepStorage(st.picture.pixels);
         st.picture = Cached{};
         st.pictureContent = 0;
+        ++picturesPainted;
         struct Back {
             Target& to;
             Target from;
@@ -1833,9 +1859,13 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         digest = (digest ^ m.hashes[i]) * 1099511628211ull;
     }
     digest ^= (static_cast<std::uint64_t>(outW) << 40) ^ (static_cast<std::uint64_t>(outH) << 20);
-    if (!force && digest == lastDigest_ && lastDigest_ != 0) return false;
+    if (!force && digest == lastDigest_ && lastDigest_ != 0) {
+        if (!m.slack.empty()) m.ReleaseSlack();  // nothing drawn: a free moment
+        return false;
+    }
     lastDigest_ = digest == 0 ? 1 : digest;
     ++m.frame;
+    const long long madeBefore = m.spritesMade + m.picturesPainted;
 
     // A card's sprite squeezed by its turning: painted once at its natural
     // width for the height, the picture squeezed (every width of the
@@ -2530,6 +2560,7 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     stats_.spriteTextures = static_cast<int>(m.sprites.size());
     stats_.textTextures = static_cast<int>(m.texts.size());
     stats_.textsMade = static_cast<int>(m.textsMade - textsMadeBefore);
+    if (!m.slack.empty() && stats_.textsMade == 0 && m.spritesMade + m.picturesPainted == madeBefore) m.ReleaseSlack();
     if (m.surface) SDL_RenderFlush(m.renderer);
     return true;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -659,6 +661,67 @@ TEST(SdlRendererTest, APanelsOwnPictureGivesSdlsPixels) {
         long differ = 0;
         for (size_t k = 0; k < own.pixels.rgba.size(); ++k) differ += own.pixels.rgba[k] != sdl.pixels.rgba[k];
         EXPECT_EQ(differ, 0);
+    }
+}
+
+// Texels painted ahead come in a larger block, every page of it mapped: the
+// pages past them go back to the system once a frame makes nothing new (not
+// in the frame that took them, a heavy one), and the sprite stays as painted.
+TEST(SdlRendererTest, TheUnusedPagesOfATakenBlockGoBackOnceAFrameMakesNothing) {
+    struct Ahead : engine::SpriteSource {
+        const engine::SpriteSource& art = art::ArtSprites::Instance();
+        mutable const std::uint32_t* block = nullptr;
+        mutable size_t used = 0, capacity = 0;
+        bool Has(const std::string& n) const override { return art.Has(n); }
+        engine::SpriteFit Fit(const std::string& n) const override { return art.Fit(n); }
+        bool IsOpaque(const std::string& n) const override { return art.IsOpaque(n); }
+        bool Render(const std::string& n, int w, int h, engine::Bitmap& out) const override { return art.Render(n, w, h, out); }
+        bool TakeTexels(const std::string& n, int w, int h, std::vector<std::uint32_t>& out, engine::PixelBlock& opaque) const override {
+            if (n != "ui_panel" || block) return false;
+            engine::Bitmap b;
+            if (!art.Render(n, w, h, b)) return false;
+            std::vector<std::uint32_t> texels;
+            engine::ToArgb(b, texels);
+            out.assign(texels.size() + (4 << 20), 0x5AC3E7F1u);  // every page written
+            out.resize(texels.size());
+            std::copy(texels.begin(), texels.end(), out.begin());
+            opaque = engine::OpaqueBlockOf(b);
+            block = out.data(), used = out.size(), capacity = out.capacity();
+            return true;
+        }
+    };
+    // The pages wholly past the texels that are mapped.
+    auto mappedPast = [](const Ahead& a) {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(a.block + a.used) + page - 1) / page * page;
+        const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(a.block + a.capacity) / page * page;
+        std::vector<unsigned char> in((to - from) / page);
+        if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return size_t{0};
+        return static_cast<size_t>(std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+    };
+    const struct {
+        const char* what;
+        float panelX;  // the next frame's
+    } cases[] = {{"nothing changed", 0}, {"the panel moved", 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ahead ahead;
+        Scene own, painted;
+        own.renderer->SetSprites(&ahead);
+        for (Scene* s : {&own, &painted}) {
+            s->canvas.CreateChild<Image>("bg", "table_bg_1");
+            auto* panel = s->canvas.CreateChild<Image>("panel", "ui_panel");
+            panel->size = {260, 200};
+        }
+        own.Draw();
+        ASSERT_NE(ahead.block, nullptr);
+        EXPECT_GT(mappedPast(ahead), size_t{512});  // the frame that took them kept them
+        for (Scene* s : {&own, &painted}) s->canvas.FindByName("panel")->localPosition.x = c.panelX;
+        own.renderer->Draw(own.canvas);
+        EXPECT_EQ(mappedPast(ahead), size_t{0});
+        own.Draw();
+        painted.Draw();
+        EXPECT_TRUE(own.pixels.rgba == painted.pixels.rgba);
     }
 }
 
