@@ -232,11 +232,16 @@ void UIDailyController::ShowMonthApart() {
         dayItemList[i]->Show(inMonth);
         if (inMonth) dayItemList[i]->Set(year, month, i - first + 1, false, false, i <= anchor);
     }
+    // The medals at the size the opening gives them, read only where the month is stored.
+    const bool stored = dataDaily && dataDaily->CacheMonthData(year, month);
+    ShowMedals(stored ? dataDaily->GetCompleteCount(year, month) : 0, days);
 }
 
 void UIDailyController::UpdateMetalBar(int year, int month) {
-    const int solved = dataDaily->GetCompleteCount(year, month);
-    const int days = PlayerClock::DaysInMonth(year, month);
+    ShowMedals(dataDaily->GetCompleteCount(year, month), PlayerClock::DaysInMonth(year, month));
+}
+
+void UIDailyController::ShowMedals(int solved, int days) {
     medalSlider = days > 0 ? static_cast<float>(solved) / static_cast<float>(days) : 0;
     medalDaysText->text = std::to_string(days);
     const BodyLayout L = LayoutFor(landscape_);

@@ -59,7 +59,8 @@ public:
     void ShowMonthCalendar(int year, int month);
     // The name and the day numbers of the month the calendar will show, with
     // none of the player's results read or stored (a first look at a month
-    // stores its empty record): for laying the calendar out before it opens.
+    // stores its empty record; a month never stored reads as unplayed, its
+    // medals as not earned): for laying the calendar out before it opens.
     void ShowMonthApart();
     void Refresh(const UDDaily* udDaily);
     void AddListener();
@@ -68,6 +69,8 @@ public:
     void OnPreBtnClick();
     void SetSelectedData(UIDailyDayItem* cell);
     void UpdateMetalBar(int year, int month);
+    // The bar and the medals for `solved` days of a month of `days`.
+    void ShowMedals(int solved, int days);
     void UpdateStatisticsInfo(int year, int month, int day);
     void OnDayItemClick(engine::Node* cell);
     engine::Routine DoShowDailyWinCrownAni(engine::DateTime date);

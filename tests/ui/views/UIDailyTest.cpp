@@ -7,12 +7,15 @@
 #include "engine/platform/Device.h"
 
 #include "engine/scene/Button.h"
+#include "engine/scene/DrawList.h"
+#include "engine/store/PrefStore.h"
 #include "flow/GameLogic.h"
 #include "rules/GameScore.h"
 #include "present/i18n/I18NManager.h"
 #include "ui/views/UIDaily.h"
 #include "ui/views/UIGameComplete.h"
 #include "ui/views/UIMenu.h"
+#include "ui/views/ScreenRehearsal.h"
 #include "support/ProgressFixture.h"
 
 namespace {
@@ -118,6 +121,47 @@ TEST_F(UIDailyTest, ASelectedSolvedDayShowsReplayAndTheBarCountsTheMonth) {
     EXPECT_EQ(b->selectedDate->day, 5);
     EXPECT_TRUE(b->replayButton->ActiveSelf());
     EXPECT_FALSE(b->playButton->ActiveSelf());
+}
+
+// Laid out apart before it opens, the calendar lists its medals at the sizes
+// its opening draws them (earned ones larger), storing nothing: a month never
+// played is not given its empty record.
+TEST_F(UIDailyTest, LaidOutApartItListsTheMedalsAtTheSizesItOpensWith) {
+    const struct {
+        const char* what;
+        std::vector<int> solved;  // this month's days, none: never stored
+    } cases[] = {{"never played", {}}, {"one medal earned", views_test::Days(1, 12)}, {"two earned", views_test::Days(1, 21)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        if (!c.solved.empty()) PrepareMonth(2026, 12, c.solved);
+        Launch();
+        auto medals = [](const std::vector<std::pair<std::string, std::pair<int, int>>>& all) {
+            std::vector<std::pair<int, int>> out;
+            for (const auto& [sprite, size] : all)
+                if (sprite == "icon_medal") out.push_back(size);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        int commits = 0;
+        engine::PrefStore::SetCommitHook([&](const std::string&) { ++commits; });
+        std::vector<std::pair<std::string, std::pair<int, int>>> apart;
+        for (const ui::ScreenPicture& p : ui::RehearseScreen(ui::UIDaily::ClassName, *host->Scene().canvas, false))
+            apart.push_back({p.sprite, {static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))}});
+        engine::PrefStore::SetCommitHook(nullptr);
+        EXPECT_EQ(commits, 0);
+        EXPECT_EQ(engine::PlayerPrefs::HasKey(DataDaily::DailyMonthKey(2026, 12)), !c.solved.empty());
+        ASSERT_NE(OpenIt(), nullptr);
+        std::vector<engine::DrawItem> items;
+        engine::BuildDrawList(*host->Scene().canvas, items);
+        std::vector<std::pair<std::string, std::pair<int, int>>> shown;
+        for (const engine::DrawItem& it : items)
+            if (it.kind == engine::DrawItem::Kind::Image)
+                shown.push_back({it.sprite, {static_cast<int>(std::lround(it.w)), static_cast<int>(std::lround(it.h))}});
+        EXPECT_EQ(medals(apart).size(), size_t{3});
+        EXPECT_EQ(medals(apart), medals(shown));
+        host.reset();
+    }
 }
 
 TEST_F(UIDailyTest, PlayDealsTheSelectedDayAndClosesTheCalendar) {
