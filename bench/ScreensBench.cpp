@@ -15,9 +15,13 @@
 // After the first frame the artwork of the screens is painted ahead on the
 // background threads and their texts are made in short slices on the frame
 // thread, as in the window; the run waits for both a second at most (a player
-// looking at the table) before opening anything. Memory is handed out as the
-// window has it: a large block comes freshly mapped from the system, and goes
-// back to it when freed.
+// looking at the table) before opening anything. Developer mode is on from
+// the start-up's first frame, as a player turns it on with the code on the
+// calendar long before reaching the developer panel, so that the panel's
+// texts are made ahead as the window makes them once the mode is on (the
+// frames counter it shows on the table is drawn for every screen). Memory is
+// handed out as the window has it: a large block comes freshly mapped from the
+// system, and goes back to it when freed.
 //
 //   screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--cold] [--shots DIR] [SCREEN...]
 // (--frames: every frame's processor time on the standard error as well;
@@ -51,6 +55,7 @@
 #include "player/PlayerManager.h"
 #include "player/SettingManager.h"
 #include "present/core/UIManager.h"
+#include "ui/views/DevHelper.h"
 
 namespace {
 
@@ -98,6 +103,10 @@ public:
         renderer_ = scene_render::CreateOffscreen(width, height);
         renderer_->Draw(*host_->Scene().canvas, true);
         startMs_ = Ms(a, Clock::now());
+        // The code entered on the calendar, one piece per button.
+        for (const char piece : ui::DevHelper::OpenCode()) ui::DevHelper::CheckOpenCode(std::string(1, piece));
+        host_->RunUntilQuiet();
+        renderer_->Draw(*host_->Scene().canvas);
         if (gWarm) {
             // As the window does after its first frame; then the player looks
             // at the table for a second before opening anything.
@@ -184,11 +193,7 @@ std::vector<Screen> Screens() {
         {"UITheme", [] { UIManager::Instance().Show("UITheme"); }},
         {"UITipNewTheme",
          [] { UIManager::Instance().Show("UITipNewTheme", *PlayerManager::Instance().GetThemeList().GetTheme(3)); }},
-        {"UIDeveloper",
-         [] {
-             SettingManager::SetDeveloperMode(true);
-             UIManager::Instance().Show("UIDeveloper");
-         }},
+        {"UIDeveloper", [] { UIManager::Instance().Show("UIDeveloper"); }},
         {"UIOption", [] { UIManager::Instance().Show("UIOption"); }},
         {"UILanguages", [] { UIManager::Instance().Show("UILanguages"); }},
         {"UIModelSelect", [] { UIManager::Instance().Show("UIModelSelect"); }},

@@ -14,9 +14,11 @@
 #include "engine/scene/Image.h"
 #include "flow/GameManager.h"
 #include "player/PlayerManager.h"
+#include "player/SettingManager.h"
 #include "rules/ShareData.h"
 #include "ui/art/ArtSprites.h"
 #include "ui/views/ScreenRehearsal.h"
+#include "ui/views/UIDeveloper.h"
 #if __has_include("present/i18n/FontFinder.h")
 #include "present/i18n/FontFinder.h"
 #include "present/i18n/I18NManager.h"
@@ -80,6 +82,11 @@ bool OtherScript(const std::string& text) {
 #endif
 }
 
+// The developer panel opens only in developer mode: its texts are made ahead
+// once the mode is on, all of them (its deal line is in Chinese whatever the
+// language), and are not made at all for a player who never turns it on.
+bool ForDevelopersOnly(const std::string& screen) { return screen == ui::UIDeveloper::ClassName; }
+
 // The screens rehearsed: their texts listed to be made ahead, and with
 // `paint` their artwork handed to the warm-up's threads.
 void Rehearse(AppHost& host, bool paint) {
@@ -90,8 +97,10 @@ void Rehearse(AppHost& host, bool paint) {
     std::vector<ui::ScreenText> texts, screenTexts;
     // A text several screens show at one size is made once.
     std::set<std::tuple<std::string, bool, int, float, float, float>> listed;
+    const bool developer = SettingManager::IsDeveloperMode();
     for (const std::string& screen : ui::RehearsedScreens()) {
         screenTexts.clear();
+        const bool developersOnly = ForDevelopersOnly(screen);
         for (const ui::ScreenPicture& p : ui::RehearseScreen(screen, canvas, landscape, &screenTexts)) {
             // As the renderer asks for them: upright or turned by quarters,
             // at their size along their own axes; cards and the table's
@@ -103,8 +112,9 @@ void Rehearse(AppHost& host, bool paint) {
                 continue;
             pictures.push_back({p.sprite, static_cast<int>(std::lround(p.width)), static_cast<int>(std::lround(p.height))});
         }
+        if (developersOnly && !developer) continue;
         for (ui::ScreenText& t : screenTexts)
-            if (!OtherScript(t.text) && listed.emplace(t.text, t.bold, static_cast<int>(t.align), t.fontPx, t.width, t.height).second)
+            if ((developersOnly || !OtherScript(t.text)) && listed.emplace(t.text, t.bold, static_cast<int>(t.align), t.fontPx, t.width, t.height).second)
                 texts.push_back(std::move(t));
     }
     if (paint) {

@@ -24,7 +24,8 @@ std::unique_ptr<engine::sdl::SdlRenderer> CreateOffscreen(int width, int height,
 // headless driver does not (its frames stay on one thread).
 void WarmScreens(AppHost& host);
 // Lists the screens' texts anew, as WarmScreens does, leaving their artwork
-// alone: after a change of language.
+// alone: after a change of language, and when developer mode turns on or off
+// (the developer panel's texts are made ahead only while it is on).
 void ListScreenTexts(AppHost& host);
 // What WarmNextTheme last asked for: the screen's size and the theme on.
 struct ThemeWarmth {

@@ -253,6 +253,7 @@ int main(int argc, char** argv) {
     int pendingW = 0, pendingH = 0;  // a resize not yet laid out
     int warmedW = 0, warmedH = 0;    // the size the screens' artwork was painted ahead for
     std::string warmedLanguage;      // the language their texts were made ahead in
+    bool warmedDeveloper = false;    // whether the developer panel's were among them
     scene_render::ThemeWarmth themeWarmth;  // what the table of the next theme was painted ahead for
     auto& engineNow = engine::Engine::Current();
     std::int64_t last = engine::sdl::SdlWindow::NowMicros();
@@ -337,18 +338,24 @@ int main(int argc, char** argv) {
             }
             // The screens' artwork is painted ahead once the table shows, and
             // again at every new size.
+            std::string language;
+#ifdef SPIDER_HAS_LANG_OPTION
+            if (I18NManager::HasInstance()) language = I18NManager::Instance().GetLanguage();
+#endif
+            const bool developer = SettingManager::IsDeveloperMode();
             if (warmedW != host->Scene().canvas->ScreenWidth() || warmedH != host->Scene().canvas->ScreenHeight()) {
                 warmedW = host->Scene().canvas->ScreenWidth();
                 warmedH = host->Scene().canvas->ScreenHeight();
                 scene_render::WarmScreens(*host);
                 themeWarmth = {};
-#ifdef SPIDER_HAS_LANG_OPTION
-                if (I18NManager::HasInstance()) warmedLanguage = I18NManager::Instance().GetLanguage();
-            } else if (I18NManager::HasInstance() && I18NManager::Instance().GetLanguage() != warmedLanguage) {
-                // A new language: the screens' texts are new ones.
-                warmedLanguage = I18NManager::Instance().GetLanguage();
+                warmedLanguage = language;
+                warmedDeveloper = developer;
+            } else if (language != warmedLanguage || developer != warmedDeveloper) {
+                // A new language: the screens' texts are new ones; developer
+                // mode on: the developer panel's are wanted too.
+                warmedLanguage = language;
+                warmedDeveloper = developer;
                 scene_render::ListScreenTexts(*host);
-#endif
             }
             scene_render::WarmNextTheme(*host, themeWarmth);
         }

@@ -66,6 +66,8 @@ std::vector<ScreenPicture> RehearseScreen(const std::string& className, const en
     // in touches nothing outside them: the statistics' blocks, and the
     // new-theme tip's picture of whichever theme it will announce.
     if (className == UIStatistics::ClassName) view->Refresh();
+    // The developer panel fills in the deal's line as it opens.
+    if (auto* developer = dynamic_cast<UIDeveloper*>(view)) developer->ShowPlayInfo();
     // The calendar fills in its month's name and day numbers as it opens.
     if (auto* daily = dynamic_cast<UIDaily*>(view); daily && PlayerManager::HasInstance()) daily->CurrentBody()->ShowMonthApart();
     if (className == UITipNewTheme::ClassName && PlayerManager::HasInstance()) {

@@ -107,13 +107,17 @@ void UIDeveloper::Layout() {
     }
 }
 
-void UIDeveloper::Refresh() {
+void UIDeveloper::ShowPlayInfo() {
     GameLogic* logic = GameLogic::Current();
     if (logic && logic->IsGamePlayStete())
         playInfoText->text = I18NManager::Format("牌局信息: 花色 {0}, 关卡编号 {1}",
                                                  {std::to_string(GameSaveHelper::GetGameDifficulty()), std::to_string(logic->levelCode)});
     else
         playInfoText->text = "牌局信息: 无";
+}
+
+void UIDeveloper::Refresh() {
+    ShowPlayInfo();
     // Solution playback runs only in the developers' editor: elsewhere the
     // button is shown greyed out rather than doing nothing.
     const bool canSolve = engine::Device::IsDeveloperEditor();

@@ -39,6 +39,8 @@ public:
     void Init() override;
     void Layout() override;
     void Refresh() override;
+    // The deal's line, as the panel opens; alone, it touches nothing else.
+    void ShowPlayInfo();
 
     void AddListener();
     void OnWinChanged(int index);

@@ -17,6 +17,7 @@
 #include "player/EventManager.h"
 #include "player/MsgType.h"
 #include "player/PlayerManager.h"
+#include "player/SettingManager.h"
 #include "ui/art/ArtSprites.h"
 #include "support/ViewsFixture.h"
 
@@ -288,6 +289,36 @@ TEST_F(ScreensWarmUp, ANewLanguageListsTheTextsAgainAndLeavesTheArtworkAlone) {
     scene_render::Warmup().Cancel();
 }
 
+// The developer panel's texts, its deal line in Chinese among them, are made
+// ahead only once developer mode is on (listed again then); its opening then
+// makes none.
+TEST_F(ScreensWarmUp, TheDeveloperPanelsTextsAreMadeAheadOnlyInDeveloperMode) {
+    Launch(1920, 1080);
+    auto renderer = scene_render::CreateOffscreen(1920, 1080);
+    ASSERT_TRUE(renderer);
+    renderer->Draw(*host->Scene().canvas, true);
+    auto makeAll = [&] {
+        scene_render::ListScreenTexts(*host);
+        while (scene_render::MakeTextsAhead(*renderer, 2000)) {
+        }
+        renderer->Draw(*host->Scene().canvas, true);
+        return renderer->Stats().textTextures;
+    };
+    const int off = makeAll();
+    EXPECT_EQ(makeAll(), off);
+    SettingManager::SetDeveloperMode(true);
+    // The table as it shows in developer mode (its frames counter).
+    host->Frame();
+    renderer->Draw(*host->Scene().canvas, true);
+    const int table = renderer->Stats().textTextures;
+    EXPECT_GE(makeAll(), table + 10);
+    UIManager::Instance().Show("UIDeveloper");
+    host->Frame();
+    ASSERT_TRUE(renderer->Draw(*host->Scene().canvas, true));
+    EXPECT_EQ(renderer->Stats().textsMade, 0);
+    scene_render::Warmup().Cancel();
+}
+
 struct ScreenCase {
     const char* screen;
     int width, height;
@@ -308,6 +339,8 @@ TEST_P(ScreenPixels, AreTheSameWhoeverPaintedTheArtwork) {
     ASSERT_TRUE(renderer);
     renderer->Draw(*host->Scene().canvas, true);
     WarmSprites& warm = scene_render::Warmup();
+    // The developer panel opens in developer mode only, its texts made ahead then.
+    SettingManager::SetDeveloperMode(std::string(c.screen) == "UIDeveloper");
     scene_render::WarmScreens(*host);
     while (scene_render::MakeTextsAhead(*renderer, 2000)) {
     }
@@ -368,7 +401,7 @@ TEST_F(ScreensWarmUp, TheNextThemesTableIsPaintedAheadAlike) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenPixels,
                          ::testing::Values(ScreenCase{"UITheme", 1920, 1080}, ScreenCase{"UIDaily", 1920, 1080},
                                            ScreenCase{"UITipNewTheme", 720, 1280}, ScreenCase{"UIStatistics", 720, 1280},
-                                           ScreenCase{"UIOption", 720, 1280}),
+                                           ScreenCase{"UIOption", 720, 1280}, ScreenCase{"UIDeveloper", 1920, 1080}),
                          [](const auto& param) { return std::string(param.param.screen) + "_" + std::to_string(param.param.width); });
 
 }  // namespace
