@@ -15,11 +15,12 @@
 // After the first frame the artwork of the screens is painted ahead on the
 // background threads and their texts are made in short slices on the frame
 // thread, as in the window; the run waits for both a second at most (a player
-// looking at the table) before opening anything. Developer mode is on from
-// the start-up's first frame, as a player turns it on with the code on the
-// calendar long before reaching the developer panel, so that the panel's
-// texts are made ahead as the window makes them once the mode is on (the
-// frames counter it shows on the table is drawn for every screen). Memory is
+// looking at the table) before opening anything. The developer panel can be
+// reached only in developer mode: it is measured last, and just before its
+// first opening the code is entered as on the calendar and the player looks
+// at the table a second again, so that its texts are made ahead as the window
+// makes them once the mode is on. The other screens are measured out of
+// developer mode. Memory is
 // handed out as the window has it: a large block comes freshly mapped from the
 // system, and goes back to it when freed.
 //
@@ -103,10 +104,6 @@ public:
         renderer_ = scene_render::CreateOffscreen(width, height);
         renderer_->Draw(*host_->Scene().canvas, true);
         startMs_ = Ms(a, Clock::now());
-        // The code entered on the calendar, one piece per button.
-        for (const char piece : ui::DevHelper::OpenCode()) ui::DevHelper::CheckOpenCode(std::string(1, piece));
-        host_->RunUntilQuiet();
-        renderer_->Draw(*host_->Scene().canvas);
         if (gWarm) {
             // As the window does after its first frame; then the player looks
             // at the table for a second before opening anything.
@@ -116,19 +113,22 @@ public:
             scene_render::ThemeWarmth theme;
             scene_render::WarmNextTheme(*host_, theme);
             rehearseMs_ = CpuMs() - cpu;
-            // As the window's idle loop: the screens' texts made a slice at a
-            // time, each followed by the loop's short look for input.
-            const auto until = w + std::chrono::milliseconds(1000);
-            while (scene_render::TextsAheadLeft() && Clock::now() < until) {
-                const double at = CpuMs();
-                scene_render::MakeTextsAhead(*renderer_, 2000);
-                textsMs_ += CpuMs() - at;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-            warmedInTime_ = scene_render::Warmup().WaitIdle(std::max(std::chrono::milliseconds(0), left)) && !scene_render::TextsAheadLeft();
+            warmedInTime_ = LookAtTheTable(w);
             warmMs_ = Ms(w, Clock::now());
         }
+    }
+    // The code entered on the calendar, one piece per button, then, as the
+    // window does when the mode turns on, the screens' texts listed again and
+    // a second of looking at the table.
+    void EnterDeveloperMode() {
+        for (const char piece : ui::DevHelper::OpenCode()) ui::DevHelper::CheckOpenCode(std::string(1, piece));
+        host_->RunUntilQuiet();
+        renderer_->Draw(*host_->Scene().canvas);
+        if (!gWarm) return;
+        scene_render::ListScreenTexts(*host_);
+        const double startTexts = textsMs_;  // the figure printed is the start-up's
+        LookAtTheTable(Clock::now());
+        textsMs_ = startTexts;
     }
     ~Bench() {
         host_.reset();
@@ -165,6 +165,21 @@ public:
     }
 
 private:
+    // As the window's idle loop from `from` for a second at most: the screens'
+    // texts made a slice at a time, each followed by the loop's short look for
+    // input, while the workers paint. True when all was done in time.
+    bool LookAtTheTable(Clock::time_point from) {
+        const auto until = from + std::chrono::milliseconds(1000);
+        while (scene_render::TextsAheadLeft() && Clock::now() < until) {
+            const double at = CpuMs();
+            scene_render::MakeTextsAhead(*renderer_, 2000);
+            textsMs_ += CpuMs() - at;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        return scene_render::Warmup().WaitIdle(std::max(std::chrono::milliseconds(0), left)) && !scene_render::TextsAheadLeft();
+    }
+
     std::filesystem::path dir_;
     std::unique_ptr<AppHost> host_;
     std::unique_ptr<engine::sdl::SdlRenderer> renderer_;
@@ -193,7 +208,6 @@ std::vector<Screen> Screens() {
         {"UITheme", [] { UIManager::Instance().Show("UITheme"); }},
         {"UITipNewTheme",
          [] { UIManager::Instance().Show("UITipNewTheme", *PlayerManager::Instance().GetThemeList().GetTheme(3)); }},
-        {"UIDeveloper", [] { UIManager::Instance().Show("UIDeveloper"); }},
         {"UIOption", [] { UIManager::Instance().Show("UIOption"); }},
         {"UILanguages", [] { UIManager::Instance().Show("UILanguages"); }},
         {"UIModelSelect", [] { UIManager::Instance().Show("UIModelSelect"); }},
@@ -209,6 +223,8 @@ std::vector<Screen> Screens() {
              if (auto next = themes.NextAvailable()) PutOnTheme(next->id);
          },
          [] { PutOnTheme(gThemeBefore); }},
+        // Last: developer mode, which it needs, lasts until the game ends.
+        {"UIDeveloper", [] { UIManager::Instance().Show("UIDeveloper"); }},
     };
 }
 
@@ -231,6 +247,7 @@ void RunOnce(int width, int height, int reopen, const std::vector<std::string>& 
     for (const Screen& s : Screens()) {
         if (!only.empty() && std::find(only.begin(), only.end(), s.name) == only.end()) continue;
         Sample m;
+        if (std::string(s.name) == "UIDeveloper") b.EnterDeveloperMode();
         for (int round = 0; round <= reopen; ++round) {
             if (gEachFrame) std::fprintf(stderr, "%s %d open:", s.name, round);
             const bool shoot = !gShotDir.empty() && round == 1;
