@@ -1995,6 +1995,9 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
     // picture of its size at rest is stretched: every size the animation
     // passes through would otherwise be laid out and drawn anew.
     auto placeText = [&](const DrawItem& it, SDL_Rect& dst) -> const Impl::Cached* {
+        // Scaled to nothing (a row of buttons about to grow in): nothing shows,
+        // not even the few pixels of the smallest size a text is made at.
+        if (it.fontPx <= 0 || it.motionX <= 0 || it.motionY <= 0) return nullptr;
         const bool moving = (it.motionX != 1 || it.motionY != 1) && it.motionX > 0 && it.motionY > 0;
         const float mx = moving ? it.motionX : 1, my = moving ? it.motionY : 1;
         int px = std::max(4, static_cast<int>(std::lround(it.fontPx / my)));

@@ -355,6 +355,34 @@ TEST(SdlRendererTest, DrawsTextInItsColour) {
     EXPECT_EQ(elsewhere, 0);
 }
 
+// A text scaled to naught (a row growing in from nothing: on either axis by
+// its animation, in height by any scale) shows nothing and makes no picture;
+// at any other scale it shows.
+TEST(SdlRendererTest, ATextScaledToNothingShowsNothing) {
+    if (engine::sdl::DefaultFont("Play", false).file.empty()) GTEST_SKIP() << "no DejaVu font installed";
+    struct Case {
+        float sx, sy;
+        bool animated, shows;
+    };
+    for (const Case c : {Case{0, 0, true, false}, Case{0, 1, true, false}, Case{1, 0, true, false}, Case{0, 0, false, false},
+                         Case{1, 0, false, false}, Case{0.5f, 0.5f, true, true}, Case{1, 1, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.sx << "x" << c.sy << (c.animated ? " animated" : ""));
+        Scene s;
+        s.Flat(&s.canvas, {0, 0, 1, 1}, 0, 0, 400, 300);
+        auto* row = s.canvas.CreateChild<engine::Node>("row");
+        row->scaleIsAnimated = c.animated;
+        row->localScale = {c.sx, c.sy, 1};
+        auto* t = row->CreateChild<engine::Text>("t", "New Game");
+        t->size = {300, 60};
+        t->fontSize = 40;
+        s.Draw();
+        int lit = 0;
+        for (size_t k = 0; k < s.pixels.rgba.size(); k += 4) lit += s.pixels.rgba[k] > 0 || s.pixels.rgba[k + 1] > 0;
+        EXPECT_EQ(lit > 0, c.shows) << lit;
+        EXPECT_EQ(s.renderer->Stats().textTextures > 0, c.shows);
+    }
+}
+
 // A text made ahead from its place in the draw list is the one the frame
 // drawing it would make: the frame finds it made and the pixels are those of
 // a renderer that made it itself. One line, wrapped into its box, shrunk to
