@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <cstring>
 
 namespace scene_render {
@@ -27,6 +30,18 @@ std::string WarmSprites::KeyOf(const std::string& name, int width, int height) {
 
 namespace {
 constexpr std::uint32_t kRepeat = 0x80000000u;
+// A colour multiplied into texels as a renderer tints a sprite, a table per channel.
+struct Tint {
+    std::uint8_t of[4][256];
+    explicit Tint(const std::uint8_t mod[4]) {
+        for (int c = 0; c < 4; ++c)
+            for (int v = 0; v < 256; ++v) of[c][v] = static_cast<std::uint8_t>(v * mod[c] / 255);
+    }
+    std::uint32_t operator()(std::uint32_t t) const {
+        return std::uint32_t{of[3][t >> 24]} << 24 | std::uint32_t{of[0][t >> 16 & 0xFF]} << 16 | std::uint32_t{of[1][t >> 8 & 0xFF]} << 8 |
+               of[2][t & 0xFF];
+    }
+};
 // Shorter runs cost more as a run than as they are, once the literal words around them are counted.
 constexpr size_t kShortestRun = 4;
 }  // namespace
@@ -81,7 +96,10 @@ bool WarmSprites::Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>&
     return true;
 }
 
-bool WarmSprites::Unpack(const std::vector<std::uint32_t>& packed, size_t count, std::vector<std::uint32_t>& out) {
+bool WarmSprites::Unpack(const std::vector<std::uint32_t>& packed, size_t count, std::vector<std::uint32_t>& out,
+                         const std::uint8_t* mod) {
+    std::optional<Tint> tint;
+    if (mod) tint.emplace(mod);
     out.clear();
     out.reserve(count);
     for (size_t k = 0; k < packed.size();) {
@@ -90,10 +108,15 @@ bool WarmSprites::Unpack(const std::vector<std::uint32_t>& packed, size_t count,
         if (out.size() + length > count) return false;
         if (word & kRepeat) {
             if (k == packed.size()) return false;
-            out.insert(out.end(), length, packed[k++]);
+            out.insert(out.end(), length, tint ? (*tint)(packed[k]) : packed[k]);
+            ++k;
         } else {
             if (packed.size() - k < length) return false;
-            out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(k), packed.begin() + static_cast<std::ptrdiff_t>(k + length));
+            if (tint)
+                std::transform(packed.begin() + static_cast<std::ptrdiff_t>(k), packed.begin() + static_cast<std::ptrdiff_t>(k + length),
+                               std::back_inserter(out), std::cref(*tint));
+            else
+                out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(k), packed.begin() + static_cast<std::ptrdiff_t>(k + length));
             k += length;
         }
     }
@@ -148,6 +171,28 @@ bool WarmSprites::TakeTexels(const std::string& name, int width, int height, std
     std::vector<std::uint32_t> block;
     if (ready.ok && !ready.raw && TakeStorage(count, block)) out.swap(block);
     return Texels(ready, out);
+}
+
+bool WarmSprites::TintedTexels(const std::string& name, int width, int height, const std::uint8_t mod[4],
+                               std::vector<std::uint32_t>& out, engine::PixelBlock& opaque) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = slots_.find(KeyOf(name, width, height));
+    // One not ready is left to the frame thread's ordinary take.
+    if (it == slots_.end() || it->second.state != State::Ready || !it->second.ok) return false;
+    const Slot& ready = it->second;
+    const size_t count = static_cast<size_t>(ready.width) * ready.height;
+    if (ready.raw) {
+        if (ready.packed.size() != count) return false;
+        const Tint tint(mod);
+        out.resize(count);
+        std::transform(ready.packed.begin(), ready.packed.end(), out.begin(), std::cref(tint));
+    } else if (!Unpack(ready.packed, count, out, mod)) {
+        return false;
+    }
+    // A tint keeps every translucent texel translucent, and one of less than
+    // full alpha leaves none opaque.
+    opaque = mod[3] == 255 ? ready.opaque : engine::PixelBlock{};
+    return true;
 }
 
 bool WarmSprites::TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const {

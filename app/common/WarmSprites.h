@@ -47,6 +47,12 @@ public:
     bool TakeTexels(const std::string& name, int width, int height, std::vector<std::uint32_t>& out,
                     engine::PixelBlock& opaque) const override;
 
+    // A picture painted ahead, tinted while it is unpacked, which costs no
+    // more than unpacking it; the picture stays for the next colour (a
+    // button's states): an ordinary take still hands it over.
+    bool TintedTexels(const std::string& name, int width, int height, const std::uint8_t mod[4], std::vector<std::uint32_t>& out,
+                      engine::PixelBlock& opaque) const override;
+
     // One of the blocks made ahead (see KeepRoom), for a picture of at least a
     // quarter of its size.
     bool TakeStorage(size_t texels, std::vector<std::uint32_t>& out) const override;
@@ -87,8 +93,10 @@ public:
     // and a copy, far cheaper than a painting. False (and `out` empty) when
     // that takes more than `maxWords` words.
     static bool Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>& out, size_t maxWords = SIZE_MAX);
-    // False when the packed words do not make exactly `count` texels.
-    static bool Unpack(const std::vector<std::uint32_t>& packed, size_t count, std::vector<std::uint32_t>& out);
+    // False when the packed words do not make exactly `count` texels. With
+    // `mod`, every texel tinted by it (see SpriteSource::TintedTexels).
+    static bool Unpack(const std::vector<std::uint32_t>& packed, size_t count, std::vector<std::uint32_t>& out,
+                       const std::uint8_t* mod = nullptr);
 
 private:
     enum class State { Queued, Painting, Ready };

@@ -65,6 +65,15 @@ public:
                             PixelBlock& /*opaque*/) const {
         return false;
     }
+    // The texels of a picture the source painted ahead (as TakeTexels gives
+    // them) with a colour multiplied in as a renderer tints a sprite: each
+    // channel v of a texel becomes v * mod / 255 (`mod`: red, green, blue,
+    // alpha). The source keeps its picture for other colours. `opaque` is the
+    // block of the tinted texels. False when it has none ready.
+    virtual bool TintedTexels(const std::string& /*name*/, int /*width*/, int /*height*/, const std::uint8_t /*mod*/[4],
+                              std::vector<std::uint32_t>& /*out*/, PixelBlock& /*opaque*/) const {
+        return false;
+    }
     // Storage for at least `texels` texels that the source made and touched
     // ahead of need, off the frame thread (a large picture's pixels land
     // there without the cost of freshly mapped memory), handed over with its

@@ -1222,6 +1222,21 @@ struct SdlRenderer::Impl {
                 it = sprites.emplace(key, std::move(c)).first;
             }
         }
+        if (it == sprites.end() && direct && tinted && quarterTurns == 0 && !flipY &&
+            !(src.IsOpaque(name) && src.Fit(name) == SpriteFit::FillScreen)) {
+            // Painted ahead, tinted as it is unpacked: no bitmap of it made
+            // and multiplied here (a row's background costs a millisecond so).
+            Cached c;
+            engine::PixelBlock block;
+            if (src.TintedTexels(name, w, h, mod, c.pixels, block) && c.pixels.size() == static_cast<size_t>(w) * h) {
+                c.w = w;
+                c.h = h;
+                c.opaque = ToSdl(block);
+                FindFlatSpans(c);
+                ++spritesMade;
+                it = sprites.emplace(key, std::move(c)).first;
+            }
+        }
         if (it == sprites.end()) {
             auto paint = [&](Bitmap& out) {
                 // Turned or mirrored: from the upright picture where one is

@@ -85,6 +85,61 @@ TEST(WarmSprites, APicturePaintedAheadIsThePictureOfTheFrameThread) {
     EXPECT_EQ(warm.GetCounts().taken, static_cast<int>(kPictures.size()));
 }
 
+// The opaque block of texels as the renderer finds it.
+engine::PixelBlock BlockOf(const std::vector<std::uint32_t>& t, int w, int h) {
+    return engine::OpaqueBlockOf(
+        w, h, [&](int x, int y) { return t[static_cast<size_t>(y) * w + x] >> 24 == 255; },
+        [&](int x0, int x1, int y) {
+            for (int x = x0; x < x1; ++x)
+                if (t[static_cast<size_t>(y) * w + x] >> 24 != 255) return false;
+            return true;
+        });
+}
+
+// Tinted as it is unpacked, a picture painted ahead is the frame thread's
+// picture with the colour multiplied into each channel (v * mod / 255), its
+// opaque block the tinted texels' own; it stays for another colour, and an
+// ordinary take still hands it over. Packed and kept as they are (a
+// thumbnail) alike.
+TEST(WarmSprites, ATintedPictureIsThePaintedOneWithItsColourMultipliedIn) {
+    WarmSprites warm(Art(), 2);
+    warm.Prepaint(kPictures);
+    ASSERT_TRUE(warm.WaitIdle(kPatience));
+    const std::uint8_t tints[][4] = {{0xe8, 0xef, 0xe9, 0xff}, {0x90, 0xa4, 0xae, 0xd9}, {0, 0, 0, 0}, {255, 255, 255, 255}};
+    for (const auto& p : kPictures) {
+        SCOPED_TRACE(p.name + " " + std::to_string(p.width) + "x" + std::to_string(p.height));
+        engine::Bitmap now;
+        ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
+        for (const auto& mod : tints) {
+            SCOPED_TRACE(int(mod[3]));
+            std::vector<std::uint32_t> expected, tinted;
+            engine::ToArgb(now, expected);
+            for (std::uint32_t& v : expected) {
+                std::uint32_t t = 0;
+                for (int c : {0, 1, 2, 3}) {
+                    const int shift = c == 3 ? 24 : 16 - 8 * c;  // alpha, red, green, blue
+                    t |= ((v >> shift & 0xFFu) * mod[c] / 255) << shift;
+                }
+                v = t;
+            }
+            engine::PixelBlock block;
+            ASSERT_TRUE(warm.TintedTexels(p.name, p.width, p.height, mod, tinted, block));
+            EXPECT_TRUE(tinted == expected);
+            EXPECT_EQ(block, BlockOf(expected, p.width, p.height));
+        }
+        std::vector<std::uint32_t> taken, expected;
+        engine::ToArgb(now, expected);
+        engine::PixelBlock block;
+        ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken, block));
+        EXPECT_TRUE(taken == expected);
+        EXPECT_FALSE(warm.TintedTexels(p.name, p.width, p.height, tints[0], taken, block));
+    }
+    // One not painted ahead is not made here.
+    std::vector<std::uint32_t> none;
+    engine::PixelBlock block;
+    EXPECT_FALSE(warm.TintedTexels("ui_panel", 10, 10, tints[0], none, block));
+}
+
 // Asked at once, while the workers are busy with them or have not begun:
 // each picture comes out right, painted by whichever thread got it.
 TEST(WarmSprites, APictureAskedForBeforeItIsReadyIsPaintedAlike) {
@@ -401,7 +456,8 @@ TEST_F(ScreensWarmUp, TheNextThemesTableIsPaintedAheadAlike) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenPixels,
                          ::testing::Values(ScreenCase{"UITheme", 1920, 1080}, ScreenCase{"UIDaily", 1920, 1080},
                                            ScreenCase{"UITipNewTheme", 720, 1280}, ScreenCase{"UIStatistics", 720, 1280},
-                                           ScreenCase{"UIOption", 720, 1280}, ScreenCase{"UIDeveloper", 1920, 1080}),
+                                           ScreenCase{"UIOption", 720, 1280}, ScreenCase{"UIDeveloper", 1920, 1080},
+                                           ScreenCase{"UIGameComplete", 1920, 1080}),
                          [](const auto& param) { return std::string(param.param.screen) + "_" + std::to_string(param.param.width); });
 
 }  // namespace
