@@ -784,6 +784,33 @@ struct SdlRenderer::Impl {
         SDL_FreeSurface(from);
         return ok;
     }
+    // A text onto the screen during a full repaint drawn in bands: the blit
+    // SDL's renderer makes of its texture, as a step of the band into the
+    // band's own surface over the screen's rows (made for its first text), so
+    // the band's thread draws it in its place and no texture is made of it.
+    bool BlitScreenText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+        if (!recording || ownPicture || !target.surface || !target.pixels || c.pixels.empty() || dst.w != c.w || dst.h != c.h ||
+            screenBand.h <= 0)
+            return false;
+        if (!screenBandSurface) {
+            screenBandSurface = SDL_CreateRGBSurfaceWithFormatFrom(target.pixels + static_cast<size_t>(screenBand.y) * target.pitch,
+                                                                   target.surface->w, screenBand.h, 32, target.pitch * 4,
+                                                                   target.surface->format->format);
+            if (!screenBandSurface) return false;
+            bandSurfaces.push_back(screenBandSurface);
+        }
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (!from) return false;
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(from, r, g, b);
+        SDL_SetSurfaceAlphaMod(from, a);
+        bandSurfaces.push_back(from);
+        Op& op = Record(Op::kText);
+        op.from = from, op.into = screenBandSurface;
+        op.dst = {dst.x, dst.y - screenBand.y, dst.w, dst.h};
+        return true;
+    }
     bool BeginDirect(int outW, int outH) {
         target = {};
         if (!direct) return false;
@@ -846,6 +873,10 @@ struct SdlRenderer::Impl {
     SDL_Surface* bandSurface = nullptr;
     int bandSurfaceY = 0;
     std::vector<SDL_Surface*> bandSurfaces;
+    // While a full repaint is gone through in bands: the band's rows, and the
+    // band's surface over them once a text needs it (see BlitScreenText).
+    SDL_Rect screenBand{0, 0, 0, 0};
+    SDL_Surface* screenBandSurface = nullptr;
     std::atomic<bool> textFailed{false};
     std::vector<std::vector<Op>> bandOps;
     std::vector<std::function<void()>> sdlCalls;
@@ -2190,6 +2221,10 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                     count(i, stats_.drawn);
                     continue;
                 }
+                if (!intoPicture && it.angle == 0 && m.BlitScreenText(*c, dst, cr, cg, cb, ca)) {
+                    count(i, stats_.drawn);
+                    continue;
+                }
                 SDL_Renderer* r = m.renderer;
                 SDL_Texture* t = m.Texture(*c);
                 if (!t) continue;
@@ -2544,6 +2579,8 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
                 if (m.bandOps.size() < parts.size()) m.bandOps.resize(parts.size());
                 m.recording = &m.bandOps[parts.size() - 1];
                 m.recording->clear();
+                m.screenBand = part;
+                m.screenBandSurface = nullptr;
             }
             const SDL_Rect* clip = partial || band < r.h ? &part : nullptr;
             if (fromBeneath) {
@@ -2561,7 +2598,12 @@ bool SdlRenderer::Draw(const Canvas& canvas, bool force) {
         stats_.repaintedPixels += 1LL * r.w * r.h;
     }
     m.recording = nullptr;
+    m.screenBand = {0, 0, 0, 0};
+    m.screenBandSurface = nullptr;
     if (together) stats_.threads = m.DrawBands(parts);
+    // The texts' surfaces first: each holds a reference to its band's.
+    for (auto s = m.bandSurfaces.rbegin(); s != m.bandSurfaces.rend(); ++s) SDL_FreeSurface(*s);
+    m.bandSurfaces.clear();
     stats_.threads = std::max(stats_.threads, m.pictureThreads);
     m.EndDirect();
     if (takeBeneath) beneath.key = belowKey;
