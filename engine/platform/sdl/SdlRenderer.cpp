@@ -785,18 +785,22 @@ struct SdlRenderer::Impl {
         return ok;
     }
     // A text onto the screen during a full repaint drawn in bands: the blit
-    // SDL's renderer makes of its texture, as a step of the band into the
-    // band's own surface over the screen's rows (made for its first text), so
-    // the band's thread draws it in its place and no texture is made of it.
+    // SDL's renderer makes of its texture, stretched while an animation
+    // scales it, as a step of the band, so the band's thread draws it in its
+    // place and no texture is made of it. Into the band's own surface over the
+    // screen's pixels, clipped to the band's rows as the renderer clips them.
     bool BlitScreenText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
-        if (!recording || ownPicture || !target.surface || !target.pixels || c.pixels.empty() || dst.w != c.w || dst.h != c.h ||
-            screenBand.h <= 0)
+        if (!recording || ownPicture || !target.surface || !target.pixels || c.pixels.empty() || screenBand.h <= 0) return false;
+        const bool stretched = dst.w != c.w || dst.h != c.h;
+        // SDL stretches one reaching past the screen's edge through a picture of its own.
+        if (stretched && (dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 || dst.x + dst.w > target.surface->w ||
+                          dst.y + dst.h > target.surface->h))
             return false;
         if (!screenBandSurface) {
-            screenBandSurface = SDL_CreateRGBSurfaceWithFormatFrom(target.pixels + static_cast<size_t>(screenBand.y) * target.pitch,
-                                                                   target.surface->w, screenBand.h, 32, target.pitch * 4,
+            screenBandSurface = SDL_CreateRGBSurfaceWithFormatFrom(target.pixels, target.surface->w, target.surface->h, 32, target.pitch * 4,
                                                                    target.surface->format->format);
             if (!screenBandSurface) return false;
+            SDL_SetClipRect(screenBandSurface, &screenBand);
             bandSurfaces.push_back(screenBandSurface);
         }
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
@@ -808,7 +812,8 @@ struct SdlRenderer::Impl {
         bandSurfaces.push_back(from);
         Op& op = Record(Op::kText);
         op.from = from, op.into = screenBandSurface;
-        op.dst = {dst.x, dst.y - screenBand.y, dst.w, dst.h};
+        op.dst = dst;
+        op.flag = stretched;
         return true;
     }
     bool BeginDirect(int outW, int outH) {
@@ -856,7 +861,7 @@ struct SdlRenderer::Impl {
         // two threads ever touch one surface.
         SDL_Surface* from = nullptr;
         SDL_Surface* into = nullptr;
-        bool flag = false;  // kBlit: blended; kBeneath: taken from the target
+        bool flag = false;  // kBlit: blended; kBeneath: taken from the target; kText: stretched
         const Cached* c = nullptr;
         SDL_Rect src{0, 0, 0, 0}, dst{0, 0, 0, 0}, hole{0, 0, 0, 0};
         std::uint32_t value = 0;  // kFill: the pixel; kSdl: which of sdlCalls
@@ -942,7 +947,9 @@ struct SdlRenderer::Impl {
             case Op::kVeil: VeilRows(reinterpret_cast<Uint8*>(t.pixels), t.pitch * 4, op.dst, op.rgba); break;
             case Op::kStraighten: StraightenRows(t, op.dst); break;
             case Op::kText: {
-                if (!BlitTextSurface(op.from, op.into, op.dst)) textFailed.store(true, std::memory_order_relaxed);
+                SDL_Rect to = op.dst;
+                if (!(op.flag ? SDL_BlitScaled(op.from, nullptr, op.into, &to) == 0 : BlitTextSurface(op.from, op.into, op.dst)))
+                    textFailed.store(true, std::memory_order_relaxed);
                 break;
             }
             case Op::kSdl: break;

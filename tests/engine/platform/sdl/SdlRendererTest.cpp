@@ -905,7 +905,7 @@ TEST(SdlRendererTest, TheTableBeneathADialogIsKeptAsOnePictureAndChangesShow) {
 
 // A large full repaint is drawn by several threads, each its own bands of
 // rows, and gives the very pixels one thread gives: a 4K table with cards,
-// texts, a turned and a scaled box, then a dialog over it (veil, panel, the
+// texts, a turned and a scaled box with scaled texts, then a dialog over it (veil, panel, the
 // kept picture beneath), the dialog sliding (its large picture painted in
 // bands too) and a card carried across (a partial repaint).
 TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
@@ -947,6 +947,14 @@ TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
         auto* box = popping->CreateChild<Image>("box", "ui_rect_round");
         box->size = {600, 400};
         box->color = {0.9f, 0.3f, 0.2f, 0.8f};
+        // Texts scaled with it, one across bands, one reaching past the screen's edge.
+        for (auto [words, y, x] : {std::tuple{"Best 900", 60.f, 0.f}, std::tuple{"Today 12", -900.f, -800.f}}) {
+            auto* caption = popping->CreateChild<engine::Text>("caption", words);
+            caption->fontSize = 110;
+            caption->size = {560, 160};
+            caption->localPosition = {x, y, 0};
+            caption->color = {0.1f, 0.9f, 0.8f, 0.85f};
+        }
         s.Flat(&s.canvas, {0.2f, 0.2f, 0.7f, 1}, 1500, 900, 400, 200);  // an opaque flat
         s.Flat(&s.canvas, {0, 0, 0, 0.4f}, -300, 300, 900, 700);       // a translucent one over the cards
         b.veil = s.Flat(&s.canvas, {0, 0, 0, 0.55f}, 0, 0, W, H);
