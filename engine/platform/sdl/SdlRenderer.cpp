@@ -331,10 +331,14 @@ bool RowOpaque(const std::uint32_t* px, int n) {
 }
 
 // Threads kept for drawing one frame's bands of rows together: started when
-// first needed, each waits for a job, runs its share, and is joined when the
-// pool goes. The caller runs share 0 itself and returns once every share is done.
+// first needed, each waits for a job, and is joined when the pool goes. The
+// caller works too, as share 0, and returns once every band is done. Each
+// thread takes the next band nobody has begun: one that comes late (its
+// processor busy with another program) leaves its bands to the others
+// instead of holding up the frame.
 class BandPool {
 public:
+    using Job = std::function<void(int share, int band)>;
     explicit BandPool(int workers) {
         for (int i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i + 1); });
     }
@@ -349,20 +353,26 @@ public:
     BandPool(const BandPool&) = delete;
     BandPool& operator=(const BandPool&) = delete;
     int Shares() const { return static_cast<int>(threads_.size()) + 1; }
-    void Run(const std::function<void(int)>& job) {
+    // job(share, band) for every band below `bands`, each once.
+    void Run(int bands, const Job& job) {
+        if (bands <= 0) return;
+        std::uint32_t gen = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job_ = &job;
-            pending_.store(static_cast<int>(threads_.size()), std::memory_order_relaxed);
-            generation_.fetch_add(1, std::memory_order_release);
+            bands_ = bands;
+            done_.store(0, std::memory_order_relaxed);
+            gen = static_cast<std::uint32_t>(generation_.load(std::memory_order_relaxed) + 1);
+            next_.store(static_cast<std::uint64_t>(gen) << 32, std::memory_order_relaxed);
+            generation_.store(gen, std::memory_order_release);
         }
         wake_.notify_all();
-        job(0);
+        Take(0, gen, job, bands);
         // A frame runs a few jobs in a row: the threads look out for the next
         // one a moment before they sleep, as this one for their end.
-        Spin([this] { return pending_.load(std::memory_order_acquire) == 0; });
+        Spin([&] { return done_.load(std::memory_order_acquire) == bands; });
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return pending_.load(std::memory_order_acquire) == 0; });
+        finished_.wait(lock, [&] { return done_.load(std::memory_order_acquire) == bands; });
         job_ = nullptr;
     }
 
@@ -377,29 +387,47 @@ private:
             if (k % 64 == 0 && std::chrono::steady_clock::now() > until) return;
         }
     }
+    // Bands of generation `gen` taken one after another until none is left;
+    // a thread that looks after its generation ended finds none to take.
+    void Take(int share, std::uint32_t gen, const Job& job, int bands) {
+        for (;;) {
+            std::uint64_t at = next_.load(std::memory_order_acquire);
+            do {
+                if (static_cast<std::uint32_t>(at >> 32) != gen || static_cast<int>(at & 0xFFFFFFFFu) >= bands) return;
+            } while (!next_.compare_exchange_weak(at, at + 1, std::memory_order_acq_rel));
+            job(share, static_cast<int>(at & 0xFFFFFFFFu));
+            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                finished_.notify_one();
+            }
+        }
+    }
     void Work(int share) {
         std::uint64_t seen = 0;
         for (;;) {
             Spin([&] { return generation_.load(std::memory_order_acquire) != seen; });
-            const std::function<void(int)>* job = nullptr;
+            const Job* job = nullptr;
+            int bands = 0;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [&] { return stop_ || generation_.load(std::memory_order_relaxed) != seen; });
                 if (stop_) return;
                 seen = generation_.load(std::memory_order_relaxed);
                 job = job_;
+                bands = bands_;
             }
-            (*job)(share);
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) done_.notify_one();
+            // Its job may be over already (job_ then gone): nothing is taken.
+            if (job) Take(share, static_cast<std::uint32_t>(seen), *job, bands);
         }
     }
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
+    std::condition_variable wake_, finished_;
+    const Job* job_ = nullptr;
+    int bands_ = 0;
     std::atomic<std::uint64_t> generation_{0};
-    std::atomic<int> pending_{0};
+    std::atomic<std::uint64_t> next_{0};  // the generation (high half) and its next band
+    std::atomic<int> done_{0};
     bool stop_ = false;
 };
 
@@ -908,17 +936,13 @@ struct SdlRenderer::Impl {
         bandScratch.resize(shares);
         bandAt.assign(count, 0);
         const Target whole = target;
-        const std::function<void(int)> job = [&](int share) {
-            const size_t at = static_cast<size_t>(share);
-            Scratch& s = bandScratch[at];
-            for (size_t k = count * at / shares; k < count * (at + 1) / shares; ++k) {
-                Target t = whole;
-                t.clip = parts[k];
-                RunOps(t, s, bandOps[k], bandAt[k]);
-            }
+        const BandPool::Job job = [&](int share, int k) {
+            Target t = whole;
+            t.clip = parts[static_cast<size_t>(k)];
+            RunOps(t, bandScratch[static_cast<size_t>(share)], bandOps[static_cast<size_t>(k)], bandAt[static_cast<size_t>(k)]);
         };
         for (;;) {
-            pool->Run(job);
+            pool->Run(static_cast<int>(count), job);
             bool more = false;
             for (size_t k = 0; k < count; ++k) {
                 const std::vector<Op>& ops = bandOps[k];
