@@ -86,27 +86,63 @@ TEST(OpenGlCheck, ReadsTheChildsLineAndHowItEnded) {
     for (const ReadCase& c : cases) EXPECT_STREQ(Name(opengl_check::Read(c.end)), Name(c.expected)) << c.what;
 }
 
-TEST(OpenGlCheck, AChildThatCannotRunOrSaysNothingLeavesTheAnswerUnknown) {
+TEST(OpenGlCheck, AChildThatCannotStartLeavesTheAnswerUnknown) {
     opengl_check::Child missing;
     EXPECT_FALSE(missing.Start("/nonexistent/spider"));
     EXPECT_FALSE(missing.Running());
     EXPECT_STREQ(Name(missing.Finish(1000)), "Unknown");
+}
 
-    // A program that ignores the option and exits without a word.
-    opengl_check::Child silent;
-    ASSERT_TRUE(silent.Start("/bin/true"));
-    EXPECT_FALSE(silent.Start("/bin/true")) << "one child at a time";
-    EXPECT_STREQ(Name(silent.Finish(60000)), "Unknown");
-    EXPECT_FALSE(silent.Running());
+// Stand-ins for the game's child, run the way it is (the executable, the
+// hidden option): each one's ending read from the real process.
+struct FakeChild {
+    const char* what;
+    const char* script;  // the body of a /bin/sh script
+    int timeoutMs;
+    Verdict expected;
+};
+
+TEST(OpenGlCheck, ReadsRealChildrenAsTheyEnd) {
+    const FakeChild children[] = {
+        {"answers and exits", "echo 'opengl software'", 60000, Verdict::Software},
+        {"answers and lingers: stopped, the answer stands", "echo 'opengl hardware'; exec sleep 60", 60000, Verdict::Hardware},
+        {"crashes", "kill -SEGV $$", 60000, Verdict::Crashed},
+        {"aborts after half a line", "printf 'opengl so'; kill -ABRT $$", 60000, Verdict::Crashed},
+        {"exits without a word", "exit 3", 60000, Verdict::Unknown},
+        {"hangs: stopped at the deadline", "exec sleep 60", 200, Verdict::Unknown},
+        {"says half a line and hangs", "printf 'opengl none'; exec sleep 60", 200, Verdict::Unknown},
+    };
+    const auto dir = app_test::FreshDir("opengl-fake-children");
+    int n = 0;
+    for (const FakeChild& c : children) {
+        const auto path = dir / ("child" + std::to_string(n++));
+        {
+            std::ofstream script(path);
+            script << "#!/bin/sh\n" << c.script << "\n";
+        }
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        opengl_check::Child child;
+        ASSERT_TRUE(child.Start(path.c_str())) << c.what;
+        EXPECT_TRUE(child.Running()) << c.what;
+        EXPECT_FALSE(child.Start(path.c_str())) << "one child at a time: " << c.what;
+        EXPECT_STREQ(Name(child.Finish(c.timeoutMs)), Name(c.expected)) << c.what;
+        EXPECT_FALSE(child.Running()) << c.what;
+    }
 }
 
 TEST(OpenGlCheck, AStoppedChildGivesNoAnswer) {
-    // A child that would never answer: stopped at once, collected at the end.
+    const auto dir = app_test::FreshDir("opengl-stopped-child");
+    const auto path = dir / "child";
+    {
+        std::ofstream script(path);
+        script << "#!/bin/sh\necho 'opengl hardware'\n";
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     opengl_check::Child child;
-    ASSERT_TRUE(child.Start("/bin/cat"));  // reads its standard input (empty) and exits, or is killed first
+    ASSERT_TRUE(child.Start(path.c_str()));
     child.Stop();
     EXPECT_FALSE(child.Running());
-    EXPECT_STREQ(Name(child.Finish(1000)), "Unknown");
+    EXPECT_STREQ(Name(child.Finish(60000)), "Unknown");
 }
 
 // The game's executable as the child, on a display of its own: one of the
