@@ -24,8 +24,9 @@
 // handed out as the window has it: a large block comes freshly mapped from the
 // system, and goes back to it when freed.
 //
-//   screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--cold] [--shots DIR] [SCREEN...]
-// (--frames: every frame's processor time on the standard error as well;
+//   screens_bench [--runs N] [--size WxH] [--reopen N] [--lang ID] [--frames] [--cold] [--shots DIR] [SCREEN...]
+// (--lang ID: the game in that language, as on a device set to it;
+// --frames: every frame's processor time on the standard error as well;
 // --cold: no warm-up, every first opening paints its own artwork;
 // --shots DIR: a frame from the middle of each second opening and closing)
 #include <malloc.h>
@@ -56,6 +57,7 @@
 #include "player/PlayerManager.h"
 #include "player/SettingManager.h"
 #include "present/core/UIManager.h"
+#include "present/i18n/I18NManager.h"
 #include "ui/views/DevHelper.h"
 
 namespace {
@@ -69,6 +71,8 @@ bool gWarm = true;
 // Set by --shots DIR: a frame from the middle of each opening and closing, as
 // drawn while the screen moves, goes to DIR as a PNG to be looked at.
 std::string gShotDir;
+// Set by --lang ID: the device's language.
+std::string gLanguage;
 
 struct Figures {
     int frames = 0;
@@ -332,7 +336,8 @@ void Report(int width, int height, int runs, int reopen, const std::vector<std::
             cols.resize(std::max(cols.size(), row.size()));
             for (size_t i = 0; i < row.size(); ++i) cols[i].push_back(row[i]);
         }
-    std::printf("%dx%d, median of %d runs (start-up to the first frame drawn: %.0f ms)\n", width, height, runs, Median(start));
+    std::printf("%dx%d%s%s, median of %d runs (start-up to the first frame drawn: %.0f ms)\n", width, height,
+                gLanguage.empty() ? "" : ", in ", gLanguage.c_str(), runs, Median(start));
     if (warm.empty()) {
         std::printf("  no warm-up (--cold)\n");
     } else {
@@ -379,6 +384,10 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--shots" && i + 1 < argc) {
             gShotDir = argv[++i];
+        } else if (a == "--lang" && i + 1 < argc) {
+            // Before any run starts: each run's game reads it at its start.
+            gLanguage = argv[++i];
+            I18NManager::SetDeviceLanguageOverride(gLanguage);
         } else if (a == "--frames") {
             gEachFrame = true;
         } else if (a == "--cold") {
@@ -393,7 +402,7 @@ int main(int argc, char** argv) {
             }
             sizes.emplace_back(w, h);
         } else if (a.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: screens_bench [--runs N] [--size WxH] [--reopen N] [--frames] [--cold] [--shots DIR] [SCREEN...]\n");
+            std::fprintf(stderr, "usage: screens_bench [--runs N] [--size WxH] [--reopen N] [--lang ID] [--frames] [--cold] [--shots DIR] [SCREEN...]\n");
             return 2;
         } else {
             only.push_back(a);

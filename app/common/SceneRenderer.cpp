@@ -41,6 +41,12 @@ namespace {
 struct TextsAhead {
     std::vector<ui::ScreenText> list;
     size_t next = 0;
+    // From here on the list holds texts in another script than the
+    // language's (the languages list's own names in Chinese, Japanese,
+    // Korean): their face, megabytes of tables, is opened for them only once
+    // the warm-up's painting is over (its memory's peak), and closed again
+    // once they are made.
+    size_t otherScript = 0;
     int canvasW = 0, canvasH = 0;
     bool replaced = false;  // a new list: what the last one made is released
 };
@@ -61,19 +67,26 @@ bool MakeTextsAhead(engine::sdl::SdlRenderer& renderer, long long budgetMicros) 
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(budgetMicros);
     while (a.next < a.list.size()) {
+        // The slice's time spent waiting for the painting rather than in a loop of slices doing nothing.
+        if (a.next == a.otherScript &&
+            !Warmup().WaitIdle(std::max(std::chrono::milliseconds(0),
+                                        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()))))
+            break;
         const ui::ScreenText& t = a.list[a.next++];
         renderer.MakeTextAhead(t.text, t.bold, t.align, t.fontPx, t.width, t.height, a.canvasW, a.canvasH);
         if (std::chrono::steady_clock::now() >= until) break;
     }
-    if (a.next >= a.list.size()) a.list = {};
+    if (a.next >= a.list.size()) {
+        for (size_t i = a.otherScript; i < a.list.size(); ++i) renderer.CloseFontOf(a.list[i].text, a.list[i].bold);
+        a.list = {};
+    }
     return TextsAheadLeft();
 }
 
 namespace {
 
 // A text in Chinese, Japanese or Korean where the language is none of them
-// (the languages list's own names): made as it opens, the face for those
-// scripts (megabytes of tables) is opened only if the player goes there.
+// (the languages list's own names, the developer panel's deal line).
 bool OtherScript(const std::string& text) {
 #ifdef SPIDER_HAS_FONT_FINDER
     return engine::sdl::ContainsCjk(text) && I18NManager::HasInstance() && !FontFinder::NeedsCjkFont(I18NManager::Instance().GetLanguage());
@@ -94,7 +107,7 @@ void Rehearse(AppHost& host, bool paint) {
     const bool landscape = GameManager::HasInstance() && GameManager::Instance().IsLandscape();
     const art::ArtSprites& art = art::ArtSprites::Instance();
     std::vector<WarmSprites::Picture> pictures;
-    std::vector<ui::ScreenText> texts, screenTexts;
+    std::vector<ui::ScreenText> texts, otherScript, screenTexts;
     // A text several screens show at one size is made once.
     std::set<std::tuple<std::string, bool, int, float, float, float>> listed;
     const bool developer = SettingManager::IsDeveloperMode();
@@ -114,8 +127,8 @@ void Rehearse(AppHost& host, bool paint) {
         }
         if (developersOnly && !developer) continue;
         for (ui::ScreenText& t : screenTexts)
-            if ((developersOnly || !OtherScript(t.text)) && listed.emplace(t.text, t.bold, static_cast<int>(t.align), t.fontPx, t.width, t.height).second)
-                texts.push_back(std::move(t));
+            if (listed.emplace(t.text, t.bold, static_cast<int>(t.align), t.fontPx, t.width, t.height).second)
+                (OtherScript(t.text) ? otherScript : texts).push_back(std::move(t));
     }
     if (paint) {
         Warmup().Cancel();
@@ -124,6 +137,8 @@ void Rehearse(AppHost& host, bool paint) {
         Warmup().KeepRoom(static_cast<size_t>(std::max(0, canvas.ScreenWidth())) * static_cast<size_t>(std::max(0, canvas.ScreenHeight())));
     }
     TextsAhead& a = Ahead();
+    a.otherScript = texts.size();
+    texts.insert(texts.end(), std::make_move_iterator(otherScript.begin()), std::make_move_iterator(otherScript.end()));
     a.list = std::move(texts);
     a.next = 0;
     a.canvasW = canvas.ScreenWidth();

@@ -1644,10 +1644,7 @@ struct SdlRenderer::Impl {
 
     // The face at that size, until the next call.
     TTF_Font* Font(const FontChoice& face, int px) {
-        std::string& key = fontKey;
-        key.assign(face.file).push_back('#');
-        AppendNumber(key, face.index);
-        auto [it, fresh] = fonts.try_emplace(key);
+        auto [it, fresh] = fonts.try_emplace(FaceKey(face));
         OpenFont& f = it->second;
         if (fresh && !face.file.empty()) {
             f.font = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
@@ -1661,7 +1658,13 @@ struct SdlRenderer::Impl {
         }
         return f.font;
     }
+    // The key of a face in `fonts`, written into one buffer kept for it.
     std::string fontKey;
+    const std::string& FaceKey(const FontChoice& face) {
+        fontKey.assign(face.file).push_back('#');
+        AppendNumber(fontKey, face.index);
+        return fontKey;
+    }
 
     // The text cache's key, written into one buffer kept for it: asked for
     // every text of every frame drawn.
@@ -1930,6 +1933,23 @@ bool SdlRenderer::MakeTextAhead(const std::string& text, bool bold, TextAlign al
 
 void SdlRenderer::ReleaseTextsAhead() {
     for (auto& [k, c] : impl_->texts) c.ahead = false;
+}
+
+void SdlRenderer::CloseFontOf(const std::string& text, bool bold) {
+    Impl& m = *impl_;
+    const FontChoice face = m.fontPicker(text, bold);
+    const FontChoice latin = m.fontPicker("A", bold);
+    if (face.file == latin.file && face.index == latin.index) return;
+    auto it = m.fonts.find(m.FaceKey(face));
+    if (it == m.fonts.end()) return;
+    if (it->second.font) TTF_CloseFont(it->second.font);
+    m.fonts.erase(it);
+}
+
+bool SdlRenderer::FontOfIsOpen(const std::string& text, bool bold) const {
+    Impl& m = *impl_;
+    auto it = m.fonts.find(m.FaceKey(m.fontPicker(text, bold)));
+    return it != m.fonts.end() && it->second.font;
 }
 
 void SdlRenderer::SetBandThreads(int threads) { impl_->bandThreads = std::clamp(threads, 1, 8); }

@@ -99,6 +99,13 @@ public:
                        int canvasWidth, int canvasHeight);
     // The texts made ahead and not drawn yet age out of the cache like any other.
     void ReleaseTextsAhead();
+    // Closes the face `text` in that weight is drawn in, unless texts in
+    // Latin letters are drawn in it too: a face kept for a few texts made
+    // ahead holds megabytes of tables. The texts made in it stay; a text
+    // made in it later opens it again.
+    void CloseFontOf(const std::string& text, bool bold);
+    // Whether the face `text` in that weight is drawn in is open.
+    bool FontOfIsOpen(const std::string& text, bool bold) const;
     // On SDL's software renderer the sprites are copied and blended into the
     // target's pixels by this class, several pixels at a time, giving the
     // same pixels as SDL's blitter, which works one at a time; off, SDL draws

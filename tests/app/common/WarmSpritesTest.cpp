@@ -374,6 +374,40 @@ TEST_F(ScreensWarmUp, TheDeveloperPanelsTextsAreMadeAheadOnlyInDeveloperMode) {
     scene_render::Warmup().Cancel();
 }
 
+class LanguagesNames : public views_test::ViewsApp, public ::testing::WithParamInterface<const char*> {};
+
+// In a language of Latin letters the languages list's own names in Chinese,
+// Japanese and Korean are made ahead too, their face opened only for them and
+// closed again; the list then opens without making any text. In Japanese
+// that face is the language's own and stays open.
+TEST_P(LanguagesNames, AreMadeAheadAndTheirFaceLetGoInAnotherScript) {
+    const std::string language = GetParam();
+    const std::string japanese = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";  // as the list names it
+    Launch(1920, 1080);
+    I18NManager::Instance().SetLanguage(language);
+    auto renderer = scene_render::CreateOffscreen(1920, 1080);
+    ASSERT_TRUE(renderer);
+    renderer->Draw(*host->Scene().canvas, true);
+    scene_render::WarmScreens(*host);
+    int slices = 1;
+    while (scene_render::MakeTextsAhead(*renderer, 2000)) ASSERT_LT(++slices, 100000);
+    ASSERT_TRUE(scene_render::Warmup().WaitIdle(kPatience));
+    const bool ownScript = language == "Japanese";
+    EXPECT_EQ(renderer->FontOfIsOpen(japanese, false), ownScript);
+    // The table as it shows now (its winnable mark came meanwhile).
+    host->Frame();
+    renderer->Draw(*host->Scene().canvas, true);
+    UIManager::Instance().Show("UILanguages");
+    host->Frame();
+    ASSERT_TRUE(renderer->Draw(*host->Scene().canvas, true));
+    EXPECT_EQ(renderer->Stats().textsMade, 0);
+    EXPECT_EQ(renderer->FontOfIsOpen(japanese, false), ownScript);
+    scene_render::Warmup().Cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguagesNames, ::testing::Values("English", "German", "Japanese"),
+                         [](const auto& param) { return std::string(param.param); });
+
 struct ScreenCase {
     const char* screen;
     int width, height;
@@ -457,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenPixels,
                          ::testing::Values(ScreenCase{"UITheme", 1920, 1080}, ScreenCase{"UIDaily", 1920, 1080},
                                            ScreenCase{"UITipNewTheme", 720, 1280}, ScreenCase{"UIStatistics", 720, 1280},
                                            ScreenCase{"UIOption", 720, 1280}, ScreenCase{"UIDeveloper", 1920, 1080},
-                                           ScreenCase{"UIGameComplete", 1920, 1080}),
+                                           ScreenCase{"UIGameComplete", 1920, 1080}, ScreenCase{"UILanguages", 1920, 1080}),
                          [](const auto& param) { return std::string(param.param.screen) + "_" + std::to_string(param.param.width); });
 
 }  // namespace
