@@ -1,6 +1,8 @@
 #include "app/common/WarmSprites.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -87,16 +89,25 @@ namespace {
 // A long run goes straight to memory, past the cache: a large panel is
 // written once and read later, and the cache lines are not read first.
 void FillStreaming(std::uint32_t* to, size_t length, std::uint32_t v) {
-    if (length < 64) {
-        std::fill_n(to, length, v);
+#if defined(__SSE2__)
+    if (length >= 64) {
+        const size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) / 4 % 4;
+        std::fill_n(to, head, v);
+        const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+        size_t i = head;
+        for (; i + 4 <= length; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), four);
+        std::fill_n(to + i, length - i, v);
         return;
     }
-    size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) / 4 % 4;
-    std::fill_n(to, head, v);
-    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-    size_t i = head;
-    for (; i + 4 <= length; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), four);
-    std::fill_n(to + i, length - i, v);
+#endif
+    std::fill_n(to, length, v);
+}
+
+// The streamed texels are seen by the threads that paint bands of the frame.
+void EndStreaming() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 }  // namespace
 
@@ -120,7 +131,7 @@ bool WarmSprites::Unpack(const std::vector<std::uint32_t>& packed, size_t count,
         }
         done += length;
     }
-    _mm_sfence();  // the streamed texels are seen by the threads that paint bands of the frame
+    EndStreaming();
     return done == count;
 }
 
