@@ -1,9 +1,5 @@
 #include "app/common/WarmSprites.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -85,54 +81,23 @@ bool WarmSprites::Pack(const engine::Bitmap& bitmap, std::vector<std::uint32_t>&
     return true;
 }
 
-namespace {
-// A long run goes straight to memory, past the cache: a large panel is
-// written once and read later, and the cache lines are not read first.
-void FillStreaming(std::uint32_t* to, size_t length, std::uint32_t v) {
-#if defined(__SSE2__)
-    if (length >= 64) {
-        const size_t head = (16 - (reinterpret_cast<std::uintptr_t>(to) & 15)) / 4 % 4;
-        std::fill_n(to, head, v);
-        const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-        size_t i = head;
-        for (; i + 4 <= length; i += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), four);
-        std::fill_n(to + i, length - i, v);
-        return;
-    }
-#endif
-    std::fill_n(to, length, v);
-}
-
-// The streamed texels are seen by the threads that paint bands of the frame.
-void EndStreaming() {
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
-}
-}  // namespace
-
 bool WarmSprites::Unpack(const std::vector<std::uint32_t>& packed, size_t count, std::vector<std::uint32_t>& out) {
-    // Written in place, a fill or a copy per word: a block made ahead is
-    // already that large (its pages touched), so sizing it writes nothing.
-    out.resize(count);
-    std::uint32_t* to = out.data();
-    size_t done = 0;
+    out.clear();
+    out.reserve(count);
     for (size_t k = 0; k < packed.size();) {
         const std::uint32_t word = packed[k++];
         const size_t length = word & ~kRepeat;
-        if (length > count - done) return false;
+        if (out.size() + length > count) return false;
         if (word & kRepeat) {
             if (k == packed.size()) return false;
-            FillStreaming(to + done, length, packed[k++]);
+            out.insert(out.end(), length, packed[k++]);
         } else {
             if (packed.size() - k < length) return false;
-            std::copy_n(packed.data() + k, length, to + done);
+            out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(k), packed.begin() + static_cast<std::ptrdiff_t>(k + length));
             k += length;
         }
-        done += length;
     }
-    EndStreaming();
-    return done == count;
+    return out.size() == count;
 }
 
 bool WarmSprites::TakeReady(const std::string& key, Slot& out) const {
