@@ -60,7 +60,7 @@ public:
     // that commit; one that failed is logged then and its changes are
     // pending again. A store in memory or waiting for its file flushes at once.
     void FlushInBackground();
-    // A commit under way in the background is done (waited for).
+    // A commit was handed to the background and not waited for yet (it may be done).
     bool Committing() const { return writer_.joinable(); }
 
     const std::string& Path() const { return path_; }
