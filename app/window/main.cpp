@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "app/common/FramePacer.h"
 #include "app/common/WindowPlacement.h"
 #include "app/common/SceneRenderer.h"
+#include "app/window/OpenGlCheck.h"
 #include "app/window/WindowBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -72,6 +74,11 @@ constexpr int kTextSliceGapMs = 2;
 const char* const kWindowPlaceKey = "Window_Place";
 // When the last start found OpenGL to be a software rasteriser (Unix time).
 const char* const kSoftwareGlKey = "Window_SoftwareGL";
+// When a start last found a graphics card drawing OpenGL (Unix time): later
+// starts open it at once, asking no other process.
+const char* const kHardwareGlKey = "Window_HardwareGL";
+// Longest wait for the OpenGL check's answer; a real driver answers in well under a second.
+constexpr int kOpenGlCheckMs = 5000;
 
 window_place::Box ToBox(const engine::sdl::DesktopRect& r) { return {r.x, r.y, r.w, r.h}; }
 engine::sdl::DesktopRect ToRect(const window_place::Box& b) { return {b.x, b.y, b.w, b.h}; }
@@ -87,6 +94,7 @@ window_place::Display DisplayOf(int index, float scale) {
 int main(int argc, char** argv) {
     timespec mainAt{};
     clock_gettime(CLOCK_REALTIME, &mainAt);
+    if (argc == 2 && std::strcmp(argv[1], opengl_check::kChildOption) == 0) return opengl_check::RunChild();
     // Pictures of a megabyte or more come and go (the warm-up's paintings on
     // its threads, a screen's sprites): given back to the system when freed,
     // instead of left in the malloc arenas, whose threshold otherwise grows
@@ -146,6 +154,14 @@ int main(int argc, char** argv) {
     if (bench.frames > 0 || bench.wholeGame) setenv("SDL_RENDER_VSYNC", "0", 0);
     engine::Log::SetMinLevel(engine::LogLevel::Warning);
 
+    // What draws OpenGL here is asked at once, in a process of its own, while
+    // the display, the preferences and the window come up; a start that
+    // already knows stops it. The environment's renderer needs no asking.
+    const char* askedDriver = std::getenv("SDL_RENDER_DRIVER");
+    const bool driverAsked = askedDriver && *askedDriver;
+    opengl_check::Child openGlCheck;
+    if (!driverAsked) openGlCheck.Start("/proc/self/exe");
+
     std::string error;
     if (!engine::sdl::SdlWindow::InitVideo(&error)) {
         std::fprintf(stderr, "spider: no display to open a window on (%s)\n", error.c_str());
@@ -190,7 +206,13 @@ int main(int argc, char** argv) {
     const long long startedAt = static_cast<long long>(std::time(nullptr));
     const bool softwareGlKnown =
         window_place::SoftwareGlStillKnown(engine::PlayerPrefs::GetInt(kSoftwareGlKey, 0), startedAt);
-    auto window = engine::sdl::SdlWindow::Open("Spider Solitaire", ToRect(box), fullScreen, &error, softwareGlKnown);
+    opengl_check::Verdict verdict = opengl_check::Verdict::Unknown;
+    if (softwareGlKnown || engine::PlayerPrefs::HasKey(kHardwareGlKey)) openGlCheck.Stop();
+    else verdict = openGlCheck.Finish(kOpenGlCheckMs);
+    using opengl_check::Verdict;
+    if (verdict == Verdict::Crashed) engine::Log::Warning("[Window] the OpenGL driver crashed when asked; drawing with SDL's software renderer");
+    const bool skipGl = softwareGlKnown || verdict == Verdict::Software || verdict == Verdict::None || verdict == Verdict::Crashed;
+    auto window = engine::sdl::SdlWindow::Open("Spider Solitaire", ToRect(box), fullScreen, &error, skipGl);
     if (!window) {
         std::fprintf(stderr, "spider: no display to open a window on (%s)\n", error.c_str());
         return 1;
@@ -201,11 +223,14 @@ int main(int argc, char** argv) {
     if (!lang.empty()) std::fprintf(stderr, "spider: --lang is not supported by this build\n");
 #endif
     // Only a start that asked OpenGL writes (its asking cost far more than the write).
-    if (window->FoundSoftwareGl()) {
+    const bool cardDraws = window->Renderer().BackendName().rfind("software", 0) != 0;
+    if (window->FoundSoftwareGl() || verdict == Verdict::Software || verdict == Verdict::Crashed) {
         engine::PlayerPrefs::SetInt(kSoftwareGlKey, static_cast<int>(startedAt));
+        engine::PlayerPrefs::DeleteKey(kHardwareGlKey);
         engine::PlayerPrefs::Save();
-    } else if (engine::PlayerPrefs::HasKey(kSoftwareGlKey) && window->Renderer().BackendName().rfind("software", 0) != 0) {
+    } else if (cardDraws && (engine::PlayerPrefs::HasKey(kSoftwareGlKey) || (!driverAsked && !engine::PlayerPrefs::HasKey(kHardwareGlKey)))) {
         engine::PlayerPrefs::DeleteKey(kSoftwareGlKey);  // a graphics card draws now
+        if (!driverAsked) engine::PlayerPrefs::SetInt(kHardwareGlKey, static_cast<int>(startedAt));
         engine::PlayerPrefs::Save();
     }
     // The game draws at the drawable's pixel size, whatever the window manager gave.

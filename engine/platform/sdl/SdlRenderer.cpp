@@ -1767,6 +1767,23 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, st
     return r;
 }
 
+OpenGlKind SdlRenderer::AskOpenGl() {
+    // As CreateForWindow would ask on the game's window, but on a window
+    // never shown.
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_HIDDEN);
+    if (!window) return OpenGlKind::None;
+    OpenGlKind kind = OpenGlKind::None;
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+        SDL_RendererInfo info;
+        // Only a driver that draws on a card: SDL's own fallback is no answer.
+        if (SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
+            kind = IsSoftwareRasteriser(renderer) ? OpenGlKind::Software : OpenGlKind::Hardware;
+        SDL_DestroyRenderer(renderer);
+    }
+    SDL_DestroyWindow(window);
+    return kind;
+}
+
 bool SdlRenderer::KeepsPicture() const { return impl_->keepsPicture; }
 
 void SdlRenderer::SetSprites(const SpriteSource* sprites) {

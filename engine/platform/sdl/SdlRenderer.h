@@ -30,6 +30,10 @@ struct RenderStats {
     int threads = 1;                 // threads that drew the frame's pixels (a picture's too)
 };
 
+// What draws a window's OpenGL here: a graphics card, the processor (a
+// software rasteriser), or nothing SDL could start.
+enum class OpenGlKind { None, Hardware, Software };
+
 class SdlRenderer {
 public:
     ~SdlRenderer();
@@ -45,6 +49,10 @@ public:
     // to whether this call found one.
     static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, std::string* error = nullptr,
                                                         bool softwareGlKnown = false, bool* foundSoftwareGl = nullptr);
+    // Asks what CreateForWindow would find, on a hidden window of its own
+    // (video started). The GL driver stays loaded in the process that asked,
+    // some 60 MB with Mesa: the window asks in a short-lived process.
+    static OpenGlKind AskOpenGl();
 
     void SetSprites(const SpriteSource* sprites);
     // The font for a text (the text and the language decide the script; `bold` the weight).
