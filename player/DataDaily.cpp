@@ -11,6 +11,10 @@
 namespace {
 bool ValidDay(int day) { return day >= 1 && day <= DataDaily::kMonthEntries; }
 
+int CountSolved(const DataDaily::MonthRecord& record) {
+    return static_cast<int>(std::count_if(record.begin(), record.end(), [](int s) { return s > 0; }));
+}
+
 std::string ToJsonText(const DataDaily::MonthRecord& record) {
     nlohmann::json j = nlohmann::json::array();
     for (int score : record) j.push_back(score);
@@ -57,7 +61,7 @@ bool DataDaily::CacheMonthData(int year, int month) {
 void DataDaily::InitMonthData(int year, int month) {
     const std::string key = DailyMonthKey(year, month);
     MonthRecord record{};
-    PlayerPrefsHelper::SaveString(key, ToJsonText(record));
+    PlayerPrefsHelper::SaveStringInBackground(key, ToJsonText(record));
     cachedScores[key] = record;
 }
 
@@ -73,9 +77,15 @@ int DataDaily::GetScore(int year, int month, int day) {
     return (*EnsureMonth(year, month))[day - 1];
 }
 
-int DataDaily::GetCompleteCount(int year, int month) {
-    const MonthRecord& record = *EnsureMonth(year, month);
-    return static_cast<int>(std::count_if(record.begin(), record.end(), [](int s) { return s > 0; }));
+int DataDaily::GetCompleteCount(int year, int month) { return CountSolved(*EnsureMonth(year, month)); }
+
+int DataDaily::StoredScore(int year, int month, int day) {
+    if (!ValidDay(day) || !CacheMonthData(year, month)) return 0;
+    return cachedScores[DailyMonthKey(year, month)][day - 1];
+}
+
+int DataDaily::StoredCompleteCount(int year, int month) {
+    return CacheMonthData(year, month) ? CountSolved(cachedScores[DailyMonthKey(year, month)]) : 0;
 }
 
 void DataDaily::SetTodayScore(int year, int month, int day, int score) {

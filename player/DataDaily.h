@@ -26,7 +26,9 @@ public:
     // stored text that is not a month record is logged once and the month
     // reads as unplayed (cached, true) without touching the stored text.
     bool CacheMonthData(int year, int month);
-    // A record of 31 zeros, stored (flushed) and cached.
+    // A record of 31 zeros, stored and cached; its durable commit is made in
+    // the background (the calendar reads a new month in the frame that
+    // shows it), finished before the store's next flush.
     void InitMonthData(int year, int month);
 
     // Reading a month that was never played creates its zero record. Day
@@ -34,6 +36,10 @@ public:
     bool Solved(int year, int month, int day);
     int GetScore(int year, int month, int day);
     int GetCompleteCount(int year, int month);
+    // The same read where the month is stored or cached; a month never
+    // stored reads as unplayed and is left unstored.
+    int StoredScore(int year, int month, int day);
+    int StoredCompleteCount(int year, int month);
     // Records a solved day: the first solution of a day earns a crown; the
     // score replaces any earlier one. A solved day always keeps a score of at
     // least 1, since 0 means unsolved. Month record and crown count are

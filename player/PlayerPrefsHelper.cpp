@@ -21,5 +21,9 @@ void PlayerPrefsHelper::SaveString(const std::string& key, const std::string& va
     PlayerPrefs::SetString(key, value);
     PlayerPrefs::Save();
 }
+void PlayerPrefsHelper::SaveStringInBackground(const std::string& key, const std::string& value) {
+    PlayerPrefs::SetString(key, value);
+    PlayerPrefs::SaveInBackground();
+}
 void PlayerPrefsHelper::DeleteKey(const std::string& key) { PlayerPrefs::DeleteKey(key); }
 bool PlayerPrefsHelper::Save() { return PlayerPrefs::Save(); }

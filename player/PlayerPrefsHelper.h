@@ -14,5 +14,7 @@ public:
     static void DeleteKey(const std::string& key);  // without flushing
     static void SaveInt(const std::string& key, int value);
     static void SaveString(const std::string& key, const std::string& value);
+    // Flushed too, its durable commit made on a thread of its own.
+    static void SaveStringInBackground(const std::string& key, const std::string& value);
     static bool Save();  // false when the store could not be written
 };

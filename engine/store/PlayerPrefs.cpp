@@ -25,6 +25,14 @@ bool PlayerPrefs::Save() {
     return Store().Flush();
 }
 
+void PlayerPrefs::SaveInBackground() {
+    if (P().batchDepth > 0) {
+        P().flushDue = true;
+        return;
+    }
+    Store().FlushInBackground();
+}
+
 SaveBatch::SaveBatch() { ++P().batchDepth; }
 
 SaveBatch::~SaveBatch() {

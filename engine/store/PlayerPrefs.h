@@ -29,6 +29,10 @@ public:
     static void DeleteAll() { Store().DeleteAll(); }
     // Flushes the store, or, while a SaveBatch lives, notes that a flush is due.
     static bool Save();
+    // The same with the durable commit on a thread of its own (see
+    // PrefStore::FlushInBackground), for a save made in a frame the player
+    // watches: a failure is logged when the next flush waits for it.
+    static void SaveInBackground();
     // The store waits for a file another program holds locked.
     static bool Waiting() { return Store().Waiting(); }
     static bool RetryOpen() { return Store().RetryOpen(); }

@@ -271,6 +271,7 @@ void PrefStore::OpenOrWait(std::chrono::milliseconds lockWait) {
 }
 
 bool PrefStore::RetryOpen() {
+    Settle();
     if (!waiting_) return true;
     // Only a cheap look while the lock lasts: the caller tries again later.
     if (OpenResult probe = OpenFile(path_, 0); probe.db) {
@@ -302,6 +303,7 @@ void PrefStore::SetStatementHook(std::function<void(int)> hook) { StatementHook(
 void PrefStore::SetCommitHook(std::function<void(const std::string&)> hook) { CommitHook() = std::move(hook); }
 
 PrefStore::~PrefStore() {
+    Settle();
     if (!dirty_.empty() || clearAll_) {
         Log::Debug("PrefStore: closing ", path_, " without flushing ", dirty_.size(), " changes");
     }
@@ -376,6 +378,7 @@ void PrefStore::DeleteAll() {
 }
 
 bool PrefStore::Flush() {
+    Settle();
     if (dirty_.empty() && !clearAll_) return true;
     if (waiting_ && !RetryOpen()) {
         Log::Error("PrefStore: ", path_, " is still locked by another program; keeping ", dirty_.size(),
@@ -383,55 +386,92 @@ bool PrefStore::Flush() {
         return false;
     }
     if (!waiting_ && dirty_.empty() && !clearAll_) return true;  // RetryOpen() flushed them
-    std::string error = "no database";
-    if (db_ && WritePending(error)) {
-        dirty_.clear();
-        clearAll_ = false;
+    Batch batch = TakePending();
+    if (db_) Write(db_, path_, batch);
+    else batch.error = "no database";
+    return Finish(batch);
+}
+
+void PrefStore::FlushInBackground() {
+    Settle();
+    if (dirty_.empty() && !clearAll_) return;
+    if (waiting_ || inMemory_ || !db_) {
+        Flush();
+        return;
+    }
+    inFlight_ = std::make_unique<Batch>(TakePending());
+    writer_ = std::thread([db = db_, path = path_, batch = inFlight_.get()] { Write(db, path, *batch); });
+}
+
+bool PrefStore::Settle() {
+    if (!writer_.joinable()) return true;
+    writer_.join();
+    const std::unique_ptr<Batch> batch = std::move(inFlight_);
+    return Finish(*batch);
+}
+
+PrefStore::Batch PrefStore::TakePending() {
+    Batch batch;
+    batch.rows.reserve(dirty_.size());
+    for (const std::string& key : dirty_) {
+        const auto it = values_.find(key);
+        batch.rows.emplace_back(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
+    }
+    batch.clearAll = clearAll_;
+    batch.createTable = tableMissing_;
+    batch.statementHook = StatementHook();
+    batch.commitHook = CommitHook();
+    dirty_.clear();
+    clearAll_ = false;
+    return batch;
+}
+
+bool PrefStore::Finish(Batch& batch) {
+    if (batch.ok) {
+        if (batch.createTable) tableMissing_ = false;
         return true;
     }
     // Statements that fail (a busy COMMIT in particular) can leave the
     // transaction open; close it so the retry starts clean.
     if (db_ && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
-    Log::Error("PrefStore: flushing ", path_, " failed (", error, "); keeping ", dirty_.size(),
+    // values_ holds each key's newest value, the failed one where nothing changed it since.
+    for (const auto& row : batch.rows) dirty_.insert(row.first);
+    clearAll_ = clearAll_ || batch.clearAll;
+    Log::Error("PrefStore: flushing ", path_, " failed (", batch.error, "); keeping ", dirty_.size(),
                " changes for a later flush");
     return false;
 }
 
-bool PrefStore::WritePending(std::string& error) {
+void PrefStore::Write(sqlite3* db, const std::string& path, Batch& batch) {
     int rc = SQLITE_OK;
-    auto failed = [&](const char* what) {
-        error = Describe(db_, rc, what);
-        return false;
-    };
+    auto failed = [&](const char* what) { batch.error = Describe(db, rc, what); };
     int statement = 0;
-    auto next = [&statement] {
-        if (StatementHook()) StatementHook()(statement);
+    auto next = [&] {
+        if (batch.statementHook) batch.statementHook(statement);
         ++statement;
     };
     // IMMEDIATE takes the write lock up front, so a busy file fails here
     // rather than halfway through.
     next();
-    if ((rc = Exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return failed("begin");
-    if (tableMissing_ && (rc = Exec(db_, kCreateTable)) != SQLITE_OK) return failed("create table");
-    if (clearAll_) next();
-    if (clearAll_ && (rc = Exec(db_, "DELETE FROM prefs")) != SQLITE_OK) return failed("delete all");
+    if ((rc = Exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return failed("begin");
+    if (batch.createTable && (rc = Exec(db, kCreateTable)) != SQLITE_OK) return failed("create table");
+    if (batch.clearAll) next();
+    if (batch.clearAll && (rc = Exec(db, "DELETE FROM prefs")) != SQLITE_OK) return failed("delete all");
 
     Stmt upsert;
     Stmt erase;
-    if ((rc = Prepare(db_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", upsert)) != SQLITE_OK) {
+    if ((rc = Prepare(db, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)", upsert)) != SQLITE_OK)
         return failed("prepare insert");
-    }
-    if ((rc = Prepare(db_, "DELETE FROM prefs WHERE key = ?1", erase)) != SQLITE_OK) return failed("prepare delete");
+    if ((rc = Prepare(db, "DELETE FROM prefs WHERE key = ?1", erase)) != SQLITE_OK) return failed("prepare delete");
 
-    for (const std::string& key : dirty_) {
-        const auto it = values_.find(key);
-        sqlite3_stmt* stmt = it == values_.end() ? erase.get() : upsert.get();
+    for (const auto& [key, value] : batch.rows) {
+        sqlite3_stmt* stmt = value ? upsert.get() : erase.get();
         sqlite3_reset(stmt);
         rc = sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (rc == SQLITE_OK && it != values_.end()) {
-            if (const int* number = std::get_if<int>(&it->second)) {
+        if (rc == SQLITE_OK && value) {
+            if (const int* number = std::get_if<int>(&*value)) {
                 rc = sqlite3_bind_int(stmt, 2, *number);
-            } else if (const std::string* text = std::get_if<std::string>(&it->second)) {
+            } else if (const std::string* text = std::get_if<std::string>(&*value)) {
                 rc = sqlite3_bind_text64(stmt, 2, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
             } else {
                 rc = sqlite3_bind_null(stmt, 2);  // unreachable: only loaded rows are unreadable
@@ -445,10 +485,9 @@ bool PrefStore::WritePending(std::string& error) {
     erase.reset();
 
     next();
-    if ((rc = Exec(db_, "COMMIT")) != SQLITE_OK) return failed("commit");
-    tableMissing_ = false;
-    if (CommitHook()) CommitHook()(path_);
-    return true;
+    if ((rc = Exec(db, "COMMIT")) != SQLITE_OK) return failed("commit");
+    batch.ok = true;
+    if (batch.commitHook) batch.commitHook(path);
 }
 
 }  // namespace engine

@@ -7,9 +7,14 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -46,7 +51,17 @@ public:
 
     // Writes every pending change in one transaction. On failure logs one
     // error, keeps the pending changes for a later retry and returns false.
+    // A commit still under way in the background is finished first.
     bool Flush();
+    // The same transaction, as durable, committed on a thread of its own so
+    // that the caller does not wait for the disk: the pending changes are
+    // handed over at once (readers here see them as before). The next
+    // Flush(), FlushInBackground(), RetryOpen() or the store's end waits for
+    // that commit; one that failed is logged then and its changes are
+    // pending again. A store in memory or waiting for its file flushes at once.
+    void FlushInBackground();
+    // A commit was handed to the background and not waited for yet (it may be done).
+    bool Committing() const { return writer_.joinable(); }
 
     const std::string& Path() const { return path_; }
     // True for stores asked to live in memory and for the fallback used when
@@ -67,6 +82,8 @@ public:
     // between any two of them. Empty to remove.
     static void SetStatementHook(std::function<void(int)> hook);
     // Test hook: called after each durable commit, with the file's path. Empty to remove.
+    // Both are called on the committing thread: a commit in the background
+    // calls the ones set when it was handed over.
     static void SetCommitHook(std::function<void(const std::string&)> hook);
 
 private:
@@ -80,7 +97,25 @@ private:
     static OpenResult OpenFile(const std::string& path, int busyTimeoutMs);
     void OpenOrWait(std::chrono::milliseconds lockWait);
     void OpenMemory();
-    bool WritePending(std::string& error);
+    // The pending changes taken for one transaction, with the probes of the
+    // moment (a commit in the background must not look them up).
+    struct Batch {
+        std::vector<std::pair<std::string, std::optional<Value>>> rows;  // none: deleted
+        bool clearAll = false;
+        bool createTable = false;
+        std::function<void(int)> statementHook;
+        std::function<void(const std::string&)> commitHook;
+        bool ok = false;
+        std::string error;
+    };
+    Batch TakePending();
+    // Runs the batch's transaction on `db`; touches nothing of the store.
+    static void Write(sqlite3* db, const std::string& path, Batch& batch);
+    // After a write: a failed batch's changes are pending again (where not
+    // changed since) and one error is logged.
+    bool Finish(Batch& batch);
+    // Waits for the commit under way in the background, if any; false when it failed.
+    bool Settle();
     template <typename T>
     bool Holds(const std::string& key, const T& value) const;
 
@@ -96,6 +131,8 @@ private:
     // A new file gets its table in the transaction of its first flush: one
     // durable commit where creating it at open would make two.
     bool tableMissing_ = false;
+    std::thread writer_;              // the commit under way in the background
+    std::unique_ptr<Batch> inFlight_;  // what it writes
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // month texts and what survives a killed process.
 #include <gtest/gtest.h>
 
+#include "engine/store/PlayerPrefs.h"
 #include "support/PlayerDataFixture.h"
 #include "player/DataDaily.h"
 
@@ -55,6 +56,20 @@ TEST_F(DataDailyTest, ReadingAMonthNeverOpenedCreatesItsZeroRecord) {
     EXPECT_EQ(Text("Player_Daily_Month_2025_1"), MonthText({}));
     EXPECT_TRUE(daily.CacheMonthData(2025, 1));
     EXPECT_EQ(daily.TotalCrown(), 0);
+}
+
+// The calendar reads a new month in the frame that shows it: the record's
+// durable commit goes on without that frame waiting for the disk.
+TEST_F(DataDailyTest, TheZeroRecordOfAMonthReadIsCommittedInTheBackground) {
+    OpenFileStore();
+    {
+        DataDaily daily = Loaded();
+        EXPECT_EQ(daily.GetScore(2025, 1, 4), 0);
+        EXPECT_TRUE(engine::PlayerPrefs::Store().Committing());
+    }
+    SimulateKill();  // after the commit
+    EXPECT_EQ(Text("Player_Daily_Month_2025_1"), MonthText({}));
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(DataDailyTest, SolvingADayAgainOverwritesTheScoreButEarnsNoSecondCrown) {

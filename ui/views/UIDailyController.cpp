@@ -169,6 +169,14 @@ void UIDailyController::ShowMonthCalendar(int year, int month) {
     engine::Log::Debug("ShowMonthCalendar month : ", month);
     dataDaily->showingYear = year;
     dataDaily->showingMonth = month;
+    FillMonth(year, month);
+}
+
+int UIDailyController::ScoreOf(int year, int month, int day) const {
+    return apart_ ? dataDaily->StoredScore(year, month, day) : dataDaily->GetScore(year, month, day);
+}
+
+void UIDailyController::FillMonth(int year, int month) {
     // The body set up after the other one was turned shows the remembered
     // month with its own buttons, so they follow the month shown.
     const LocalDateTime now = PlayerClock::Now();
@@ -192,7 +200,7 @@ void UIDailyController::ShowMonthCalendar(int year, int month) {
         const int d = i - first + 1;
         cell->Set(year, month, d, false, false, i <= anchor);
         cell->SetClickable(i <= anchor);
-        if (dataDaily->GetScore(year, month, d) >= 1) {
+        if (ScoreOf(year, month, d) >= 1) {
             cell->ShowCrown(true, false);
         } else if (cell->clickable) {
             SetSelectedData(cell);
@@ -200,7 +208,7 @@ void UIDailyController::ShowMonthCalendar(int year, int month) {
         }
     }
     UIDailyDayItem* anchorCell = anchor >= 0 && anchor < static_cast<int>(dayItemList.size()) ? dayItemList[anchor] : nullptr;
-    if (current && anchorCell && !dataDaily->Solved(year, month, now.day)) anchorCell->SetSelected(true);
+    if (current && anchorCell && ScoreOf(year, month, now.day) == 0) anchorCell->SetSelected(true);
     if (!selectedDate) {
         SetSelectedData(anchorCell);
     } else if (!selectedNow) {
@@ -220,25 +228,18 @@ void UIDailyController::ShowMonthCalendar(int year, int month) {
 }
 
 void UIDailyController::ShowMonthApart() {
+    if (!dataDaily) return;
     const LocalDateTime now = PlayerClock::Now();
     int year = now.year, month = now.month;
-    if (dataDaily && dataDaily->showingYear != 0 && dataDaily->showingMonth != 0) year = dataDaily->showingYear, month = dataDaily->showingMonth;
-    monthTitleText->text = I18NManager::Instance().Localize(I18NManager::Format("Month_{0}", {std::to_string(month)}));
-    const int first = engine::DateTime::Date(year, month, 1).DayOfWeek();
-    const int days = PlayerClock::DaysInMonth(year, month);
-    const int anchor = month == now.month ? first + now.day - 1 : first + days - 1;
-    for (int i = 0; i < static_cast<int>(dayItemList.size()); ++i) {
-        const bool inMonth = i >= first && i < first + days;
-        dayItemList[i]->Show(inMonth);
-        if (inMonth) dayItemList[i]->Set(year, month, i - first + 1, false, false, i <= anchor);
-    }
-    // The medals at the size the opening gives them, read only where the month is stored.
-    const bool stored = dataDaily && dataDaily->CacheMonthData(year, month);
-    ShowMedals(stored ? dataDaily->GetCompleteCount(year, month) : 0, days);
+    if (dataDaily->showingYear != 0 && dataDaily->showingMonth != 0) year = dataDaily->showingYear, month = dataDaily->showingMonth;
+    apart_ = true;
+    FillMonth(year, month);
+    apart_ = false;
 }
 
 void UIDailyController::UpdateMetalBar(int year, int month) {
-    ShowMedals(dataDaily->GetCompleteCount(year, month), PlayerClock::DaysInMonth(year, month));
+    const int solved = apart_ ? dataDaily->StoredCompleteCount(year, month) : dataDaily->GetCompleteCount(year, month);
+    ShowMedals(solved, PlayerClock::DaysInMonth(year, month));
 }
 
 void UIDailyController::ShowMedals(int solved, int days) {
@@ -266,7 +267,7 @@ void UIDailyController::SetSelectedData(UIDailyDayItem* cell) {
 }
 
 void UIDailyController::UpdateStatisticsInfo(int year, int month, int day) {
-    const int score = dataDaily->GetScore(year, month, day);
+    const int score = ScoreOf(year, month, day);
     I18NManager& t = I18NManager::Instance();
     statisticsTotalText->text = I18NManager::Format("{0}: {1}", {t.Localize("daily.total"), std::to_string(dataDaily->TotalCrown())});
     const bool solved = score > 0;

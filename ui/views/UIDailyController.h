@@ -57,10 +57,12 @@ public:
     void Setup();
     void SetupCalendar();
     void ShowMonthCalendar(int year, int month);
-    // The name and the day numbers of the month the calendar will show, with
-    // none of the player's results read or stored (a first look at a month
-    // stores its empty record; a month never stored reads as unplayed, its
-    // medals as not earned): for laying the calendar out before it opens.
+    // The month the calendar will show, filled in as its opening fills it
+    // (day numbers, crowns, the selected day and its state, the medals) but
+    // read only where it is stored and storing nothing (a first look at a
+    // month stores its empty record; a month never stored reads as unplayed)
+    // and leaving the month on display as it was: for laying the calendar
+    // out before it opens.
     void ShowMonthApart();
     void Refresh(const UDDaily* udDaily);
     void AddListener();
@@ -84,10 +86,15 @@ public:
     void Build(bool landscape);
 
 private:
+    // ShowMonthCalendar without remembering the month shown.
+    void FillMonth(int year, int month);
+    // A day's score as the calendar reads it; apart, only where stored.
+    int ScoreOf(int year, int month, int day) const;
     engine::Routine DoShowReward(engine::DateTime date, int medalIndex);
     UIDailyDayItem* CellOf(const engine::DateTime& date) const;
     void SetButtonEnabled(engine::Button* b, bool enabled);
     bool landscape_ = false;
+    bool apart_ = false;  // inside ShowMonthApart
     float barWidth_ = 0;
     std::uint64_t rewardRoutine_ = 0;
 };

@@ -65,7 +65,7 @@ d = x.XOpenDisplay(None)
 if not d: sys.exit(2)
 def likeness():
     ptr = x.XGetImage(d, wid, 0, 0, w, h, 0xFFFFFFFF, 2)
-    if not ptr: return 0.0
+    if not ptr: return 0.0, None
     img = ptr.contents; raw = ctypes.string_at(img.data, img.bytes_per_line * img.height); bpl = img.bytes_per_line
     x.XFree(img.data); x.XFree(ptr)
     same = total = 0
@@ -74,12 +74,16 @@ def likeness():
             o = yy * bpl + xx * 4; p = (yy * w + xx) * ch
             total += 1
             same += abs(raw[o + 2] - want[p]) + abs(raw[o + 1] - want[p + 1]) + abs(raw[o] - want[p + 2]) <= 12
-    return same / total
-hits, best = 0, 0.0
+    return same / total, raw
+# Alike is not enough: the last card of a deal still gliding into place is
+# within the margin, and a click then is ignored. The picture must also have
+# stopped changing.
+hits, best, last = 0, 0.0, None
 while time.time() < deadline:
-    now = likeness(); best = max(best, now)
-    hits = hits + 1 if now >= 0.995 else 0
-    if hits == 2: sys.exit(0)
+    now, raw = likeness(); best = max(best, now)
+    hits = hits + 1 if now >= 0.995 and raw == last else 0
+    last = raw
+    if hits == 3: sys.exit(0)
     time.sleep(0.05)
 print("best likeness", best)
 sys.exit(1)

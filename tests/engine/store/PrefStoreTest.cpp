@@ -452,6 +452,95 @@ TEST_F(PrefStoreFileTest, FailedFlushKeepsPendingChangesForARetry) {
     }
 }
 
+// A commit in the background writes what was pending when it was handed
+// over, as durably as Flush(); what changes meanwhile waits for the next
+// flush, which finishes that commit first, so the file gets them in order.
+TEST_F(PrefStoreFileTest, ABackgroundCommitWritesWhatWasPendingAndLaterChangesFollowInOrder) {
+    int commits = 0;
+    PrefStore::SetCommitHook([&](const std::string&) { ++commits; });
+    {
+        PrefStore store(path_);
+        store.SetInt("n", 1);
+        store.SetString("t", "x");
+        store.SetString("gone", "y");
+        ASSERT_TRUE(store.Flush());
+        store.SetInt("n", 2);
+        store.DeleteKey("gone");
+        store.FlushInBackground();
+        EXPECT_TRUE(store.Committing());
+        // Seen here at once, whether or not the commit is done.
+        store.SetString("t", "z");
+        store.SetInt("later", 3);
+        EXPECT_EQ(store.GetInt("n", 0), 2);
+        EXPECT_FALSE(store.HasKey("gone"));
+        EXPECT_EQ(store.GetString("t", ""), "z");
+        store.DeleteAll();
+        store.SetInt("after all", 4);
+        store.FlushInBackground();  // the first one finished, then this one handed over
+    }  // the store's end waits for it
+    EXPECT_EQ(commits, 3);
+    {
+        PrefStore reopened(path_);
+        EXPECT_EQ(reopened.GetInt("after all", 0), 4);
+        for (const char* key : {"n", "t", "gone", "later"}) EXPECT_FALSE(reopened.HasKey(key)) << key;
+    }
+    {
+        // Changes made after a commit handed over are not in it.
+        PrefStore store(path_);
+        store.SetInt("handed", 1);
+        store.FlushInBackground();
+        store.SetInt("not flushed", 1);
+    }
+    PrefStore::SetCommitHook(nullptr);
+    PrefStore reopened(path_);
+    EXPECT_EQ(reopened.GetInt("handed", 0), 1);
+    EXPECT_FALSE(reopened.HasKey("not flushed"));
+    EXPECT_TRUE(errors_.empty());
+}
+
+// A commit in the background that fails is reported by the flush that waits
+// for it, and its changes are pending again (the newer value where one was
+// set meanwhile) for a later flush.
+TEST_F(PrefStoreFileTest, AFailedBackgroundCommitIsLoggedAndItsChangesAreKeptForARetry) {
+    PrefStore store(path_);
+    store.SetInt("kept", 1);
+    store.SetString("doomed", "x");
+    ASSERT_TRUE(store.Flush());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("kept", 2);
+    store.SetString("added", "new");
+    store.DeleteKey("doomed");
+    errors_.clear();
+    store.FlushInBackground();
+    store.SetString("added", "newer");
+    EXPECT_TRUE(errors_.empty());  // nothing is logged from the committing thread
+    EXPECT_FALSE(store.Flush());   // the failed commit, then its retry, both blocked
+    EXPECT_EQ(errors_.size(), 2u);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    {
+        PrefStore peek(path_);
+        EXPECT_EQ(peek.GetInt("kept", 0), 1);
+        EXPECT_TRUE(peek.HasKey("doomed"));
+    }
+    EXPECT_TRUE(store.Flush());
+    PrefStore reopened(path_);
+    EXPECT_EQ(reopened.GetInt("kept", 0), 2);
+    EXPECT_EQ(reopened.GetString("added", ""), "newer");
+    EXPECT_FALSE(reopened.HasKey("doomed"));
+}
+
+// In memory there is no disk to wait for: the flush is made at once.
+TEST(PrefStoreMemoryTest, ABackgroundFlushOfAStoreInMemoryIsMadeAtOnce) {
+    PrefStore store(":memory:");
+    store.SetInt("n", 1);
+    store.FlushInBackground();
+    EXPECT_FALSE(store.Committing());
+    EXPECT_EQ(store.GetInt("n", 0), 1);
+}
+
 // ---- recovery --------------------------------------------------------------
 
 TEST_F(PrefStoreFileTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {

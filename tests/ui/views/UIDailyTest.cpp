@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
 
 #include "engine/platform/Device.h"
 
@@ -160,6 +163,47 @@ TEST_F(UIDailyTest, LaidOutApartItListsTheMedalsAtTheSizesItOpensWith) {
                 shown.push_back({it.sprite, {static_cast<int>(std::lround(it.w)), static_cast<int>(std::lround(it.h))}});
         EXPECT_EQ(medals(apart).size(), size_t{3});
         EXPECT_EQ(medals(apart), medals(shown));
+        host.reset();
+    }
+}
+
+// Laid out apart, the calendar lists every text its opening shows at rest,
+// the selected day's number and state and the crowns' total among them, so
+// that all are made before it opens; and it stores nothing.
+TEST_F(UIDailyTest, LaidOutApartItListsTheTextsItOpensWith) {
+    const struct {
+        const char* what;
+        std::vector<int> solved;  // this month's days, none: never stored
+    } cases[] = {{"never played", {}}, {"today solved", {23}}, {"every day solved", views_test::Days(1, 23)}};
+    using Key = std::tuple<std::string, bool, int, int, int>;
+    auto key = [](const std::string& text, bool bold, float px, float w, float h) {
+        return Key{text, bold, static_cast<int>(std::lround(px)), static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        if (!c.solved.empty()) PrepareMonth(2026, 12, c.solved);
+        Launch();
+        std::vector<ui::ScreenText> texts;
+        ui::RehearseScreen(ui::UIDaily::ClassName, *host->Scene().canvas, false, &texts);
+        EXPECT_EQ(engine::PlayerPrefs::HasKey(DataDaily::DailyMonthKey(2026, 12)), !c.solved.empty());
+        std::set<Key> listed;
+        for (const ui::ScreenText& t : texts) listed.insert(key(t.text, t.bold, t.fontPx, t.width, t.height));
+        ui::UIDailyController* b = OpenIt();
+        ASSERT_NE(b, nullptr);
+        std::vector<engine::DrawItem> items;
+        engine::BuildDrawList(*host->Scene().canvas, items);
+        std::set<std::string> shown;
+        for (const engine::DrawItem& it : items) {
+            if (it.kind != engine::DrawItem::Kind::Text || !it.text || it.text->text.empty()) continue;
+            const engine::Node* n = it.text;
+            while (n && n != b) n = n->Parent();
+            if (!n) continue;
+            shown.insert(it.text->text);
+            EXPECT_TRUE(listed.count(key(it.text->text, it.text->bold, it.fontPx, it.w, it.h))) << it.text->text;
+        }
+        for (const std::string& t : {b->statisticsStateText->text, b->statisticsTotalText->text, std::string("23")})
+            EXPECT_TRUE(shown.count(t)) << t;
         host.reset();
     }
 }
