@@ -18,8 +18,9 @@ using namespace window_test;
 using nlohmann::json;
 
 // Waits (with a deadline) until pixels of the window stay near their colours
-// for a few reads in a row, so a dialog still sliding past does not count.
-// Arguments: window, seconds, then x y r g b for each pixel.
+// for a few reads in a row, so a dialog still sliding past does not count,
+// and for at least the given still time. Arguments: window, seconds, still
+// seconds, then x y r g b for each pixel.
 const char* const kWaitPixel = R"(import ctypes, sys, time
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -29,11 +30,11 @@ x.XGetPixel.restype = ctypes.c_ulong
 x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
 d = x.XOpenDisplay(None)
 if not d: sys.exit(2)
-w, timeout = int(sys.argv[1]), float(sys.argv[2])
-v = [int(a) for a in sys.argv[3:]]
+w, timeout, still_for = int(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3])
+v = [int(a) for a in sys.argv[4:]]
 points = [v[i:i + 5] for i in range(0, len(v), 5)]
 end = time.time() + timeout
-stable, miss = 0, None
+stable, miss, since = 0, None, time.time()
 while time.time() < end:
     miss = None
     for px, py, r, g, b in points:
@@ -46,8 +47,9 @@ while time.time() < end:
         if max(abs(got[0] - r), abs(got[1] - g), abs(got[2] - b)) > 14:
             miss = (px, py, got, "wanted", (r, g, b))
             break
+    if miss is not None: since = time.time()
     stable = stable + 1 if miss is None else 0
-    if stable >= 4: sys.exit(0)
+    if stable >= 4 and time.time() - since >= still_for: sys.exit(0)
     time.sleep(0.08)
 print("pixel", miss)
 sys.exit(1)
@@ -79,6 +81,9 @@ TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
         {"start", Then::Click, "Options"},
         {"press UIMenu.optionButton", Then::Click, "Classic · 1 Suit"},
         {"press UIOption.modeButton", Then::Click, "Classic · 2 Suits"},
+        // The mode's tip shows. The window waits until it does: a tip not
+        // drawn yet looks gone to the next step, whose back key would then
+        // close the tip instead of the options.
         {"press UIModelSelect.difficultyItems[3].selectedButton", Then::Nothing, ""},
         // The mode's tip has gone by itself: the back key closes the options.
         {"wait 2", Then::Back, ""},
@@ -97,6 +102,7 @@ TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
     // For each step: the point to look at and its colour in the driver's picture.
     struct Target {
         int x = 0, y = 0;
+        double stillFor = 0;  // seconds they must have stayed so
         // Pixels that must look as in the driver's picture before the window acts.
         std::vector<std::pair<std::pair<int, int>, app_test::Pixel>> looks;
     };
@@ -108,7 +114,8 @@ TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
         ASSERT_TRUE(engine::sdl::LoadPng(shot["file"].get<std::string>(), image));
         Target t;
         if (steps[i].then != Then::Click) {
-            // Where the toast stands, low on the screen: clear of it once it has gone.
+            // Where the toast stands, low on the screen: on it while it shows,
+            // clear of it once it has gone.
             t.x = 360;
             t.y = 975;
         } else {
@@ -125,7 +132,10 @@ TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
         // At the start, the start-up cover must have gone and the opening deal
         // must be over (the menu ignores presses while cards are dealt): every
         // pile's top card lies in its place, face up (its paper beside the
-        // suit sign, whatever the card).
+        // suit sign, whatever the card), and has lain still for longer than
+        // the deal holds the table after its last card has turned (0.1 s of
+        // game time, which falls behind when the machine is busy).
+        if (i == 0) t.stillFor = 1.0;
         if (i == 0 || steps[i].then == Then::Close) {
             for (int x = 200; x <= 520; x += 40) look(x, 560);
             const json& layout = shot["layout"];
@@ -138,16 +148,13 @@ TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
         targets.push_back(t);
     }
 
-    // A display number no other server holds.
-    int number = 80 + ::getpid() % 9;
-    while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
-    const std::string display = ":" + std::to_string(number);
-    setenv("DISPLAY", display.c_str(), 1);
+    // The server picks a free display itself: a number guessed here could be
+    // taken at the same moment by another run, whose server the game would
+    // then open its window on.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x1400x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
-    ASSERT_GT(xvfb, 0);
-    // The display is up when a client can ask it for its size.
-    WaitFor(5, [] { return !Output("xdotool getdisplaygeometry 2>/dev/null").empty(); });
+    std::string display;
+    pid_t xvfb = StartDisplay(dir, display);
+    ASSERT_GT(xvfb, 0) << "Xvfb did not start";
     pid_t game = SpawnWindow({SPIDER_WINDOW_PATH, "--data", dir.string(), "--screen", "720x1280", "--lang", "English"},
                              (dir / "spider.log").string());
     ASSERT_GT(game, 0);
@@ -169,14 +176,14 @@ TEST(WindowMode, TwoSuitSpiderChosenByClicksIsDealtByTheNextNewGame) {
         int ww = 720, wh = 1280;
         std::sscanf(geometry.c_str(), "%dx%d", &ww, &wh);
         for (size_t i = 0; i < steps.size() && failure.empty(); ++i) {
-            if (steps[i].then == Then::Nothing) continue;
             const Target& t = targets[i];
             const int x = t.x * ww / 720, y = t.y * wh / 1280;
             std::string args;
             for (const auto& [point, colour] : t.looks)
                 args += " " + std::to_string(point.first * ww / 720) + " " + std::to_string(point.second * wh / 1280) + " " +
                         std::to_string(colour.r) + " " + std::to_string(colour.g) + " " + std::to_string(colour.b);
-            std::string seen = Output("python3 '" + waitPixel.string() + "' " + wid + " 30" + args + "; echo rc=$?");
+            std::string seen = Output("python3 '" + waitPixel.string() + "' " + wid + " 30 " + std::to_string(t.stillFor) + args +
+                                      "; echo rc=$?");
             if (seen.find("rc=0") == std::string::npos) {
                 failure = "step " + std::to_string(i) + " (" + steps[i].command + "): " + seen;
                 break;

@@ -26,7 +26,8 @@ std::pair<int, int> TapPoint(const nlohmann::json& pile, size_t index) {
 
 // Waits until the window shows the picture of a PNG file (the headless
 // driver's screenshot of the same state), within the colour noise of two
-// renderers; the timer's figures may differ. Exits 1 at the deadline.
+// renderers, and the picture has stood still for a while; the timer's
+// figures may differ. Exits 1 at the deadline.
 const char* const kMatchScript = R"(import ctypes, struct, sys, time, zlib
 def png(path):
     data = open(path, 'rb').read()
@@ -63,27 +64,36 @@ x.XFree.argtypes = [ctypes.c_void_p]
 wid, w, h, ch, want, deadline = int(sys.argv[1]), *png(sys.argv[2]), time.time() + float(sys.argv[3])
 d = x.XOpenDisplay(None)
 if not d: sys.exit(2)
+# The clock's box (x y w h): it ticks each second, so it is left out of the stillness.
+cx, cy, cw, chh = (int(a) for a in sys.argv[4:8])
 def likeness():
     ptr = x.XGetImage(d, wid, 0, 0, w, h, 0xFFFFFFFF, 2)
     if not ptr: return 0.0, None
     img = ptr.contents; raw = ctypes.string_at(img.data, img.bytes_per_line * img.height); bpl = img.bytes_per_line
     x.XFree(img.data); x.XFree(ptr)
     same = total = 0
+    still = bytearray()
     for yy in range(0, h, 4):
         for xx in range(0, w, 4):
             o = yy * bpl + xx * 4; p = (yy * w + xx) * ch
             total += 1
             same += abs(raw[o + 2] - want[p]) + abs(raw[o + 1] - want[p + 1]) + abs(raw[o] - want[p + 2]) <= 12
-    return same / total, raw
+            if not (cx <= xx < cx + cw and cy <= yy < cy + chh): still += raw[o:o + 3]
+    return same / total, bytes(still)
 # Alike is not enough: the last card of a deal still gliding into place is
 # within the margin, and a click then is ignored. The picture must also have
-# stopped changing.
-hits, best, last = 0, 0.0, None
+# stopped changing, and for longer than a deal holds the table after its
+# last card has turned (0.1 s of game time for the opening deal, 0.2 s from
+# the stock): the picture is still then, yet the table takes no touch. The
+# game's clock falls behind when the machine is busy, hence the wide margin.
+still_for = 1.0
+hits, best, last, still_since = 0, 0.0, None, None
 while time.time() < deadline:
     now, raw = likeness(); best = max(best, now)
+    if raw != last: still_since = time.time()
     hits = hits + 1 if now >= 0.995 and raw == last else 0
     last = raw
-    if hits == 3: sys.exit(0)
+    if hits >= 3 and time.time() - still_since >= still_for: sys.exit(0)
     time.sleep(0.05)
 print("best likeness", best)
 sys.exit(1)
@@ -155,6 +165,12 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
             }
     ASSERT_GE(pileId, 0);
     auto [cardX, cardY] = TapPoint(layout[pileId], index);
+    // Where the clock stands in the top bar.
+    std::string clockBox;
+    for (const auto& text : answers[1]["texts"])
+        if (text["text"].get<std::string>().rfind("Time ", 0) == 0)
+            for (const char* side : {"x", "y", "w", "h"}) clockBox += " " + std::to_string(static_cast<int>(text["box"][side].get<float>()));
+    ASSERT_FALSE(clockBox.empty()) << "no clock in the top bar";
     // The stock is touched on its last pile, as the driver does.
     const auto& stock = answers[1]["layout"][22];
     int stockX = static_cast<int>(stock["x"].get<float>() + stock["w"].get<float>() * 0.5f);
@@ -208,7 +224,7 @@ TEST(Window, MouseDealsAndTapsAndClosingSavesTheTable) {
         // the same point of the same game.
         auto shows = [&](const char* after, const std::filesystem::path& picture) {
             if (!settled.empty()) return;
-            std::string why = Output("python3 '" + match.string() + "' " + wid + " '" + picture.string() + "' 30");
+            std::string why = Output("python3 '" + match.string() + "' " + wid + " '" + picture.string() + "' 30" + clockBox);
             if (!why.empty()) settled = std::string(after) + " (" + why + ")";
         };
         shows("the start-up and the opening deal", pictures / "opened.png");
