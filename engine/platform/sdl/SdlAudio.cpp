@@ -56,16 +56,17 @@ Mix_Chunk* SdlAudio::Chunk(const std::string& name) {
         auto it = chunks_.find(name);
         if (it != chunks_.end()) return it->second;
     }
+    std::lock_guard<std::mutex> reading(readMutex_);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = chunks_.find(name);
+        if (it != chunks_.end()) return it->second;  // read while this one waited
+    }
     std::string path = soundDir_ + name + ".wav";
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     const std::string error = chunk ? std::string() : Mix_GetError();
     std::lock_guard<std::mutex> lock(mutex_);
-    auto [it, fresh] = chunks_.emplace(name, chunk);
-    if (!fresh) {
-        // Read meanwhile by the other thread: one copy is kept.
-        if (chunk) Mix_FreeChunk(chunk);
-        return it->second;
-    }
+    chunks_.emplace(name, chunk);
     if (!chunk) Log::Warning("Sound: cannot read ", path, " (", error, ")");
     return chunk;
 }

@@ -45,8 +45,12 @@ private:
     std::string soundDir_;
     bool open_ = false;
     int channels_ = 0;
-    // Read outside the lock: a request never waits for the reading of another effect.
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_;  // the map; never held while a file is read
+    // One file read at a time: SDL's format conversion, run by two threads at
+    // once, fails now and then ("No conversion from source format to float
+    // available"), which left an effect silent for good. A request for an
+    // effect not yet read may wait for the one file being read ahead.
+    std::mutex readMutex_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: failed once, not retried
     std::atomic<bool> stopping_{false};
     std::thread loader_;

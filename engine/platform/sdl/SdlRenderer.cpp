@@ -787,6 +787,17 @@ struct SdlRenderer::Impl {
         sdlQueued = true;
         if (ownPicture) ownPictureSpoiled = true;
     }
+    // A text's pixels as SDL's renderer draws its texture: blended, with the
+    // colour and alpha modulation. Borrows the pixels; the caller frees it.
+    static SDL_Surface* TextSurface(const Cached& c, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return nullptr;
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(s, r, g, b);
+        SDL_SetSurfaceAlphaMod(s, a);
+        return s;
+    }
     // A text into the picture painted here, by SDL's blitter with the
     // colour and alpha modulation its renderer would use on the text's texture.
     // Painted in bands, it is a step of the band, blitted into the band's own
@@ -794,12 +805,8 @@ struct SdlRenderer::Impl {
     // whole blit.
     bool BlitText(const Cached& c, const SDL_Rect& dst, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
         if (!ownPicture || c.pixels.empty() || dst.w != c.w || dst.h != c.h || (recording && !bandSurface)) return false;
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* from = TextSurface(c, r, g, b, a);
         if (!from) return false;
-        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceColorMod(from, r, g, b);
-        SDL_SetSurfaceAlphaMod(from, a);
         if (recording) {
             bandSurfaces.push_back(from);
             Op& op = Record(Op::kText);
@@ -831,12 +838,8 @@ struct SdlRenderer::Impl {
             SDL_SetClipRect(screenBandSurface, &screenBand);
             bandSurfaces.push_back(screenBandSurface);
         }
-        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(c.pixels.data()), c.w, c.h, 32, c.w * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* from = TextSurface(c, r, g, b, a);
         if (!from) return false;
-        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceColorMod(from, r, g, b);
-        SDL_SetSurfaceAlphaMod(from, a);
         bandSurfaces.push_back(from);
         Op& op = Record(Op::kText);
         op.from = from, op.into = screenBandSurface;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -152,15 +153,27 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing_support::ResetWorld();
-        engine::Log::SetSink(
-            [this](engine::LogLevel level, const std::string& text) { lines.emplace_back(level, text); });
+        // The reader thread logs too.
+        engine::Log::SetSink([this](engine::LogLevel level, const std::string& text) {
+            std::lock_guard<std::mutex> hold(linesMutex);
+            lines.emplace_back(level, text);
+        });
     }
     void TearDown() override {
         engine::Log::SetSink({});
         testing_support::ResetWorld();
         unsetenv("SDL_AUDIODRIVER");
     }
+    // What was warned of or reported as an error, for a failure's message.
+    std::string Complaints() const {
+        std::lock_guard<std::mutex> hold(linesMutex);
+        std::string all;
+        for (const auto& [level, text] : lines)
+            if (level == engine::LogLevel::Warning || level == engine::LogLevel::Error) all += text + "\n";
+        return all;
+    }
     int Count(engine::LogLevel level) const {
+        std::lock_guard<std::mutex> hold(linesMutex);
         return static_cast<int>(
             std::count_if(lines.begin(), lines.end(), [level](auto& l) { return l.first == level; }));
     }
@@ -169,6 +182,7 @@ protected:
     static void UseSilentDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     static void UseMissingDriver() { setenv("SDL_AUDIODRIVER", "no_such_audio_driver", 1); }
 
+    mutable std::mutex linesMutex;
     std::vector<std::pair<engine::LogLevel, std::string>> lines;
 };
 
@@ -186,7 +200,7 @@ TEST_F(SoundManagerTest, WithoutAudioHardwareEverythingIsSilentAndNothingFails) 
     // The headless driver still sees every request.
     EXPECT_EQ(engine::Audio::TakeRequested().size(), 3 * SoundRes::audioFileList.size());
     EXPECT_EQ(Count(engine::LogLevel::Info), 1) << "one line says sound is off, then quiet";
-    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0) << Complaints();
 }
 
 TEST_F(SoundManagerTest, EffectsOverlapEvenBeyondTheFirstChannels) {
@@ -204,7 +218,7 @@ TEST_F(SoundManagerTest, EffectsOverlapEvenBeyondTheFirstChannels) {
     // A burst larger than the mixer's first allocation still sounds whole.
     for (int i = 0; i < 37; ++i) sdl.Play(SoundRes::victory);
     EXPECT_EQ(sdl.Playing(), 40);
-    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0) << Complaints();
 }
 
 // Read ahead on a thread of their own: every effect is there before its
@@ -222,7 +236,7 @@ TEST_F(SoundManagerTest, EffectsReadAheadAreAllThereAndPlay) {
     EXPECT_EQ(sdl.Loaded(), static_cast<int>(names.size()));
     sdl.Play(SoundRes::undo);
     EXPECT_GE(sdl.Playing(), 1);
-    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0) << Complaints();
 }
 
 // Gone while reading ahead: the reading stops first.
@@ -234,7 +248,7 @@ TEST_F(SoundManagerTest, ADeviceGoneWhileReadingAheadStopsCleanly) {
     auto sdl = std::make_unique<engine::SdlAudio>(AssetsDir().string());
     sdl->PreloadAhead(many);
     sdl.reset();
-    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(Count(engine::LogLevel::Warning) + Count(engine::LogLevel::Error), 0) << Complaints();
 }
 
 TEST_F(SoundManagerTest, AMissingFileIsReportedOnceAndPlaysNothing) {
