@@ -46,6 +46,14 @@ void ExpectAsPaintedNow(const WarmSprites& warm, const WarmSprites::Picture& p) 
     EXPECT_TRUE(taken.rgba == now.rgba);
 }
 
+// The picture's texels as the frame thread paints them now; none when it cannot.
+std::vector<std::uint32_t> TexelsNow(const WarmSprites::Picture& p) {
+    engine::Bitmap now;
+    std::vector<std::uint32_t> texels;
+    if (Art().Render(p.name, p.width, p.height, now)) engine::ToArgb(now, texels);
+    return texels;
+}
+
 // Taken as texels, the renderer's own form of them, or as a bitmap.
 TEST(WarmSprites, APicturePaintedAheadIsThePictureOfTheFrameThread) {
     WarmSprites warm(Art(), 3);
@@ -58,10 +66,9 @@ TEST(WarmSprites, APicturePaintedAheadIsThePictureOfTheFrameThread) {
             continue;
         }
         SCOPED_TRACE(p.name);
-        engine::Bitmap now;
-        std::vector<std::uint32_t> expected, taken;
-        ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
-        engine::ToArgb(now, expected);
+        const std::vector<std::uint32_t> expected = TexelsNow(p);
+        ASSERT_FALSE(expected.empty());
+        std::vector<std::uint32_t> taken;
         engine::PixelBlock block;
         ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken, block));
         EXPECT_TRUE(taken == expected);
@@ -108,12 +115,11 @@ TEST(WarmSprites, ATintedPictureIsThePaintedOneWithItsColourMultipliedIn) {
     const std::uint8_t tints[][4] = {{0xe8, 0xef, 0xe9, 0xff}, {0x90, 0xa4, 0xae, 0xd9}, {0, 0, 0, 0}, {255, 255, 255, 255}};
     for (const auto& p : kPictures) {
         SCOPED_TRACE(p.name + " " + std::to_string(p.width) + "x" + std::to_string(p.height));
-        engine::Bitmap now;
-        ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
+        const std::vector<std::uint32_t> painted = TexelsNow(p);
+        ASSERT_FALSE(painted.empty());
         for (const auto& mod : tints) {
             SCOPED_TRACE(int(mod[3]));
-            std::vector<std::uint32_t> expected, tinted;
-            engine::ToArgb(now, expected);
+            std::vector<std::uint32_t> expected = painted, tinted;
             for (std::uint32_t& v : expected) {
                 std::uint32_t t = 0;
                 for (int c : {0, 1, 2, 3}) {
@@ -127,11 +133,10 @@ TEST(WarmSprites, ATintedPictureIsThePaintedOneWithItsColourMultipliedIn) {
             EXPECT_TRUE(tinted == expected);
             EXPECT_EQ(block, BlockOf(expected, p.width, p.height));
         }
-        std::vector<std::uint32_t> taken, expected;
-        engine::ToArgb(now, expected);
+        std::vector<std::uint32_t> taken;
         engine::PixelBlock block;
         ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken, block));
-        EXPECT_TRUE(taken == expected);
+        EXPECT_TRUE(taken == painted);
         EXPECT_FALSE(warm.TintedTexels(p.name, p.width, p.height, tints[0], taken, block));
     }
     // One not painted ahead is not made here.
@@ -209,10 +214,9 @@ TEST(WarmSprites, KeepsRoomAheadForLargePictures) {
     EXPECT_GE(warm.HeldBytes(), kBlocksBytes);
     for (const auto& p : kPictures) {
         SCOPED_TRACE(p.name + " " + std::to_string(p.width) + "x" + std::to_string(p.height));
-        engine::Bitmap now;
-        std::vector<std::uint32_t> expected, taken;
-        ASSERT_TRUE(Art().Render(p.name, p.width, p.height, now));
-        engine::ToArgb(now, expected);
+        const std::vector<std::uint32_t> expected = TexelsNow(p);
+        ASSERT_FALSE(expected.empty());
+        std::vector<std::uint32_t> taken;
         engine::PixelBlock opaque;
         ASSERT_TRUE(warm.TakeTexels(p.name, p.width, p.height, taken, opaque));
         EXPECT_TRUE(taken == expected);

@@ -22,6 +22,13 @@
 
 namespace {
 
+// Pixels of two pictures of the same size that differ in any channel.
+long PixelsDiffering(const engine::Bitmap& a, const engine::Bitmap& b) {
+    long differ = 0;
+    for (size_t k = 0; k < a.rgba.size() && k < b.rgba.size(); ++k) differ += a.rgba[k] != b.rgba[k];
+    return differ;
+}
+
 using app_test::At;
 using app_test::Pixel;
 using app_test::Show;
@@ -607,9 +614,7 @@ TEST(SdlRendererTest, OwnBlittingGivesSdlsPixels) {
         own.renderer->ReadPixels(own.pixels);
         sdl.renderer->ReadPixels(sdl.pixels);
         ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
-        long differ = 0;
-        for (size_t k = 0; k < own.pixels.rgba.size(); ++k) differ += own.pixels.rgba[k] != sdl.pixels.rgba[k];
-        EXPECT_EQ(differ, 0) << what;
+        EXPECT_EQ(PixelsDiffering(own.pixels, sdl.pixels), 0) << what;
     };
     own.renderer->Draw(own.canvas, true);
     sdl.renderer->Draw(sdl.canvas, true);
@@ -686,9 +691,7 @@ TEST(SdlRendererTest, APanelsOwnPictureGivesSdlsPixels) {
         own.renderer->ReadPixels(own.pixels);
         sdl.renderer->ReadPixels(sdl.pixels);
         ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
-        long differ = 0;
-        for (size_t k = 0; k < own.pixels.rgba.size(); ++k) differ += own.pixels.rgba[k] != sdl.pixels.rgba[k];
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(PixelsDiffering(own.pixels, sdl.pixels), 0);
     }
 }
 
@@ -829,9 +832,7 @@ TEST(SdlRendererTest, PicturesPaintedIntoStorageUsedBeforeLookTheSame) {
         own.renderer->ReadPixels(own.pixels);
         sdl.renderer->ReadPixels(sdl.pixels);
         ASSERT_EQ(own.pixels.rgba.size(), sdl.pixels.rgba.size());
-        long differ = 0;
-        for (size_t k = 0; k < own.pixels.rgba.size(); ++k) differ += own.pixels.rgba[k] != sdl.pixels.rgba[k];
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(PixelsDiffering(own.pixels, sdl.pixels), 0);
     }
     EXPECT_GT(junk.handed, 0);
 }
@@ -874,9 +875,7 @@ TEST(SdlRendererTest, TheTableBeneathADialogIsKeptAsOnePictureAndChangesShow) {
         engine::Bitmap expected;
         fresh->ReadPixels(expected);
         ASSERT_EQ(expected.rgba.size(), s.pixels.rgba.size());
-        long differ = 0;
-        for (size_t k = 0; k < expected.rgba.size(); ++k) differ += expected.rgba[k] != s.pixels.rgba[k];
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(PixelsDiffering(expected, s.pixels), 0);
     };
     const struct {
         const char* what;
@@ -1020,8 +1019,6 @@ TEST(SdlRendererTest, BandsDrawnBySeveralThreadsGiveTheSamePixelsAsOne) {
         one.renderer->ReadPixels(one.pixels);
         many.renderer->ReadPixels(many.pixels);
         ASSERT_EQ(one.pixels.rgba.size(), many.pixels.rgba.size());
-        long differ = 0;
-        for (size_t k = 0; k < one.pixels.rgba.size(); ++k) differ += one.pixels.rgba[k] != many.pixels.rgba[k];
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(PixelsDiffering(one.pixels, many.pixels), 0);
     }
 }
